@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Screen.h"
+
+// The start-up screen: the header and the loading dialog while the programme loads. The
+// start-up itself is the controller's; this screen only stands there, and the Back key is
+// not the app's while it does.
+class StartupScreen : public Screen {
+public:
+    void enter() override {}
+    void exit() override {}
+};

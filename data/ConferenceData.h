@@ -1,0 +1,21 @@
+#pragma once
+
+#include "valueObjects/SessionVO.h"
+#include "valueObjects/SpeakerVO.h"
+
+#include <array>
+#include <vector>
+
+// The programme in memory: filled once by the load, then only `favorite` changes. Records are
+// referred to by address (the current selections, the day on show), never copied, so a change
+// made through one reference is seen everywhere.
+struct ConferenceData {
+    std::vector<SpeakerVO> speakers;
+    std::vector<SessionVO> sundayData;
+    std::vector<SessionVO> mondayData;
+    std::vector<SessionVO> tuesdayData;
+    std::vector<SessionVO> wednesdayData;
+
+    // The day list of a day index 0 (Sunday) to 3 (Wednesday).
+    std::vector<SessionVO>& day(int index);
+};

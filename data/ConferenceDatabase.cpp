@@ -1,0 +1,158 @@
+#include "ConferenceDatabase.h"
+
+#include "RowConversion.h"
+#include "Services.h"
+
+using platform::SqlError;
+using platform::SqlResult;
+using platform::SqlStatement;
+using platform::SqlValue;
+
+const QString ConferenceDatabase::kSpeakerFile = QStringLiteral("speakers.db");
+const QString ConferenceDatabase::kSessionFile = QStringLiteral("sessions.db");
+
+namespace {
+
+const char* const kDayQueries[] = {
+    "SELECT * FROM sessions WHERE day = 'Sunday' ORDER BY timestamp, room",
+    "SELECT * FROM sessions WHERE day = 'Monday' ORDER BY timestamp, room",
+    "SELECT * FROM sessions WHERE day = 'Tuesday' ORDER BY timestamp, room",
+    "SELECT * FROM sessions WHERE day = 'Wednesday' ORDER BY timestamp, room",
+};
+
+QString describe(const SqlError& error) {
+    return error.details.isEmpty() ? error.message
+                                   : error.message + QStringLiteral(" (") + error.details + ')';
+}
+
+} // namespace
+
+ConferenceDatabase::ConferenceDatabase(platform::Services& services, ConferenceData& data, Hooks hooks)
+    : speakerDBConn(services.activity)
+    , sessionDBConn(services.activity)
+    , m_services(services)
+    , m_data(data)
+    , m_hooks(std::move(hooks)) {}
+
+QString ConferenceDatabase::install(const QString& name) {
+    if (!m_services.folders.existsInStorage(name)) {
+        const QString problem = m_services.folders.copyToStorage(name);
+        if (!problem.isEmpty()) {
+            m_services.log(QStringLiteral("database %1 not installed: %2").arg(name, problem));
+            // Opening a missing file would create an empty one, which a later run would then
+            // take for the installed programme; such a database stays closed this run.
+            return {};
+        }
+    }
+    return m_services.folders.storagePath(name);
+}
+
+void ConferenceDatabase::moveDatabases() {
+    speakerDBFile = install(kSpeakerFile);
+    sessionDBFile = install(kSessionFile);
+    openSpeakerDatabaseConnection();
+}
+
+void ConferenceDatabase::openSpeakerDatabaseConnection() {
+    if (speakerDBFile.isEmpty()) {
+        openSessionDatabaseConnection();
+        return;
+    }
+    QObject::connect(&speakerDBConn, &platform::SqlConnection::opened, &speakerDBConn, [this] {
+        QObject::disconnect(&speakerDBConn, nullptr, &speakerDBConn, nullptr);
+        openSessionDatabaseConnection();
+    });
+    QObject::connect(&speakerDBConn, &platform::SqlConnection::openFailed, &speakerDBConn,
+                     [this](const SqlError& e) { openSpeakerFailure(e); });
+    speakerDBConn.openAsync(speakerDBFile);
+}
+
+void ConferenceDatabase::openSpeakerFailure(const SqlError& error) {
+    QObject::disconnect(&speakerDBConn, nullptr, &speakerDBConn, nullptr);
+    m_services.log(QStringLiteral("speaker database not opened: %1").arg(describe(error)));
+    openSessionDatabaseConnection();
+}
+
+void ConferenceDatabase::openSessionDatabaseConnection() {
+    if (sessionDBFile.isEmpty()) {
+        m_hooks.bothOpen();
+        return;
+    }
+    QObject::connect(&sessionDBConn, &platform::SqlConnection::opened, &sessionDBConn,
+                     [this] { openSessionSuccess(); });
+    QObject::connect(&sessionDBConn, &platform::SqlConnection::openFailed, &sessionDBConn,
+                     [this](const SqlError& e) { openSessionFailure(e); });
+    sessionDBConn.openAsync(sessionDBFile);
+}
+
+void ConferenceDatabase::openSessionSuccess() {
+    QObject::disconnect(&sessionDBConn, nullptr, &sessionDBConn, nullptr);
+    m_hooks.bothOpen();
+}
+
+void ConferenceDatabase::openSessionFailure(const SqlError& error) {
+    QObject::disconnect(&sessionDBConn, nullptr, &sessionDBConn, nullptr);
+    m_services.log(QStringLiteral("session database not opened: %1").arg(describe(error)));
+    m_hooks.bothOpen();
+}
+
+void ConferenceDatabase::loadSpeakerData() {
+    m_hooks.statusText(QStringLiteral("Loading Data..."));
+    SqlStatement* stmt = speakerDBConn.execute(
+        QStringLiteral("SELECT * FROM speakers ORDER BY speaker_firstname,speaker_lastname"));
+    selectStmt = stmt;
+    QObject::connect(stmt, &SqlStatement::result, stmt, [this](const SqlResult& r) { getSpeakerResult(r); });
+    QObject::connect(stmt, &SqlStatement::failed, stmt, [this](const SqlError& e) { selectSpeakerError(e); });
+}
+
+void ConferenceDatabase::getSpeakerResult(const SqlResult& result) {
+    m_data.speakers.reserve(m_data.speakers.size() + result.rows.size());
+    for (const platform::SqlRow& row : result.rows)
+        m_data.speakers.push_back(speakerFromRow(row));
+    loadSessionData();
+}
+
+void ConferenceDatabase::selectSpeakerError(const SqlError& error) {
+    m_services.log(QStringLiteral("speakers not loaded: %1").arg(describe(error)));
+    loadSessionData();
+}
+
+void ConferenceDatabase::loadSessionData() {
+    SqlStatement* stmt = sessionDBConn.execute(QString::fromLatin1(kDayQueries[loadIndex]));
+    selectStmt = stmt;
+    QObject::connect(stmt, &SqlStatement::result, stmt, [this](const SqlResult& r) { getSessionResult(r); });
+    QObject::connect(stmt, &SqlStatement::failed, stmt, [this](const SqlError& e) { selectSessionError(e); });
+}
+
+void ConferenceDatabase::getSessionResult(const SqlResult& result) {
+    std::vector<SessionVO>& list = m_data.day(static_cast<int>(loadIndex));
+    list.reserve(list.size() + result.rows.size());
+    for (const platform::SqlRow& row : result.rows)
+        list.push_back(sessionFromRow(row));
+    nextDay();
+}
+
+void ConferenceDatabase::selectSessionError(const SqlError& error) {
+    m_services.log(QStringLiteral("sessions of day %1 not loaded: %2").arg(loadIndex).arg(describe(error)));
+    nextDay();
+}
+
+void ConferenceDatabase::nextDay() {
+    ++loadIndex;
+    if (loadIndex == 4)
+        m_hooks.loaded();
+    else
+        loadSessionData();
+}
+
+void ConferenceDatabase::updateFavorite(const SessionVO& session, std::function<void()> onSaved,
+                                        std::function<void(const SqlError&)> onError) {
+    SqlStatement* stmt = sessionDBConn.execute(
+        QStringLiteral("UPDATE sessions SET favorite = :fav WHERE sessionID = :sessionID"),
+        {{":fav", SqlValue::fromInteger(session.favorite ? 1 : 0)},
+         {":sessionID", SqlValue::fromInteger(session.sessionID)}});
+    updateStmt = stmt;
+    QObject::connect(stmt, &SqlStatement::result, stmt,
+                     [onSaved = std::move(onSaved)](const SqlResult&) { onSaved(); });
+    QObject::connect(stmt, &SqlStatement::failed, stmt, std::move(onError));
+}

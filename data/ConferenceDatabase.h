@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ConferenceData.h"
+#include "sql/SqlConnection.h"
+
+#include <QPointer>
+#include <functional>
+
+namespace platform {
+struct Services;
+}
+
+// The two local databases: installed into storage on the first run, opened at start-up, loaded
+// once into the in-memory lists, and written when the attendee stars a session.
+//
+// Completion contract of the start-up chain: `moveDatabases` ends in exactly one call of the
+// `bothOpen` hand-over (with whatever opened), and `loadSpeakerData` in exactly one call of
+// `loaded`, whatever fails on the way. Each failure writes one diagnostic line and the chain
+// goes on with the next step, so the app reaches the main menu with what could be loaded.
+class ConferenceDatabase {
+public:
+    struct Hooks {
+        std::function<void()> bothOpen;                 // the updater's turn (checkForUpdates)
+        std::function<void()> loaded;                   // goMainMenu
+        std::function<void(const QString&)> statusText; // the loading dialog's status line
+    };
+
+    ConferenceDatabase(platform::Services& services, ConferenceData& data, Hooks hooks);
+
+    platform::SqlConnection speakerDBConn;
+    platform::SqlConnection sessionDBConn;
+    QString speakerDBFile;
+    QString sessionDBFile;
+    QPointer<platform::SqlStatement> selectStmt;
+    QPointer<platform::SqlStatement> updateStmt;
+    unsigned loadIndex = 0;
+
+    void moveDatabases();
+    void loadSpeakerData();
+    // Runs the favourite statement for the record's current `favorite`; the outcome goes to
+    // the given handlers (exactly one of them runs).
+    void updateFavorite(const SessionVO& session, std::function<void()> onSaved,
+                        std::function<void(const platform::SqlError&)> onError);
+
+    static const QString kSpeakerFile;
+    static const QString kSessionFile;
+
+private:
+    QString install(const QString& name);
+    void openSpeakerDatabaseConnection();
+    void openSessionDatabaseConnection();
+    void openSessionSuccess();
+    void openSpeakerFailure(const platform::SqlError& error);
+    void openSessionFailure(const platform::SqlError& error);
+    void getSpeakerResult(const platform::SqlResult& result);
+    void selectSpeakerError(const platform::SqlError& error);
+    void loadSessionData();
+    void getSessionResult(const platform::SqlResult& result);
+    void selectSessionError(const platform::SqlError& error);
+    void nextDay();
+
+    platform::Services& m_services;
+    ConferenceData& m_data;
+    Hooks m_hooks;
+};

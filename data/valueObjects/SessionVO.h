@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// One session of the programme. Fields that the load does not fill keep their defaults.
+struct SessionVO {
+    std::uint32_t sessionID = 0; // 0 marks a row that never opens (breaks, lunches)
+    QString time;
+    QString day;
+    QString timeStamp;
+    double duration = 60;
+    QString sessionType; // the track name
+    QString room;
+    std::uint32_t speakerCount = 0;
+    QString speaker;   // the speakers' names as one display text
+    QString speakerID; // comma-separated speaker_id values, in display order
+    QString title;
+    QString details; // HTML
+    bool hasChild = false;
+    bool favorite = false;
+    QString externalURL = QStringLiteral("-");
+    std::uint32_t endPos = 500;
+    QString status;
+    QString updateTimeStamp;
+};

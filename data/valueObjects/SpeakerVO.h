@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// One speaker of the programme.
+struct SpeakerVO {
+    std::uint32_t speaker_id = 0;
+    QString speaker_firstname;
+    QString speaker_lastname;
+    QString speaker_company;
+    QString speaker_title;
+    QString speaker_photo; // a picture file name, or "-" for none
+    QString speaker_bio;   // HTML
+    QString speaker_email;
+    QString speaker_facebook;
+    QString speaker_google;
+    QString speaker_linkedin;
+    QString speaker_twitter;
+    QString speaker_blog;
+    QString status;
+    QString updateTimeStamp;
+
+    // First name, one blank, last name; nothing trimmed.
+    QString fullName() const { return speaker_firstname + QLatin1Char(' ') + speaker_lastname; }
+};

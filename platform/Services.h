@@ -1,0 +1,38 @@
+#pragma once
+
+#include "system/AppFolders.h"
+#include "system/Settings.h"
+
+#include <functional>
+
+namespace platform {
+
+class Activity;
+class Clock;
+class Layouts;
+class NetworkInfo;
+class PictureLibrary;
+class Stage;
+class Tweens;
+class UriOpener;
+
+// Everything the app is given by the composition root: the facilities of the device it runs on.
+struct Services {
+    Stage& stage;
+    Layouts& layouts;
+    PictureLibrary& pictures;
+    Clock& clock;
+    Tweens& positionTweens;
+    Tweens& fadeTweens;
+    NetworkInfo& network;
+    UriOpener& uris;
+    Activity& activity;
+    AppFolders folders;
+    Settings settings;
+    // Ends the app.
+    std::function<void()> exitApp;
+    // One line of diagnostics for the people who maintain the app (standard error).
+    std::function<void(const QString&)> log;
+};
+
+} // namespace platform

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "input/TouchEvent.h"
+
+#include <QGraphicsObject>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+class TileCache;
+
+// One node of the display tree: a named element placed in its parent, with show/hide, opacity,
+// position and width, ordered children and touch listeners. Subclasses draw pictures or text.
+//
+// Visibility and drawing order are kept here rather than read back from Qt, because an element
+// rendered into a cached picture hides its descendants from the scene while they stay "shown"
+// for the app, the driver and hit testing.
+class Element : public QGraphicsObject {
+    Q_OBJECT
+
+public:
+    explicit Element(const QString& name = {});
+    ~Element() override;
+
+    const QString& name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+
+    Element* parentElement() const { return m_parent; }
+    const std::vector<Element*>& children() const { return m_children; }
+    void addChild(Element* child);
+    // Inserts at a drawing index: 0 is beneath every other child.
+    void addChildAt(Element* child, int drawingIndex);
+    // Detaches and destroys the child (its listeners go with it).
+    void removeChild(Element* child);
+    void removeAllChildren();
+    int drawingIndexOf(const Element* child) const;
+    Element* child(const QString& name) const;
+    // Depth-first search for a descendant by name; the first match in drawing order.
+    Element* find(const QString& name) const;
+
+    bool isShown() const { return m_shown; }
+    void setShown(bool shown);
+    void show() { setShown(true); }
+    void hide() { setShown(false); }
+    // Shown, and every ancestor shown too.
+    bool isShownInTree() const;
+
+    double width() const;
+    double height() const;
+    void setWidth(double width);
+    void setHeight(double height);
+    bool hasDeclaredSize() const { return m_declaredSize; }
+
+    // Whether touches land on this element itself (children are tested first).
+    void setTouchable(bool touchable) { m_touchable = touchable; }
+    virtual bool isTouchable() const;
+    // A touch that begins inside this element keeps sending its moves and its end here even
+    // after the finger has left it (used by scrolling content that lags behind the finger).
+    void setCapturesTouch(bool captures) { m_capturesTouch = captures; }
+    bool capturesTouch() const { return m_capturesTouch; }
+
+    // Renders this element and its subtree once into a cached picture that moves as a whole.
+    void setCachedAsPicture(bool cached);
+    bool isCachedAsPicture() const { return m_tiles != nullptr; }
+
+    // Listeners are keyed by handler name so that attaching the same handler twice replaces it.
+    void listen(InputKind kind, const QString& key, TouchHandler handler);
+    void unlisten(InputKind kind, const QString& key);
+    void unlistenAll();
+    bool hasListener(InputKind kind) const;
+    void deliver(TouchEvent& event);
+
+    // Integer attributes that the app hangs on run-time rows ("index", "group").
+    void setAttribute(const QString& key, int value);
+    int attribute(const QString& key, int fallback = -1) const;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // Draws this element's own content, in its own coordinates.
+    virtual void paintContent(QPainter* painter);
+    virtual bool hasContent() const { return false; }
+    // Look number (1-based) for elements that have looks; 0 when they have none.
+    virtual int look() const { return 0; }
+    virtual QString plainText() const { return {}; }
+    virtual QString htmlText() const { return {}; }
+    virtual bool isTextField() const { return false; }
+
+    // Called by subclasses when what they draw changed.
+    void contentChanged();
+
+private:
+    void adopt(Element* child);
+    void restack();
+    void setSuppressedByCache(bool suppressed);
+    void applyQtVisibility();
+    void invalidateCachedAncestor();
+    void paintSubtree(QPainter* painter, const QRectF& clip);
+    friend class TileCache;
+
+    QString m_name;
+    Element* m_parent = nullptr;
+    std::vector<Element*> m_children;
+    bool m_shown = true;
+    bool m_suppressedByCache = false;
+    bool m_touchable = true;
+    bool m_capturesTouch = false;
+    bool m_declaredSize = false;
+    double m_width = 0;
+    double m_height = 0;
+    struct Listener {
+        InputKind kind;
+        QString key;
+        TouchHandler handler;
+    };
+    std::vector<Listener> m_listeners;
+    std::vector<std::pair<QString, int>> m_attributes;
+    TileCache* m_tiles = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#include "display/Picture.h"
+
+#include "display/PictureLibrary.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace platform {
+
+Picture::Picture(PictureLibrary& library, const QString& name, QStringList looks)
+    : Element(name)
+    , m_library(library)
+    , m_looks(std::move(looks)) {
+    if (!m_looks.isEmpty()) {
+        const QSizeF natural = m_library.naturalSize(m_looks.first());
+        setWidth(natural.width());
+        setHeight(natural.height());
+    }
+}
+
+void Picture::setLook(int look) {
+    if (look == m_look)
+        return;
+    m_look = look;
+    contentChanged();
+}
+
+void Picture::paintContent(QPainter* painter) {
+    if (m_look < 1 || m_look > m_looks.size())
+        return;
+    const QSize size(static_cast<int>(std::lround(width())), static_cast<int>(std::lround(height())));
+    const QPixmap& pm = m_library.pixmap(m_looks.at(m_look - 1), size);
+    if (!pm.isNull())
+        painter->drawPixmap(0, 0, pm);
+}
+
+} // namespace platform

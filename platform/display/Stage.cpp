@@ -1,0 +1,163 @@
+#include "display/Stage.h"
+
+#include "display/Element.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+Element* hitIn(Element* e, QPointF local) {
+    const auto& kids = e->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        Element* c = *it;
+        if (!c->isShown())
+            continue;
+        if (Element* hit = hitIn(c, local - c->pos()))
+            return hit;
+    }
+    if (e->isTouchable() && local.x() >= 0 && local.y() >= 0 && local.x() < e->width() &&
+        local.y() < e->height())
+        return e;
+    return nullptr;
+}
+
+} // namespace
+
+Stage::Stage(QSize fullScreenSize)
+    : m_fullScreen(fullScreenSize)
+    , m_layoutSize(fullScreenSize)
+    , m_root(new Element(QStringLiteral("root")))
+    , m_screenLayer(new Element(QString())) {
+    // Elements move often and in large groups; an index would be rebuilt on every frame.
+    m_scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    m_scene.addItem(m_root);
+    m_root->addChild(m_screenLayer);
+    m_scene.setSceneRect(QRectF(QPointF(0, 0), m_layoutSize));
+}
+
+Stage::~Stage() {
+    m_scene.removeItem(m_root);
+    delete m_root;
+}
+
+void Stage::setLayoutSize(QSize size) {
+    m_layoutSize = size;
+    m_scene.setSceneRect(QRectF(QPointF(0, 0), size));
+    emit layoutSizeChanged(size);
+}
+
+void Stage::setScreen(Element* screen) {
+    if (m_screen)
+        m_screenLayer->removeChild(m_screen);
+    m_screen = screen;
+    if (screen)
+        m_screenLayer->addChild(screen);
+}
+
+Element* Stage::hitTest(QPointF pos) const {
+    return hitIn(m_root, pos);
+}
+
+Stage::Chain Stage::chainAt(QPointF pos) const {
+    Chain chain;
+    for (Element* e = hitTest(pos); e; e = e->parentElement())
+        chain.emplace_back(e);
+    return chain;
+}
+
+bool Stage::inTree(const Element* e) const {
+    for (; e; e = e->parentElement()) {
+        if (e == m_root)
+            return true;
+    }
+    return false;
+}
+
+void Stage::dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chain, const Chain& extra) {
+    TouchEvent event{kind, pos, pointId, chain.empty() ? nullptr : chain.front().data(), nullptr, false};
+    for (const QPointer<Element>& e : chain) {
+        if (event.propagationStopped)
+            break;
+        if (e && inTree(e))
+            e->deliver(event);
+    }
+    for (const QPointer<Element>& e : extra) {
+        if (!e || !inTree(e) || std::find(chain.begin(), chain.end(), e) != chain.end())
+            continue;
+        TouchEvent captured = event;
+        captured.propagationStopped = false;
+        e->deliver(captured);
+    }
+}
+
+void Stage::touchBegin(int pointId, QPointF pos) {
+    ActiveTouch touch;
+    touch.beginChain = chainAt(pos);
+    for (const QPointer<Element>& e : touch.beginChain) {
+        if (e->capturesTouch())
+            touch.captures.push_back(e);
+    }
+    m_touches.insert(pointId, touch);
+    dispatch(InputKind::TouchBegin, pointId, pos, touch.beginChain, {});
+}
+
+void Stage::touchMove(int pointId, QPointF pos) {
+    const auto it = m_touches.constFind(pointId);
+    const Chain captures = it == m_touches.cend() ? Chain() : it->captures;
+    dispatch(InputKind::TouchMove, pointId, pos, chainAt(pos), captures);
+}
+
+void Stage::touchEnd(int pointId, QPointF pos) {
+    const ActiveTouch touch = m_touches.take(pointId);
+    const Chain endChain = chainAt(pos);
+    dispatch(InputKind::TouchEnd, pointId, pos, endChain, touch.captures);
+    // The tap goes to the innermost element on which the touch both began and ended.
+    Chain common;
+    for (const QPointer<Element>& e : endChain) {
+        if (std::find(touch.beginChain.begin(), touch.beginChain.end(), e) != touch.beginChain.end())
+            common.push_back(e);
+    }
+    if (!common.empty())
+        dispatch(InputKind::Tap, pointId, pos, common, {});
+}
+
+void Stage::setKeyListener(const QString& key, KeyHandler handler) {
+    removeKeyListener(key);
+    m_keyListeners.emplace_back(key, std::move(handler));
+}
+
+void Stage::removeKeyListener(const QString& key) {
+    std::erase_if(m_keyListeners, [&](const auto& l) { return l.first == key; });
+}
+
+bool Stage::keyDown(KeyEvent& event) {
+    const auto listeners = m_keyListeners;
+    for (const auto& [key, handler] : listeners) {
+        handler(event);
+        if (event.consumed)
+            return true;
+    }
+    if (event.isBack())
+        emit closeRequested();
+    return false;
+}
+
+void Stage::clearFocus() {
+    m_scene.clearFocus();
+    m_scene.setFocusItem(nullptr);
+}
+
+QImage Stage::grab() {
+    QImage image(m_layoutSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    m_scene.render(&painter, QRectF(QPointF(0, 0), m_layoutSize), QRectF(QPointF(0, 0), m_layoutSize));
+    return image;
+}
+
+} // namespace platform

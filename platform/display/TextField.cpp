@@ -1,0 +1,138 @@
+#include "display/TextField.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextDocument>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+int alignmentFlags(TextAlign align) {
+    switch (align) {
+    case TextAlign::Center:
+        return Qt::AlignHCenter;
+    case TextAlign::Right:
+        return Qt::AlignRight;
+    case TextAlign::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+QString cssAlign(TextAlign align) {
+    switch (align) {
+    case TextAlign::Center:
+        return QStringLiteral("center");
+    case TextAlign::Right:
+        return QStringLiteral("right");
+    case TextAlign::Left:
+        break;
+    }
+    return QStringLiteral("left");
+}
+
+} // namespace
+
+TextField::TextField(const QString& name, const TextFormat& format, bool multiline, bool autoSize)
+    : Element(name)
+    , m_format(format)
+    , m_multiline(multiline)
+    , m_autoSize(autoSize) {}
+
+TextField::~TextField() = default;
+
+void TextField::setText(const QString& text) {
+    m_isHtml = false;
+    m_text = text;
+    m_html.clear();
+    relayout();
+}
+
+void TextField::setHtml(const QString& html) {
+    m_isHtml = true;
+    m_html = html;
+    relayout();
+}
+
+QString TextField::plainText() const {
+    if (!m_isHtml)
+        return m_text;
+    QTextDocument doc;
+    doc.setHtml(m_html);
+    return doc.toPlainText();
+}
+
+void TextField::setFormat(const TextFormat& format) {
+    m_format = format;
+    relayout();
+}
+
+void TextField::setBold(bool bold) {
+    m_format.bold = bold;
+    relayout();
+}
+
+void TextField::setSize(double size) {
+    m_format.size = size;
+    relayout();
+}
+
+void TextField::setColor(const QColor& color) {
+    m_format.color = color;
+    relayout();
+}
+
+QTextDocument& TextField::document() {
+    if (!m_document)
+        m_document = std::make_unique<QTextDocument>();
+    return *m_document;
+}
+
+void TextField::relayout() {
+    if (m_isHtml) {
+        QTextDocument& doc = document();
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(m_format.qfont());
+        doc.setDefaultStyleSheet(QStringLiteral("body { color: %1; } p { margin-top: 0; margin-bottom: 0; }")
+                                     .arg(m_format.color.name()));
+        doc.setHtml(QStringLiteral("<div align=\"%1\">%2</div>").arg(cssAlign(m_format.align), m_html));
+        doc.setTextWidth(width());
+        if (m_autoSize)
+            setHeight(std::ceil(doc.size().height()));
+    } else if (m_autoSize) {
+        const QFontMetricsF fm(m_format.qfont());
+        const int flags = m_multiline ? Qt::TextWordWrap : Qt::TextSingleLine;
+        const QRectF r = fm.boundingRect(QRectF(0, 0, width(), 1e6), flags, m_text);
+        setHeight(std::ceil(std::max(r.height(), fm.height())));
+    }
+    contentChanged();
+}
+
+void TextField::paintContent(QPainter* painter) {
+    if (m_isHtml) {
+        QTextDocument& doc = document();
+        if (!qFuzzyCompare(doc.textWidth(), width()))
+            doc.setTextWidth(width());
+        painter->save();
+        painter->setClipRect(QRectF(0, 0, width(), height()));
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.palette.setColor(QPalette::Text, m_format.color);
+        doc.documentLayout()->draw(painter, ctx);
+        painter->restore();
+        return;
+    }
+    if (m_text.isEmpty())
+        return;
+    painter->setFont(m_format.qfont());
+    painter->setPen(m_format.color);
+    const int flags =
+        alignmentFlags(m_format.align) | Qt::AlignTop | (m_multiline ? Qt::TextWordWrap : Qt::TextSingleLine);
+    const QString shown =
+        m_multiline ? m_text : QFontMetricsF(m_format.qfont()).elidedText(m_text, Qt::ElideRight, width());
+    painter->drawText(QRectF(0, 0, width(), height()), flags, shown);
+}
+
+} // namespace platform

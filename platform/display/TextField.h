@@ -1,0 +1,49 @@
+#pragma once
+
+#include "display/Element.h"
+#include "display/TextFormat.h"
+
+#include <memory>
+
+class QTextDocument;
+
+namespace platform {
+
+// A text element, plain or HTML. A single-line field clips at its width; a multi-line field
+// wraps at its width and, when it sizes itself, grows to the height of its text.
+class TextField : public Element {
+    Q_OBJECT
+
+public:
+    TextField(const QString& name, const TextFormat& format, bool multiline, bool autoSize);
+    ~TextField() override;
+
+    void setText(const QString& text);
+    void setHtml(const QString& html);
+    QString plainText() const override;
+    QString htmlText() const override { return m_isHtml ? m_html : QString(); }
+    bool isTextField() const override { return true; }
+
+    const TextFormat& format() const { return m_format; }
+    void setFormat(const TextFormat& format);
+    void setBold(bool bold);
+    void setSize(double size);
+    void setColor(const QColor& color);
+
+    bool hasContent() const override { return true; }
+    void paintContent(QPainter* painter) override;
+
+private:
+    void relayout();
+    QTextDocument& document();
+
+    TextFormat m_format;
+    bool m_multiline;
+    bool m_autoSize;
+    bool m_isHtml = false;
+    QString m_text;
+    QString m_html;
+    std::unique_ptr<QTextDocument> m_document;
+};
+
+} // namespace platform

@@ -1,0 +1,12 @@
+#include "display/TextFormat.h"
+
+namespace platform {
+
+QFont TextFormat::qfont() const {
+    QFont f(font);
+    f.setPixelSize(static_cast<int>(size));
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace platform

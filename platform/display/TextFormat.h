@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace platform {
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextFormat {
+    QString font = QStringLiteral("Droid Sans");
+    double size = 18;
+    QColor color = QColor(0x1B1F24);
+    bool bold = false;
+    TextAlign align = TextAlign::Left;
+
+    QFont qfont() const;
+};
+
+} // namespace platform

@@ -1,0 +1,268 @@
+#include "driver/ScriptDriver.h"
+
+#include "display/Stage.h"
+#include "driver/AppIntrospection.h"
+#include "driver/TreeDump.h"
+#include "input/DeviceView.h"
+#include "system/Activity.h"
+#include "time/VirtualClock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QMetaEnum>
+#include <QTimer>
+#include <QTouchEvent>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr int kSettleLimitMs = 10000;
+constexpr int kDefaultDragSteps = 10;
+
+bool toNumber(const QString& word, double& out) {
+    bool ok = false;
+    out = word.toDouble(&ok);
+    return ok && std::isfinite(out);
+}
+
+bool toCount(const QString& word, qint64& out, qint64 min) {
+    bool ok = false;
+    out = word.toLongLong(&ok);
+    return ok && out >= min;
+}
+
+int qtKeyFor(const QString& name) {
+    if (name == "back")
+        return Qt::Key_Back;
+    if (name == "menu")
+        return Qt::Key_Menu;
+    if (name.size() == 1 && name.at(0).isLetterOrNumber())
+        return QKeySequence(name.toUpper())[0].key();
+    QString enumName = QStringLiteral("Key_") + name.left(1).toUpper() + name.mid(1);
+    bool ok = false;
+    const int key = QMetaEnum::fromType<Qt::Key>().keyToValue(enumName.toLatin1().constData(), &ok);
+    return ok ? key : 0;
+}
+
+} // namespace
+
+ScriptDriver::ScriptDriver(Stage& stage, DeviceView& view, VirtualClock& clock, Activity& activity,
+                           const AppIntrospection& app, QTextStream& out)
+    : m_stage(stage)
+    , m_view(view)
+    , m_clock(clock)
+    , m_activity(activity)
+    , m_app(app)
+    , m_out(out) {}
+
+void ScriptDriver::print(const QJsonObject& object) {
+    m_out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+    m_out.flush();
+}
+
+void ScriptDriver::openUri(const QString& uri, const QString& target) {
+    print({{"event", "openURI"},
+           {"uri", uri},
+           {"target", target.isNull() ? QJsonValue() : QJsonValue(target)}});
+}
+
+int ScriptDriver::run(QTextStream& script) {
+    int lineNumber = 0;
+    while (!script.atEnd()) {
+        const QString line = script.readLine();
+        ++lineNumber;
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith('#'))
+            continue;
+        const QStringList words = trimmed.split(' ', Qt::SkipEmptyParts);
+        bool quit = false;
+        const QString problem = execute(words, trimmed, quit);
+        if (!problem.isEmpty()) {
+            print({{"error", problem}, {"line", lineNumber}});
+            return 2;
+        }
+        if (m_exited) {
+            print({{"event", "exit"}});
+            return 0;
+        }
+        if (quit)
+            return 0;
+    }
+    return 0;
+}
+
+QString ScriptDriver::execute(const QStringList& words, const QString& line, bool& quit) {
+    const QString& command = words.first();
+    if (command == "touch")
+        return touch(words);
+    if (command == "tap")
+        return tap(words);
+    if (command == "drag")
+        return drag(words);
+    if (command == "key")
+        return key(words);
+    if (command == "type")
+        return words.size() < 2 ? QStringLiteral("type needs a text") : type(line.mid(line.indexOf(' ') + 1));
+    if (command == "advance") {
+        qint64 ms = 0;
+        if (words.size() != 2 || !toCount(words.at(1), ms, 0))
+            return QStringLiteral("advance needs a number of milliseconds");
+        m_clock.advance(ms);
+        return {};
+    }
+    if (words.size() != 1 && command != "screenshot")
+        return QStringLiteral("%1 takes no arguments").arg(command);
+    if (command == "settle") {
+        settle();
+        return {};
+    }
+    if (command == "dump") {
+        print({{"screenID", m_app.screenId()},
+               {"screen", m_app.screenLabel()},
+               {"elements", dumpTree(m_stage.root())}});
+        return {};
+    }
+    if (command == "state") {
+        print(m_app.state());
+        return {};
+    }
+    if (command == "screenshot")
+        return words.size() < 2 ? QStringLiteral("screenshot needs a file name")
+                                : screenshot(line.mid(line.indexOf(' ') + 1));
+    if (command == "quit") {
+        quit = true;
+        return {};
+    }
+    return QStringLiteral("unknown command %1").arg(command);
+}
+
+void ScriptDriver::sendTouch(int kind, int id, QPointF pos) {
+    const auto state = kind == 0   ? QEventPoint::Pressed
+                       : kind == 1 ? QEventPoint::Updated
+                                   : QEventPoint::Released;
+    const auto type = kind == 0 ? QEvent::TouchBegin : kind == 1 ? QEvent::TouchUpdate : QEvent::TouchEnd;
+    QWidget* viewport = m_view.viewport();
+    const QPointF global = viewport->mapToGlobal(pos);
+    QEventPoint point(id, state, pos, global);
+    QTouchEvent event(type, DeviceView::scriptedTouchScreen(), Qt::NoModifier, {point});
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+QString ScriptDriver::touch(const QStringList& words) {
+    double x = 0;
+    double y = 0;
+    qint64 id = 0;
+    if (words.size() < 4 || words.size() > 5 || !toNumber(words.at(2), x) || !toNumber(words.at(3), y) ||
+        (words.size() == 5 && !toCount(words.at(4), id, 0)))
+        return QStringLiteral("touch needs begin, move or end, X, Y and an optional point id");
+    const QString& phase = words.at(1);
+    const int kind = phase == "begin" ? 0 : phase == "move" ? 1 : phase == "end" ? 2 : -1;
+    if (kind < 0)
+        return QStringLiteral("touch needs begin, move or end, not %1").arg(phase);
+    sendTouch(kind, static_cast<int>(id), QPointF(x, y));
+    return {};
+}
+
+QString ScriptDriver::tap(const QStringList& words) {
+    double x = 0;
+    double y = 0;
+    if (words.size() != 3 || !toNumber(words.at(1), x) || !toNumber(words.at(2), y))
+        return QStringLiteral("tap needs X and Y");
+    sendTouch(0, 0, QPointF(x, y));
+    if (!m_exited)
+        sendTouch(2, 0, QPointF(x, y));
+    return {};
+}
+
+QString ScriptDriver::drag(const QStringList& words) {
+    double c[4] = {};
+    qint64 ms = 0;
+    qint64 steps = kDefaultDragSteps;
+    bool ok = words.size() == 6 || words.size() == 7;
+    for (int i = 0; ok && i < 4; ++i)
+        ok = toNumber(words.at(i + 1), c[i]);
+    ok = ok && toCount(words.at(5), ms, 0) && (words.size() == 6 || toCount(words.at(6), steps, 1));
+    if (!ok)
+        return QStringLiteral("drag needs X1 Y1 X2 Y2 MS and an optional number of steps");
+    const QPointF from(c[0], c[1]);
+    const QPointF to(c[2], c[3]);
+    sendTouch(0, 0, from);
+    qint64 elapsed = 0;
+    for (qint64 i = 1; i <= steps && !m_exited; ++i) {
+        const qint64 due = ms * i / steps;
+        m_clock.advance(due - elapsed);
+        elapsed = due;
+        const double f = static_cast<double>(i) / static_cast<double>(steps);
+        sendTouch(1, 0, from + (to - from) * f);
+    }
+    if (!m_exited)
+        sendTouch(2, 0, to);
+    return {};
+}
+
+QString ScriptDriver::key(const QStringList& words) {
+    if (words.size() != 2)
+        return QStringLiteral("key needs one key name");
+    const QString name = words.at(1).toLower();
+    const int qtKey = qtKeyFor(name);
+    if (qtKey == 0)
+        return QStringLiteral("unknown key %1").arg(words.at(1));
+    const QString text = name.size() == 1 ? name : QString();
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&m_view, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&m_view, &release);
+    return {};
+}
+
+QString ScriptDriver::type(const QString& text) {
+    for (const QChar ch : text) {
+        const int qtKey =
+            ch.isLetterOrNumber() ? QKeySequence(QString(ch).toUpper())[0].key() : Qt::Key_unknown;
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(&m_view, &press);
+        if (m_exited)
+            break;
+    }
+    return {};
+}
+
+QString ScriptDriver::screenshot(const QString& file) {
+    const QImage image = m_stage.grab();
+    if (!image.save(file, "PNG"))
+        return QStringLiteral("cannot write the screenshot %1").arg(QFileInfo(file).absoluteFilePath());
+    return {};
+}
+
+void ScriptDriver::settle() {
+    QElapsedTimer waited;
+    waited.start();
+    int idlePasses = 0;
+    while (idlePasses < 3) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (m_exited)
+            return;
+        if (m_activity.outstanding() > 0) {
+            idlePasses = 0;
+            if (waited.elapsed() > kSettleLimitMs) {
+                qWarning("settle: work still under way after %d ms", kSettleLimitMs);
+                return;
+            }
+            QEventLoop loop;
+            QTimer::singleShot(1, &loop, &QEventLoop::quit);
+            loop.exec();
+        } else {
+            ++idlePasses;
+        }
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace platform {
+
+class Activity;
+class AppIntrospection;
+class DeviceView;
+class Stage;
+class VirtualClock;
+
+// Runs a script of driver commands against the running app, one line at a time, sending every
+// touch and key through the view exactly as a device would. Prints JSON lines on `out`.
+class ScriptDriver {
+public:
+    ScriptDriver(Stage& stage, DeviceView& view, VirtualClock& clock, Activity& activity,
+                 const AppIntrospection& app, QTextStream& out);
+
+    // Runs until the script ends (0), `quit` (0), the app ends itself (0, after printing the
+    // exit event) or a bad line (2, after printing the error).
+    int run(QTextStream& script);
+
+    // Called when the app ends itself, or hands a URI to the system.
+    void appExited() { m_exited = true; }
+    void openUri(const QString& uri, const QString& target);
+
+private:
+    // Returns an empty text, or why the line is malformed.
+    QString execute(const QStringList& words, const QString& line, bool& quit);
+    QString touch(const QStringList& words);
+    QString tap(const QStringList& words);
+    QString drag(const QStringList& words);
+    QString key(const QStringList& words);
+    QString type(const QString& text);
+    QString screenshot(const QString& file);
+    void settle();
+    void sendTouch(int kind, int id, QPointF pos);
+    void print(const QJsonObject& object);
+
+    Stage& m_stage;
+    DeviceView& m_view;
+    VirtualClock& m_clock;
+    Activity& m_activity;
+    const AppIntrospection& m_app;
+    QTextStream& m_out;
+    bool m_exited = false;
+};
+
+} // namespace platform

@@ -1,0 +1,128 @@
+#include "input/DeviceView.h"
+
+#include "display/Stage.h"
+#include "input/KeyEvent.h"
+
+#include <QKeyEvent>
+#include <QMetaEnum>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTouchEvent>
+
+namespace platform {
+
+namespace {
+
+QString keyName(int key) {
+    switch (key) {
+    case Qt::Key_Back:
+    case Qt::Key_Escape:
+        return QStringLiteral("back");
+    case Qt::Key_Menu:
+        return QStringLiteral("menu");
+    default:
+        break;
+    }
+    const char* name = QMetaEnum::fromType<Qt::Key>().valueToKey(key);
+    return name ? QString::fromLatin1(name).mid(4).toLower() : QStringLiteral("unknown");
+}
+
+} // namespace
+
+DeviceView::DeviceView(Stage& stage)
+    : QGraphicsView(&stage.scene())
+    , m_stage(stage) {
+    setFrameStyle(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
+    setCacheMode(QGraphicsView::CacheNone);
+    setBackgroundBrush(Qt::white);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(stage.layoutSize());
+    connect(&stage, &Stage::layoutSizeChanged, this, [this](QSize size) {
+        setFixedSize(size);
+        setSceneRect(QRectF(QPointF(0, 0), size));
+    });
+    setSceneRect(QRectF(QPointF(0, 0), stage.layoutSize()));
+}
+
+const QPointingDevice* DeviceView::scriptedTouchScreen() {
+    static const QPointingDevice device(
+        QStringLiteral("scripted touch screen"), 4242, QInputDevice::DeviceType::TouchScreen,
+        QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
+    return &device;
+}
+
+bool DeviceView::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        return handleTouch(event);
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return handleMouse(event);
+    default:
+        return QGraphicsView::viewportEvent(event);
+    }
+}
+
+bool DeviceView::handleTouch(QEvent* event) {
+    auto* touch = static_cast<QTouchEvent*>(event);
+    for (const QEventPoint& point : touch->points()) {
+        // Read the position from the global one: a touch event sent to the viewport by hand
+        // arrives without its widget-local position filled in.
+        const QPointF pos = viewport()->mapFromGlobal(point.globalPosition());
+        switch (point.state()) {
+        case QEventPoint::Pressed:
+            m_stage.touchBegin(point.id(), pos);
+            break;
+        case QEventPoint::Updated:
+            m_stage.touchMove(point.id(), pos);
+            break;
+        case QEventPoint::Released:
+            m_stage.touchEnd(point.id(), pos);
+            break;
+        case QEventPoint::Stationary:
+        case QEventPoint::Unknown:
+            break;
+        }
+    }
+    event->accept();
+    return true;
+}
+
+bool DeviceView::handleMouse(QEvent* event) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    // Mouse events that Qt derives from touches would repeat the touch.
+    if (mouse->source() != Qt::MouseEventNotSynthesized) {
+        event->accept();
+        return true;
+    }
+    const QPointF pos = mouse->position();
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+        m_stage.touchBegin(0, pos);
+    else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton))
+        m_stage.touchMove(0, pos);
+    else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+        m_stage.touchEnd(0, pos);
+    event->accept();
+    return true;
+}
+
+void DeviceView::keyPressEvent(QKeyEvent* event) {
+    KeyEvent key{keyName(event->key()), event->text(), event->key(), false};
+    if (m_stage.keyDown(key))
+        return;
+    QGraphicsView::keyPressEvent(event);
+}
+
+} // namespace platform

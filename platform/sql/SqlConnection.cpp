@@ -1,0 +1,71 @@
+#include "sql/SqlConnection.h"
+
+#include "sql/SqlWorker.h"
+#include "system/Activity.h"
+
+#include <QPointer>
+
+namespace platform {
+
+SqlConnection::SqlConnection(Activity& activity, QObject* parent)
+    : QObject(parent)
+    , m_activity(activity)
+    , m_worker(new SqlWorker) {
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.setObjectName(QStringLiteral("sql"));
+    m_thread.start();
+}
+
+SqlConnection::~SqlConnection() {
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void SqlConnection::openAsync(const QString& path) {
+    m_activity.begin();
+    QPointer<SqlConnection> self(this);
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, self, path, &activity = m_activity] {
+        SqlError error;
+        const bool ok = worker->open(path, error);
+        QMetaObject::invokeMethod(
+            &activity,
+            [self, ok, error, &activity] {
+                activity.end();
+                if (!self)
+                    return;
+                if (ok)
+                    emit self->opened();
+                else
+                    emit self->openFailed(error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+SqlStatement* SqlConnection::execute(const QString& text, const SqlParams& params) {
+    auto* statement = new SqlStatement(text, params, this);
+    m_activity.begin();
+    QPointer<SqlStatement> target(statement);
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, target, text, params, &activity = m_activity] {
+        SqlResult result;
+        SqlError error;
+        const bool ok = worker->run(text, params, result, error);
+        QMetaObject::invokeMethod(
+            &activity,
+            [target, ok, result = std::move(result), error, &activity] {
+                activity.end();
+                if (!target)
+                    return;
+                if (ok)
+                    emit target->result(result);
+                else
+                    emit target->failed(error);
+                target->deleteLater();
+            },
+            Qt::QueuedConnection);
+    });
+    return statement;
+}
+
+} // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "sql/SqlValue.h"
+
+#include <QObject>
+#include <QThread>
+
+namespace platform {
+
+class Activity;
+class SqlWorker;
+
+// One statement on its way: a fresh object for every execution. Exactly one of `result` or
+// `failed` is emitted, on the event thread; the object deletes itself afterwards.
+class SqlStatement : public QObject {
+    Q_OBJECT
+
+public:
+    SqlStatement(QString text, SqlParams params, QObject* parent)
+        : QObject(parent)
+        , m_text(std::move(text))
+        , m_params(std::move(params)) {}
+
+    const QString& text() const { return m_text; }
+    const SqlParams& params() const { return m_params; }
+
+signals:
+    void result(const platform::SqlResult& result);
+    void failed(const platform::SqlError& error);
+
+private:
+    QString m_text;
+    SqlParams m_params;
+};
+
+// An asynchronous connection to one database file. Statements run one at a time, in the order
+// they were started, on the connection's own thread; their outcomes arrive as signals on the
+// event thread. Each statement commits on its own.
+class SqlConnection : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SqlConnection(Activity& activity, QObject* parent = nullptr);
+    ~SqlConnection() override;
+
+    // Opens the file for reading and writing (created empty when missing). Emits exactly one of
+    // `opened` or `openFailed`.
+    void openAsync(const QString& path);
+    // Statements with `:name` parameters. Starting one before the open has finished is fine:
+    // it runs after the open, and fails when the open failed.
+    SqlStatement* execute(const QString& text, const SqlParams& params = {});
+
+signals:
+    void opened();
+    void openFailed(const platform::SqlError& error);
+
+private:
+    Activity& m_activity;
+    QThread m_thread;
+    SqlWorker* m_worker;
+};
+
+} // namespace platform

@@ -1,0 +1,142 @@
+#include "sql/SqlWorker.h"
+
+#include <sqlite3.h>
+
+namespace platform {
+
+namespace {
+
+struct StatementGuard {
+    sqlite3_stmt* stmt = nullptr;
+    ~StatementGuard() { sqlite3_finalize(stmt); }
+};
+
+SqlValue column(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return SqlValue::fromInteger(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT:
+        return SqlValue::fromReal(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+        return SqlValue::fromText(QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB: {
+        SqlValue v;
+        v.type = SqlValue::Type::Blob;
+        v.blob =
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+        return v;
+    }
+    default:
+        return SqlValue::null();
+    }
+}
+
+int bind(sqlite3_stmt* stmt, int index, const SqlValue& value) {
+    switch (value.type) {
+    case SqlValue::Type::Integer:
+        return sqlite3_bind_int64(stmt, index, value.integer);
+    case SqlValue::Type::Real:
+        return sqlite3_bind_double(stmt, index, value.real);
+    case SqlValue::Type::Text: {
+        const QByteArray utf8 = value.text.toUtf8();
+        return sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()),
+                                 SQLITE_TRANSIENT);
+    }
+    case SqlValue::Type::Blob:
+        return sqlite3_bind_blob(stmt, index, value.blob.constData(), static_cast<int>(value.blob.size()),
+                                 SQLITE_TRANSIENT);
+    case SqlValue::Type::Null:
+        break;
+    }
+    return sqlite3_bind_null(stmt, index);
+}
+
+} // namespace
+
+SqlWorker::~SqlWorker() {
+    sqlite3_close_v2(m_db);
+}
+
+SqlError SqlWorker::lastError(const QString& context) const {
+    SqlError e;
+    e.code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_MISUSE;
+    e.message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database is not open");
+    e.details = context;
+    return e;
+}
+
+bool SqlWorker::open(const QString& path, SqlError& error) {
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        error = lastError(QStringLiteral("opening %1").arg(path));
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, 2000);
+    // Each statement commits on its own: the write-ahead log makes that commit cheap, and
+    // synchronous=NORMAL keeps the file whole through a crash of the app or the device (a
+    // device crash may lose only the latest commits).
+    sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    // Opening is lazy in SQLite; read the schema now so that a file that is no database fails
+    // here rather than at its first query.
+    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = lastError(QStringLiteral("opening %1").arg(path));
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool SqlWorker::run(const QString& text, const SqlParams& params, SqlResult& result, SqlError& error) {
+    if (!m_db) {
+        error = lastError(text);
+        return false;
+    }
+    StatementGuard guard;
+    const QByteArray sql = text.toUtf8();
+    if (sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &guard.stmt, nullptr) !=
+        SQLITE_OK) {
+        error = lastError(text);
+        return false;
+    }
+    for (const auto& [name, value] : params) {
+        const QByteArray key = (name.startsWith(':') ? name : ':' + name).toUtf8();
+        const int index = sqlite3_bind_parameter_index(guard.stmt, key.constData());
+        if (index == 0) {
+            error = {QStringLiteral("unknown parameter %1").arg(QString::fromUtf8(key)), text, SQLITE_RANGE};
+            return false;
+        }
+        if (bind(guard.stmt, index, value) != SQLITE_OK) {
+            error = lastError(text);
+            return false;
+        }
+    }
+    const int columns = sqlite3_column_count(guard.stmt);
+    QList<QString> names;
+    for (int i = 0; i < columns; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(guard.stmt, i));
+    for (;;) {
+        const int rc = sqlite3_step(guard.stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            error = lastError(text);
+            return false;
+        }
+        SqlRow row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.insert(names.at(i), column(guard.stmt, i));
+        result.rows.append(std::move(row));
+    }
+    result.rowsAffected = sqlite3_changes64(m_db);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The app package's read-only folder and the app's private storage folder.
+class AppFolders {
+public:
+    AppFolders(QString packageDir, QString storageDir)
+        : m_package(std::move(packageDir))
+        , m_storage(std::move(storageDir)) {}
+
+    const QString& packageDir() const { return m_package; }
+    const QString& storageDir() const { return m_storage; }
+    QString packagePath(const QString& name) const { return m_package + '/' + name; }
+    QString storagePath(const QString& name) const { return m_storage + '/' + name; }
+
+    bool existsInStorage(const QString& name) const;
+    // Copies a package file into storage, synchronously. The copy appears under its name only
+    // once it is complete, so a run that stops half-way never leaves a partial file behind that
+    // a later run would take for an installed one. Returns an empty text, or what failed.
+    QString copyToStorage(const QString& name) const;
+
+    // Checks at start that the package can be read and the storage created and written;
+    // returns an empty text or a one-line problem.
+    QString checkPackage(const QStringList& required) const;
+    QString prepareStorage() const;
+
+private:
+    QString m_package;
+    QString m_storage;
+};
+
+} // namespace platform

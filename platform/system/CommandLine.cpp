@@ -1,0 +1,102 @@
+#include "system/CommandLine.h"
+
+#include "system/NetworkInfo.h"
+
+#include <QRegularExpression>
+
+namespace platform {
+
+QString CommandLine::usage() {
+    return QStringLiteral(
+        "usage: quillon-guide [options]\n"
+        "  --screen WxH        device full-screen size (default 480x800)\n"
+        "  --storage DIR       private storage folder\n"
+        "  --package DIR       app package folder with the databases, layouts and pictures\n"
+        "  --settings FILE     INI file with the settings\n"
+        "  --network SPEC      none, or NAME:up / NAME:down, comma-separated\n"
+        "  --now TIME          start a virtual clock at YYYY-MM-DDTHH:MM:SS local time\n"
+        "  --script FILE       run the scripted driver (- for standard input), offscreen\n"
+        "  --show              show the window while a script runs\n"
+        "  --offscreen         run without a display\n"
+        "  --help              this text\n");
+}
+
+std::optional<CommandLine> CommandLine::parse(const QStringList& arguments, QString& problem) {
+    CommandLine cl;
+    const QStringList valued{"--screen",  "--storage", "--package", "--settings",
+                             "--network", "--now",     "--script"};
+    for (int i = 1; i < arguments.size(); ++i) {
+        QString option = arguments.at(i);
+        QString value;
+        const int eq = option.indexOf('=');
+        const bool inlineValue = option.startsWith("--") && eq > 0;
+        if (inlineValue) {
+            value = option.mid(eq + 1);
+            option = option.left(eq);
+        }
+        if (option == "--show" || option == "--offscreen" || option == "--help" || option == "-h") {
+            if (inlineValue) {
+                problem = QStringLiteral("option %1 takes no value").arg(option);
+                return std::nullopt;
+            }
+            cl.show |= option == "--show";
+            cl.offscreen |= option == "--offscreen";
+            cl.help |= option == "--help" || option == "-h";
+            continue;
+        }
+        if (!valued.contains(option)) {
+            problem = QStringLiteral("unknown option %1 (see --help)").arg(arguments.at(i));
+            return std::nullopt;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= arguments.size()) {
+                problem = QStringLiteral("option %1 needs a value").arg(option);
+                return std::nullopt;
+            }
+            value = arguments.at(++i);
+        }
+        if (option == "--screen") {
+            static const QRegularExpression size(QStringLiteral("^([1-9][0-9]{1,4})x([1-9][0-9]{1,4})$"));
+            const auto m = size.match(value);
+            if (!m.hasMatch() || m.captured(1).toInt() > 10000 || m.captured(2).toInt() > 10000) {
+                problem =
+                    QStringLiteral("--screen must be WIDTHxHEIGHT in pixels, such as 480x800, not \"%1\"")
+                        .arg(value);
+                return std::nullopt;
+            }
+            cl.screen = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+        } else if (option == "--storage" || option == "--package" || option == "--settings" ||
+                   option == "--script") {
+            if (value.isEmpty()) {
+                problem = QStringLiteral("option %1 needs a non-empty value").arg(option);
+                return std::nullopt;
+            }
+            (option == "--storage"    ? cl.storageDir
+             : option == "--package"  ? cl.packageDir
+             : option == "--settings" ? cl.settingsFile
+                                      : cl.script) = value;
+        } else if (option == "--network") {
+            if (!FixedNetworkInfo::parse(value)) {
+                problem =
+                    QStringLiteral(
+                        "--network must be none or NAME:up/NAME:down items separated by commas, not \"%1\"")
+                        .arg(value);
+                return std::nullopt;
+            }
+            cl.network = value;
+        } else if (option == "--now") {
+            static const QRegularExpression form(
+                QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}$"));
+            const QDateTime t = QDateTime::fromString(value, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            if (!form.match(value).hasMatch() || !t.isValid()) {
+                problem =
+                    QStringLiteral("--now must be a local time YYYY-MM-DDTHH:MM:SS, not \"%1\"").arg(value);
+                return std::nullopt;
+            }
+            cl.now = t;
+        }
+    }
+    return cl;
+}
+
+} // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+
+// The app's command line. `parse` returns nullopt and a one-line problem for a bad option.
+struct CommandLine {
+    QSize screen{480, 800};
+    QString storageDir;
+    QString packageDir;
+    QString settingsFile;
+    std::optional<QString> network; // the --network text, already checked
+    QDateTime now;                  // invalid when not given
+    QString script;                 // a file, "-" for standard input, or empty
+    bool show = false;
+    bool offscreen = false;
+    bool help = false;
+
+    static std::optional<CommandLine> parse(const QStringList& arguments, QString& problem);
+    static QString usage();
+};
+
+} // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+struct NetworkInterface {
+    QString name;
+    bool active = false;
+};
+
+// The device's network interfaces, read afresh on every call.
+class NetworkInfo {
+public:
+    virtual ~NetworkInfo() = default;
+    virtual QList<NetworkInterface> interfaces() const = 0;
+};
+
+// The operating system's interfaces: a wireless or wired LAN interface is reported as "WIFI",
+// a cellular, WWAN or PPP one as "mobile"; loopback and others keep their own names.
+class SystemNetworkInfo : public NetworkInfo {
+public:
+    QList<NetworkInterface> interfaces() const override;
+};
+
+// A fixed list, from the command line: "none", or "NAME:up,NAME:down,...".
+class FixedNetworkInfo : public NetworkInfo {
+public:
+    explicit FixedNetworkInfo(QList<NetworkInterface> interfaces)
+        : m_interfaces(std::move(interfaces)) {}
+    QList<NetworkInterface> interfaces() const override { return m_interfaces; }
+
+    // nullopt when the text is not of that form.
+    static std::optional<QList<NetworkInterface>> parse(const QString& spec);
+
+private:
+    QList<NetworkInterface> m_interfaces;
+};
+
+} // namespace platform

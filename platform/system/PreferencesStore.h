@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+// The app's persistent key-value store: one small file in storage per store name. Every write
+// goes to disk at once through a temporary file that replaces the old one only when complete,
+// so a crash mid-write leaves the previous store whole.
+class PreferencesStore {
+public:
+    // Opens (reads) the store; an absent file is an empty store. A file that cannot be read
+    // as a store is set aside under a ".unreadable" name before anything is written over it,
+    // and `openProblem` says so.
+    PreferencesStore(const QString& storageDir, const QString& name);
+
+    const QString& openProblem() const { return m_problem; }
+
+    std::optional<double> number(const QString& key) const;
+    std::optional<QDateTime> dateTime(const QString& key) const;
+    // Both return an empty text, or what failed (the value is kept in memory either way).
+    QString setNumber(const QString& key, double value);
+    QString setDateTime(const QString& key, const QDateTime& value);
+
+private:
+    QString flush();
+
+    QString m_path;
+    QJsonObject m_values;
+    QString m_problem;
+};
+
+} // namespace platform

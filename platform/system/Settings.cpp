@@ -1,0 +1,102 @@
+#include "system/Settings.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+
+bool isHttpUrl(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
+}
+
+bool isServiceAddress(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    return isHttpUrl(text) && (url.path().isEmpty() || url.path() == "/") && !url.hasQuery() &&
+           !url.hasFragment();
+}
+
+} // namespace
+
+std::optional<Settings> Settings::load(const QString& path, QString& problem) {
+    Settings s;
+    if (!QFileInfo(path).isReadable()) {
+        problem = QStringLiteral("settings file %1 cannot be read").arg(path);
+        return std::nullopt;
+    }
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+        problem = QStringLiteral("settings file %1 is not a valid INI file").arg(path);
+        return std::nullopt;
+    }
+    struct Key {
+        const char* name;
+        QString* target;
+        bool (*valid)(const QString&);
+        const char* form;
+    };
+    const Key keys[] = {
+        {"update/baseUrl", &s.updateBaseUrl, [](const QString& v) { return isHttpUrl(v) && v.endsWith('/'); },
+         "an http address ending with /"},
+        {"survey/serviceUrl", &s.surveyServiceUrl, [](const QString& v) { return isServiceAddress(v); },
+         "an http address of scheme, host and port only"},
+        {"map/accessKey", &s.mapAccessKey,
+         [](const QString& v) {
+             static const QRegularExpression urlEncoded(
+                 QStringLiteral("^([A-Za-z0-9._~-]|%[0-9A-Fa-f]{2})+$"));
+             return urlEncoded.match(v).hasMatch();
+         },
+         "a URL-encoded key"},
+        {"map/tileUrl", &s.mapTileUrl,
+         [](const QString& v) {
+             return isHttpUrl(QString(v).replace('{', 'x').replace('}', 'x')) && v.contains("{z}") &&
+                    v.contains("{x}") && v.contains("{y}");
+         },
+         "an http address holding {z}, {x} and {y}"},
+        {"credits/blog", &s.creditsBlog, [](const QString& v) { return isHttpUrl(v); }, "an http address"},
+        {"credits/email", &s.creditsEmail,
+         [](const QString& v) {
+             return v.count('@') == 1 && !v.startsWith('@') && !v.endsWith('@') && !v.contains(' ');
+         },
+         "an e-mail address"},
+        {"credits/twitter", &s.creditsTwitter, [](const QString& v) { return isHttpUrl(v); },
+         "an http address"},
+    };
+    QStringList known{"network/timeoutMs"};
+    for (const Key& key : keys) {
+        known << key.name;
+        if (!ini.contains(key.name))
+            continue;
+        const QString value = ini.value(key.name).toString();
+        if (!key.valid(value)) {
+            problem = QStringLiteral("setting %1 in %2 must be %3, not \"%4\"")
+                          .arg(key.name, path, key.form, value);
+            return std::nullopt;
+        }
+        *key.target = value;
+    }
+    if (ini.contains("network/timeoutMs")) {
+        bool ok = false;
+        const int ms = ini.value("network/timeoutMs").toString().toInt(&ok);
+        if (!ok || ms < 1 || ms > 600000) {
+            problem = QStringLiteral(
+                          "setting network/timeoutMs in %1 must be a number of milliseconds from 1 to 600000")
+                          .arg(path);
+            return std::nullopt;
+        }
+        s.networkTimeoutMs = ms;
+    }
+    for (const QString& key : ini.allKeys()) {
+        if (!known.contains(key)) {
+            problem = QStringLiteral("settings file %1 holds the unknown setting %2").arg(path, key);
+            return std::nullopt;
+        }
+    }
+    return s;
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+// The app's settings. Defaults point at the stand-in services on 127.0.0.1, so the bundled app
+// works out of the box; a settings file (INI) may replace any of them.
+struct Settings {
+    QString updateBaseUrl = QStringLiteral("http://127.0.0.1:8412/clients/mobile/quillon/2012/");
+    QString surveyServiceUrl = QStringLiteral("http://127.0.0.1:8412");
+    QString mapAccessKey = QStringLiteral("Qk9%2BdemoKey%2Fquillon2012%3D%3D1");
+    QString mapTileUrl = QStringLiteral("http://127.0.0.1:8412/tiles/{z}/{x}/{y}.png?key={key}");
+    QString creditsBlog = QStringLiteral("http://blog.quillon-guide.invalid/");
+    QString creditsEmail = QStringLiteral("author@quillon-guide.invalid");
+    QString creditsTwitter = QStringLiteral("http://twitter.invalid/quillonguide");
+    int networkTimeoutMs = 10000;
+
+    // Reads an INI file over the defaults. On a missing file, an unknown key or a value of the
+    // wrong form, returns nullopt and a one-line problem.
+    static std::optional<Settings> load(const QString& path, QString& problem);
+};
+
+} // namespace platform

@@ -1,0 +1,66 @@
+#include "ProgrammeSource.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+std::optional<QJsonArray> readArray(const QString& path, QString& problem) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+        problem = QStringLiteral("%1: not a JSON array (%2 at offset %3)")
+                      .arg(path, error.errorString())
+                      .arg(error.offset);
+        return std::nullopt;
+    }
+    return doc.array();
+}
+
+} // namespace
+
+std::optional<Programme> readProgramme(const QString& sourceDir, QString& problem) {
+    const auto speakers = readArray(sourceDir + "/speakers.json", problem);
+    if (!speakers)
+        return std::nullopt;
+    const auto sessions = readArray(sourceDir + "/sessions.json", problem);
+    if (!sessions)
+        return std::nullopt;
+
+    QHash<int, QString> names;
+    for (const QJsonValue& v : *speakers) {
+        const QJsonObject s = v.toObject();
+        names.insert(s.value("speaker_id").toInt(),
+                     s.value("speaker_firstname").toString() + ' ' + s.value("speaker_lastname").toString());
+    }
+    Programme programme{*speakers, {}};
+    for (const QJsonValue& v : *sessions) {
+        QJsonObject s = v.toObject();
+        QStringList shown;
+        for (const QString& id : s.value("speakerID").toString().split(',', Qt::SkipEmptyParts)) {
+            const auto it = names.constFind(id.trimmed().toInt());
+            if (it == names.cend()) {
+                problem = QStringLiteral("session %1 names the unknown speaker %2")
+                              .arg(s.value("sessionID").toInt())
+                              .arg(id);
+                return std::nullopt;
+            }
+            shown << *it;
+        }
+        if (!s.contains("speaker"))
+            s.insert("speaker", shown.isEmpty() ? QJsonValue() : QJsonValue(shown.join(", ")));
+        if (!s.contains("speakerCount"))
+            s.insert("speakerCount", static_cast<int>(shown.size()));
+        if (!s.contains("favorite"))
+            s.insert("favorite", 0);
+        programme.sessions.append(s);
+    }
+    return programme;
+}

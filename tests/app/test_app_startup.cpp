@@ -1,0 +1,269 @@
+// Start-up through the real app: installing the databases, loading the programme, and every
+// way start-up can fail on the way to the main menu or before it.
+
+#include "AppRun.h"
+#include "FixturePackage.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QJsonObject session(int id, const QString& day, const QString& stamp) {
+    return {{"sessionID", id},    {"day", day},          {"time", "9:00 AM to 10:00 AM"},
+            {"timestamp", stamp}, {"title", "Session"},  {"speakerID", "1"},
+            {"trackName", "Mobile"}, {"room", "Lab B"}, {"hasChild", "TRUE"}, {"details", "<p>About.</p>"}};
+}
+
+QJsonArray oneSpeaker() {
+    return {QJsonObject{{"speaker_id", 1},
+                        {"speaker_firstname", "Ines"},
+                        {"speaker_lastname", "Mora"},
+                        {"speaker_photo", "-"},
+                        {"speaker_bio", "<p>Bio.</p>"}}};
+}
+
+QByteArray digest(const QString& file) {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QJsonObject counts(const AppResult& r) {
+    return r.states().isEmpty() ? QJsonObject() : r.states().last().value("counts").toObject();
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstRunInstallsLaterRunKeepsStorage() {
+        QTemporaryDir storage;
+        FixturePackage package;
+        const AppResult first = runApp(AppOptions(storage.path(), package.path()), "settle\nstate\nquit\n");
+        QCOMPARE(first.exitCode, 0);
+        QCOMPARE(first.states().size(), 1);
+        const QJsonObject state = first.states().first();
+        QCOMPARE(state.value("screenID").toString(), QString("main"));
+        QVERIFY(state.value("attendeeID").isNull());
+        QCOMPARE(counts(first).value("speakers").toInt(), 52);
+        QCOMPARE(counts(first).value("sundayData").toInt(), 21);
+        QCOMPARE(counts(first).value("wednesdayData").toInt(), 19);
+        for (const char* table : {"sessions", "speakers"}) {
+            const QString file = QString(table) + ".db";
+            const QString count = QString("SELECT count(*) FROM ") + table;
+            QCOMPARE(querySql(storage.filePath(file), count), querySql(package.database(file), count));
+        }
+
+        // A favourite set in storage and a newer programme in the package: storage wins.
+        QCOMPARE(execSql(storage.filePath("sessions.db"), "UPDATE sessions SET favorite = 1 WHERE sessionID = 1001"),
+                 QString());
+        QCOMPARE(execSql(package.database("sessions.db"), "DELETE FROM sessions WHERE day = 'Sunday'"), QString());
+        const AppResult later = runApp(AppOptions(storage.path(), package.path()), "settle\nstate\nquit\n");
+        QCOMPARE(later.exitCode, 0);
+        QCOMPARE(counts(later).value("sundayData").toInt(), 21);
+        QCOMPARE(querySql(storage.filePath("sessions.db"), "SELECT favorite FROM sessions WHERE sessionID = 1001"),
+                 QString("1"));
+        QVERIFY(QDir(storage.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    void daysAreFilledByExactDayName() {
+        QTemporaryDir storage;
+        FixturePackage package(oneSpeaker(), {session(1, "Sunday", "2012-04-15 10:00:00"),
+                                              session(2, "sunday", "2012-04-15 11:00:00"),
+                                              session(3, "Sunday ", "2012-04-15 12:00:00"),
+                                              session(4, "Monday", "2012-04-16 09:00:00"),
+                                              session(5, "Wednesday", "2012-04-18 09:00:00")});
+        // A row as an older data source may have left it: no speaker text, no description.
+        QCOMPARE(execSql(package.database("sessions.db"),
+                         "INSERT INTO sessions (sessionID, day, timestamp, title, speaker, details) "
+                         "VALUES (6, 'Monday', '2012-04-16 10:00:00', 'Bare', NULL, NULL)"),
+                 QString());
+        const AppResult r = runApp(AppOptions(storage.path(), package.path()), "settle\nstate\nquit\n");
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.states().first().value("screenID").toString(), QString("main"));
+        const QJsonObject c = counts(r);
+        QCOMPARE(c.value("speakers").toInt(), 1);
+        QCOMPARE(c.value("sundayData").toInt(), 1);
+        QCOMPARE(c.value("mondayData").toInt(), 2);
+        QCOMPARE(c.value("tuesdayData").toInt(), 0);
+        QCOMPARE(c.value("wednesdayData").toInt(), 1);
+    }
+
+    void brokenDatabasesStillReachTheMainMenu_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<int>("speakers");
+        QTest::addColumn<int>("sundaySessions");
+        QTest::newRow("session file is no database")
+            << "sessions.db" << QByteArray("this is not a database, just text\n") << "session database" << 52 << 0;
+        QTest::newRow("speaker file is no database")
+            << "speakers.db" << QByteArray(4096, 'x') << "speaker database" << 0 << 21;
+        QTest::newRow("session file without the table")
+            << "sessions.db" << QByteArray() << "sessions of day" << 52 << 0;
+    }
+    void brokenDatabasesStillReachTheMainMenu() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, logged);
+        QFETCH(int, speakers);
+        QFETCH(int, sundaySessions);
+        QTemporaryDir storage;
+        QFile broken(storage.filePath(file));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(content);
+        broken.close();
+        const AppResult r = runApp(AppOptions(storage.path()), "settle\nstate\nquit\n");
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.states().first().value("screenID").toString(), QString("main"));
+        QCOMPARE(counts(r).value("speakers").toInt(), speakers);
+        QCOMPARE(counts(r).value("sundayData").toInt(), sundaySessions);
+        QVERIFY2(r.errors.contains(logged), qPrintable(r.errors));
+    }
+
+    void storedAttendeeIdIsReadAtTheMainMenu() {
+        QTemporaryDir storage;
+        QFile store(storage.filePath("attendeeID.store"));
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        store.write(R"({"attendeeID": {"type": "number", "value": 57}})");
+        store.close();
+        const AppResult r = runApp(AppOptions(storage.path()), "state\nsettle\nstate\nquit\n");
+        QCOMPARE(r.states().size(), 2);
+        QVERIFY(r.states().at(0).value("attendeeID").isNull());
+        QCOMPARE(r.states().at(1).value("attendeeID").toDouble(), 57.0);
+    }
+
+    void unreadableStoreIsSetAsideNotLost() {
+        QTemporaryDir storage;
+        QFile store(storage.filePath("attendeeID.store"));
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        store.write("{\"attendeeID\": {\"type\": \"num");
+        store.close();
+        const AppResult r = runApp(AppOptions(storage.path()), "settle\nstate\nquit\n");
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.states().first().value("attendeeID").isNull());
+        QVERIFY(QFileInfo::exists(storage.filePath("attendeeID.store.unreadable")));
+        QVERIFY(r.errors.contains("unreadable"));
+    }
+
+    void headerClockRunsOnTheVirtualClock() {
+        QTemporaryDir storage;
+        AppOptions options(storage.path());
+        options.now = "2012-04-16T09:59:30";
+        const AppResult r = runApp(options, "dump\nadvance 29999\ndump\nadvance 1\ndump\nquit\n");
+        QCOMPARE(r.dumps().size(), 3);
+        QCOMPARE(element(r.dumps().at(0), "time_txt").value("text").toString(), QString("9:59 AM"));
+        QCOMPARE(element(r.dumps().at(1), "time_txt").value("text").toString(), QString("9:59 AM"));
+        QCOMPARE(element(r.dumps().at(2), "time_txt").value("text").toString(), QString("10:00 AM"));
+    }
+
+    void startupScreenShowsTheLoadingDialog() {
+        QTemporaryDir storage;
+        const AppResult r = runApp(AppOptions(storage.path()), "dump\nsettle\ndump\nquit\n");
+        const QJsonObject startup = r.dumps().at(0);
+        QVERIFY(startup.value("screen").isNull());
+        QVERIFY(startup.value("screenID").isNull());
+        QVERIFY(element(startup, "loadingDialog").value("visible").toBool());
+        QVERIFY(!element(r.dumps().at(1), "loadingDialog").value("visible").toBool());
+        QCOMPARE(r.dumps().at(1).value("screen").toString(), QString("main"));
+    }
+
+    void backBeforeTheMainMenuClosesTheApp() {
+        QTemporaryDir storage;
+        const AppResult r = runApp(AppOptions(storage.path()), "key back\nstate\n");
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.printed("exit"));
+        QVERIFY(r.states().isEmpty());
+    }
+
+    void badStartsExitWithStatusTwo_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown option") << QStringList{"--colour", "blue"} << "unknown option";
+        QTest::newRow("bad screen") << QStringList{"--screen", "big"} << "--screen";
+        QTest::newRow("bad network") << QStringList{"--network", "WIFI"} << "--network";
+        QTest::newRow("bad time") << QStringList{"--now", "tomorrow"} << "--now";
+        QTest::newRow("missing package") << QStringList{"--package", "/nonexistent/quillon"} << "package";
+        QTest::newRow("missing settings") << QStringList{"--settings", "/nonexistent/settings.ini"} << "settings";
+    }
+    void badStartsExitWithStatusTwo() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir storage;
+        const AppResult r = runAppRaw(QStringList{"--offscreen", "--storage", storage.path()} + arguments);
+        QCOMPARE(r.exitCode, 2);
+        const QStringList lines = r.errors.trimmed().split('\n');
+        QVERIFY2(lines.last().contains(message), qPrintable(r.errors));
+        QVERIFY(QDir(storage.path()).isEmpty());
+    }
+
+    void badSettingLeavesStorageUntouched() {
+        QTemporaryDir storage;
+        QVERIFY(runApp(AppOptions(storage.path()), "settle\nquit\n").exitCode == 0);
+        const QByteArray before = digest(storage.filePath("sessions.db"));
+        QTemporaryDir settingsDir;
+        QFile settings(settingsDir.filePath("settings.ini"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[update]\nbaseUrl=http://127.0.0.1:9/updates\n");
+        settings.close();
+        AppOptions options(storage.path());
+        options.extra = {"--settings", settings.fileName()};
+        const AppResult r = runApp(options, "settle\nquit\n");
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.errors.contains("update/baseUrl"));
+        QCOMPARE(digest(storage.filePath("sessions.db")), before);
+    }
+
+    void storageThatCannotBeCreated() {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const AppResult r = runAppRaw({"--offscreen", "--storage", dir.filePath("file/storage")});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.errors.contains("storage folder"));
+    }
+
+    void badScriptLines_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("line");
+        QTest::newRow("unknown command") << "settle\n# a comment\n\nfly away\nstate\n" << 4;
+        QTest::newRow("malformed tap") << "tap 10\n" << 1;
+        QTest::newRow("malformed advance") << "advance -5\n" << 1;
+        QTest::newRow("unknown key") << "key hyperspace\n" << 1;
+        QTest::newRow("bad touch phase") << "touch up 1 2\n" << 1;
+    }
+    void badScriptLines() {
+        QFETCH(QString, script);
+        QFETCH(int, line);
+        QTemporaryDir storage;
+        const AppResult r = runApp(AppOptions(storage.path()), script);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(!r.lines.isEmpty());
+        QCOMPARE(r.lines.last().value("line").toInt(), line);
+        QVERIFY(!r.lines.last().value("error").toString().isEmpty());
+        QVERIFY(r.states().isEmpty());
+    }
+
+    void screenshotIsTheWholeDisplay() {
+        QTemporaryDir storage;
+        const QString file = storage.filePath("main.png");
+        AppOptions options(storage.path());
+        options.screen = "800x480";
+        QCOMPARE(runApp(options, "settle\nscreenshot " + file + "\nquit\n").exitCode, 0);
+        QImage image(file);
+        QCOMPARE(image.size(), QSize(480, 800));
+    }
+};
+
+QTEST_GUILESS_MAIN(StartupTest)
+#include "test_app_startup.moc"

@@ -1,0 +1,279 @@
+// The asynchronous SQLite connection against real files: order of execution, the thread the
+// outcomes arrive on, parameter binding and storage classes, failures, and the activity count
+// that the scripted driver waits on.
+
+#include "sql/SqlConnection.h"
+#include "system/Activity.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+using platform::Activity;
+using platform::SqlConnection;
+using platform::SqlError;
+using platform::SqlParams;
+using platform::SqlResult;
+using platform::SqlStatement;
+using platform::SqlValue;
+
+Q_DECLARE_METATYPE(SqlValue)
+Q_DECLARE_METATYPE(SqlParams)
+
+namespace {
+
+constexpr int kTimeoutMs = 20000;
+
+struct Outcome {
+    int index = 0;
+    bool ok = false;
+    SqlResult result;
+    SqlError error;
+    bool onEventThread = false;
+};
+
+// Collects statement outcomes in the order they arrive and runs the event loop until enough
+// have arrived.
+class Outcomes {
+public:
+    SqlStatement* track(SqlStatement* statement) {
+        const int index = m_started++;
+        QObject::connect(statement, &SqlStatement::result, statement, [this, index](const SqlResult& r) {
+            arrived({index, true, r, {}, QThread::currentThread() == qApp->thread()});
+        });
+        QObject::connect(statement, &SqlStatement::failed, statement, [this, index](const SqlError& e) {
+            arrived({index, false, {}, e, QThread::currentThread() == qApp->thread()});
+        });
+        return statement;
+    }
+
+    // Waits for every tracked statement; false on time-out.
+    bool waitForAll() {
+        if (m_list.size() >= m_started)
+            return true;
+        QEventLoop loop;
+        m_loop = &loop;
+        QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_loop = nullptr;
+        return m_list.size() >= m_started;
+    }
+
+    const QList<Outcome>& list() const { return m_list; }
+    const Outcome& last() const { return m_list.last(); }
+
+private:
+    void arrived(const Outcome& outcome) {
+        m_list.append(outcome);
+        if (m_loop && m_list.size() >= m_started)
+            m_loop->quit();
+    }
+
+    QList<Outcome> m_list;
+    int m_started = 0;
+    QEventLoop* m_loop = nullptr;
+};
+
+bool waitForSignal(QSignalSpy& spy) {
+    return !spy.isEmpty() || spy.wait(kTimeoutMs);
+}
+
+} // namespace
+
+class SqlConnectionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("test-%1.db").arg(++m_fileNumber));
+    }
+
+    void statementsRunInStartOrderAndArriveOnTheEventThread() {
+        Activity activity;
+        SqlConnection connection(activity);
+        QSignalSpy opened(&connection, &SqlConnection::opened);
+        connection.openAsync(m_path);
+        Outcomes outcomes;
+        constexpr int kInserts = 40;
+        outcomes.track(connection.execute("CREATE TABLE t (n INTEGER)"));
+        for (int n = 0; n < kInserts; ++n)
+            outcomes.track(connection.execute("INSERT INTO t (n) VALUES (:n)", {{":n", SqlValue::fromInteger(n)}}));
+        outcomes.track(connection.execute("SELECT n FROM t ORDER BY rowid"));
+        QCOMPARE(activity.outstanding(), kInserts + 3);
+
+        QVERIFY(outcomes.waitForAll());
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(outcomes.list().size(), kInserts + 2);
+        for (int i = 0; i < outcomes.list().size(); ++i) {
+            const Outcome& o = outcomes.list().at(i);
+            QCOMPARE(o.index, i);
+            QVERIFY2(o.ok, qPrintable(o.error.message));
+            QVERIFY(o.onEventThread);
+        }
+        QCOMPARE(outcomes.list().at(1).result.rowsAffected, 1);
+        const QList<platform::SqlRow>& rows = outcomes.last().result.rows;
+        QCOMPARE(rows.size(), kInserts);
+        for (int n = 0; n < kInserts; ++n)
+            QCOMPARE(rows.at(n).value("n").integer, n);
+        QCOMPARE(activity.outstanding(), 0);
+        QVERIFY(QFile::exists(m_path));
+    }
+
+    void statementStartedBeforeTheOpenRunsAfterIt() {
+        Activity activity;
+        SqlConnection connection(activity);
+        QStringList order;
+        connect(&connection, &SqlConnection::opened, this, [&] { order << "opened"; });
+        connection.openAsync(m_path);
+        Outcomes outcomes;
+        SqlStatement* statement = outcomes.track(connection.execute("SELECT 7 AS seven"));
+        connect(statement, &SqlStatement::result, this, [&] { order << "result"; });
+        QVERIFY(outcomes.waitForAll());
+        QVERIFY2(outcomes.last().ok, qPrintable(outcomes.last().error.message));
+        QCOMPARE(outcomes.last().result.rows.value(0).value("seven").integer, 7);
+        QCOMPARE(order, QStringList({"opened", "result"}));
+        QCOMPARE(activity.outstanding(), 0);
+    }
+
+    void valuesKeepTheirStorageClass_data() {
+        QTest::addColumn<SqlValue>("value");
+        QTest::addColumn<QString>("storageClass");
+        QTest::newRow("integer") << SqlValue::fromInteger(42) << "integer";
+        // Beyond the 53 bits a double holds: must not pass through floating point.
+        QTest::newRow("large integer") << SqlValue::fromInteger(-9007199254740993LL) << "integer";
+        QTest::newRow("real") << SqlValue::fromReal(2.5) << "real";
+        QTest::newRow("whole real") << SqlValue::fromReal(3.0) << "real";
+        QTest::newRow("text") << SqlValue::fromText("Grüße aus Köln ✓") << "text";
+        QTest::newRow("empty text") << SqlValue::fromText("") << "text";
+        QTest::newRow("text of digits") << SqlValue::fromText("0042") << "text";
+        QTest::newRow("null") << SqlValue::null() << "null";
+    }
+
+    void valuesKeepTheirStorageClass() {
+        QFETCH(SqlValue, value);
+        QFETCH(QString, storageClass);
+        Activity activity;
+        SqlConnection connection(activity);
+        connection.openAsync(m_path);
+        Outcomes outcomes;
+        // A column without a declared type keeps every value in the class it was bound with.
+        outcomes.track(connection.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, v)"));
+        outcomes.track(connection.execute("INSERT INTO t (id, v) VALUES (:id, :v)",
+                                          {{":v", value}, {":id", SqlValue::fromInteger(1)}}));
+        outcomes.track(connection.execute("SELECT id, v AS stored, typeof(v) AS kind FROM t"));
+        QVERIFY(outcomes.waitForAll());
+        for (const Outcome& o : outcomes.list())
+            QVERIFY2(o.ok, qPrintable(o.error.message));
+
+        const QList<platform::SqlRow>& rows = outcomes.last().result.rows;
+        QCOMPARE(rows.size(), 1);
+        const platform::SqlRow& row = rows.first();
+        QCOMPARE(QStringList(row.keys()).size(), 3);
+        QVERIFY(row.contains("id") && row.contains("stored") && row.contains("kind"));
+        QCOMPARE(row.value("kind").text, storageClass);
+        const SqlValue stored = row.value("stored");
+        QCOMPARE(stored.type, value.type);
+        QCOMPARE(stored.integer, value.integer);
+        QCOMPARE(stored.real, value.real);
+        QCOMPARE(stored.text, value.text);
+    }
+
+    void failures_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<SqlParams>("params");
+        QTest::addColumn<QString>("inMessage");
+        QTest::newRow("malformed") << "SELEC name FROM t" << SqlParams() << "syntax error";
+        QTest::newRow("unknown table") << "SELECT * FROM nowhere" << SqlParams() << "nowhere";
+        QTest::newRow("unknown parameter")
+            << "INSERT INTO t (id) VALUES (:id)" << SqlParams({{":ident", SqlValue::fromInteger(1)}}) << ":ident";
+        QTest::newRow("constraint while stepping")
+            << "INSERT INTO t (id) VALUES (:id)" << SqlParams({{":id", SqlValue::fromInteger(1)}}) << "UNIQUE";
+    }
+
+    void failures() {
+        QFETCH(QString, text);
+        QFETCH(SqlParams, params);
+        QFETCH(QString, inMessage);
+        Activity activity;
+        SqlConnection connection(activity);
+        connection.openAsync(m_path);
+        Outcomes outcomes;
+        outcomes.track(connection.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"));
+        outcomes.track(connection.execute("INSERT INTO t (id, name) VALUES (1, 'one')"));
+        outcomes.track(connection.execute(text, params));
+        // The connection stays usable after a failure.
+        outcomes.track(connection.execute("SELECT count(*) AS n FROM t"));
+        QVERIFY(outcomes.waitForAll());
+
+        const Outcome& failed = outcomes.list().at(2);
+        QVERIFY(!failed.ok);
+        QVERIFY(failed.onEventThread);
+        QVERIFY(!failed.error.message.isEmpty());
+        QVERIFY2(failed.error.message.contains(inMessage), qPrintable(failed.error.message));
+        QCOMPARE(failed.error.details, text);
+        QVERIFY(failed.error.code != 0);
+        QVERIFY(outcomes.last().ok);
+        QCOMPARE(outcomes.last().result.rows.value(0).value("n").integer, 1);
+        QCOMPARE(activity.outstanding(), 0);
+    }
+
+    void fileThatIsNoDatabaseFailsToOpen() {
+        QByteArray garbage;
+        for (int i = 0; i < 4096; ++i)
+            garbage.append(static_cast<char>((i * 37 + 11) % 256));
+        {
+            QFile file(m_path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(garbage);
+        }
+        Activity activity;
+        SqlConnection connection(activity);
+        QSignalSpy opened(&connection, &SqlConnection::opened);
+        QSignalSpy openFailed(&connection, &SqlConnection::openFailed);
+        connection.openAsync(m_path);
+        Outcomes outcomes;
+        outcomes.track(connection.execute("SELECT 1"));
+        QVERIFY(waitForSignal(openFailed));
+        QVERIFY(outcomes.waitForAll());
+
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(openFailed.count(), 1);
+        const auto error = openFailed.at(0).at(0).value<SqlError>();
+        QVERIFY(!error.message.isEmpty());
+        QVERIFY2(error.details.contains(m_path), qPrintable(error.details));
+        // A statement after a failed open fails rather than hanging or running on nothing.
+        QVERIFY(!outcomes.last().ok);
+        QVERIFY(!outcomes.last().error.message.isEmpty());
+        QCOMPARE(activity.outstanding(), 0);
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+    }
+
+    void activityEndsForStatementsDroppedBeforeTheirOutcome() {
+        Activity activity;
+        SqlConnection connection(activity);
+        connection.openAsync(m_path);
+        // Nobody listens to the dropped statement; its outcome must still end its activity.
+        delete connection.execute("SELECT 1");
+        Outcomes outcomes;
+        outcomes.track(connection.execute("SELECT 2"));
+        QCOMPARE(activity.outstanding(), 3);
+        QVERIFY(outcomes.waitForAll());
+        QCOMPARE(activity.outstanding(), 0);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_fileNumber = 0;
+};
+
+QTEST_GUILESS_MAIN(SqlConnectionTest)
+#include "test_platform_sql.moc"

@@ -1,0 +1,83 @@
+#include "AppRun.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+AppResult execute(const QStringList& arguments, const QString& input) {
+    AppResult result;
+    QProcess process;
+    process.start(qEnvironmentVariable("QUILLON_APP"), arguments);
+    if (!process.waitForStarted(10000)) {
+        result.errors = QStringLiteral("could not start ") + qEnvironmentVariable("QUILLON_APP");
+        return result;
+    }
+    process.write(input.toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        result.errors = QStringLiteral("the app did not end");
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.errors = QString::fromUtf8(process.readAllStandardError());
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        const QJsonDocument doc = QJsonDocument::fromJson(line);
+        if (doc.isObject())
+            result.lines.append(doc.object());
+    }
+    return result;
+}
+
+} // namespace
+
+QList<QJsonObject> AppResult::states() const {
+    QList<QJsonObject> out;
+    for (const QJsonObject& o : lines) {
+        if (o.contains("counts"))
+            out.append(o);
+    }
+    return out;
+}
+
+QList<QJsonObject> AppResult::dumps() const {
+    QList<QJsonObject> out;
+    for (const QJsonObject& o : lines) {
+        if (o.contains("elements"))
+            out.append(o);
+    }
+    return out;
+}
+
+bool AppResult::printed(const QString& eventName) const {
+    for (const QJsonObject& o : lines) {
+        if (o.value("event").toString() == eventName)
+            return true;
+    }
+    return false;
+}
+
+AppResult runApp(const AppOptions& options, const QString& script) {
+    QStringList args{"--script", "-", "--screen", options.screen, "--network", options.network, "--now", options.now};
+    args << "--storage" << options.storage;
+    args << "--package" << (options.package.isEmpty() ? qEnvironmentVariable("QUILLON_PACKAGE") : options.package);
+    args << options.extra;
+    return execute(args, script);
+}
+
+AppResult runAppRaw(const QStringList& arguments, const QString& stdinText) {
+    return execute(arguments, stdinText);
+}
+
+QJsonObject element(const QJsonObject& dump, const QString& pathOrName) {
+    const bool byPath = pathOrName.contains('/');
+    for (const QJsonValue& v : dump.value("elements").toArray()) {
+        const QJsonObject e = v.toObject();
+        if (e.value(byPath ? "path" : "name").toString() == pathOrName)
+            return e;
+    }
+    return {};
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One run of the real app binary, driven by a script on its standard input.
+struct AppResult {
+    int exitCode = -1;
+    QList<QJsonObject> lines; // every JSON line printed, in order
+    QString errors;           // standard error
+
+    // The lines that answer `state` and `dump`, in order.
+    QList<QJsonObject> states() const;
+    QList<QJsonObject> dumps() const;
+    bool printed(const QString& eventName) const;
+};
+
+// Options for a run: a fresh storage folder and the bundled package unless told otherwise, no
+// network, and a virtual clock at a fixed moment of the conference.
+struct AppOptions {
+    explicit AppOptions(QString storageDir, QString packageDir = {})
+        : storage(std::move(storageDir))
+        , package(std::move(packageDir)) {}
+
+    QString storage;
+    QString package;
+    QString screen = QStringLiteral("480x800");
+    QString network = QStringLiteral("none");
+    QString now = QStringLiteral("2012-04-16T09:30:00");
+    QStringList extra;
+};
+
+AppResult runApp(const AppOptions& options, const QString& script);
+// Runs the binary with exactly these arguments and no script input.
+AppResult runAppRaw(const QStringList& arguments, const QString& stdinText = {});
+
+// An element of a dump by path (or by name when the path has no "/"); an empty object when absent.
+QJsonObject element(const QJsonObject& dump, const QString& pathOrName);

@@ -1,0 +1,57 @@
+#include "FixturePackage.h"
+
+#include "ProgrammeWriter.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+FixturePackage::FixturePackage() {
+    linkAssets();
+    const QString bundled = qEnvironmentVariable("QUILLON_PACKAGE");
+    QFile::copy(bundled + "/speakers.db", database("speakers.db"));
+    QFile::copy(bundled + "/sessions.db", database("sessions.db"));
+}
+
+FixturePackage::FixturePackage(const QJsonArray& speakers, const QJsonArray& sessions) {
+    linkAssets();
+    Programme programme{speakers, sessions};
+    writeProgramme(programme, m_dir.path());
+}
+
+void FixturePackage::linkAssets() {
+    const QString bundled = qEnvironmentVariable("QUILLON_PACKAGE");
+    QFile::link(bundled + "/layouts", m_dir.filePath("layouts"));
+    QFile::link(bundled + "/pictures", m_dir.filePath("pictures"));
+}
+
+QString execSql(const QString& databaseFile, const QString& sql) {
+    sqlite3* db = nullptr;
+    QString problem;
+    if (sqlite3_open(databaseFile.toUtf8().constData(), &db) == SQLITE_OK) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK)
+            problem = QString::fromUtf8(message);
+        sqlite3_free(message);
+    } else {
+        problem = QStringLiteral("cannot open ") + databaseFile;
+    }
+    sqlite3_close(db);
+    return problem;
+}
+
+QString querySql(const QString& databaseFile, const QString& sql) {
+    sqlite3* db = nullptr;
+    QString out;
+    if (sqlite3_open_v2(databaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            out = text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QStringLiteral("NULL");
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return out;
+}

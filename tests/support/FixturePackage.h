@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A package folder for a test: the built package's layouts and pictures, with programme
+// databases of the test's own (small JSON arrays as in assets/data) or copies of the bundled ones.
+class FixturePackage {
+public:
+    // Copies of the bundled databases.
+    FixturePackage();
+    FixturePackage(const QJsonArray& speakers, const QJsonArray& sessions);
+
+    QString path() const { return m_dir.path(); }
+    QString database(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    void linkAssets();
+    QTemporaryDir m_dir;
+};
+
+// Runs SQL on a database file directly; returns an empty text or the error.
+QString execSql(const QString& databaseFile, const QString& sql);
+// The first column of the first row of a query, as text ("NULL" for NULL, "" when no row).
+QString querySql(const QString& databaseFile, const QString& sql);

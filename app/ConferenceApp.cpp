@@ -10,6 +10,7 @@
 #include "display/Layouts.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
+#include "screens/ScheduleScreen.h"
 #include "screens/StandInScreen.h"
 #include "system/NetworkInfo.h"
 #include "system/PreferencesStore.h"
@@ -21,6 +22,7 @@ using platform::Element;
 
 ConferenceApp::ConferenceApp(platform::Services& services)
     : services(services)
+    , scroller(scroll, services.clock, services.positionTweens)
     , database(services, data,
                {[this] { checkForUpdates(); }, [this] { goMainMenu(); },
                 [this](const QString& text) { setLoadingStatus(text); }}) {
@@ -37,7 +39,7 @@ void ConferenceApp::buildScreenTable() {
     m_screens.add({2, "main", "main", "main", std::make_unique<MainMenuScreen>(*this)});
     m_screens.add({3, "about", "standIn", "about", standIn("about", "About")});
     m_screens.add({4, "sponsors", "standIn", "sponsors", standIn("sponsors", "Sponsors")});
-    m_screens.add({5, "schedule", "standIn", "schedule", standIn("schedule", "Schedule")});
+    m_screens.add({5, "schedule", "schedule", "schedule", std::make_unique<ScheduleScreen>(*this)});
     m_screens.add({6, "speakers", "standIn", "speakers", standIn("speakers", "Speakers")});
     // The map's loading pause leaves the main menu's identifier in place, so Back there ends the app.
     m_screens.add({7, "map", "standIn", {}, standIn({}, "Venue Map")});

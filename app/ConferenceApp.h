@@ -3,18 +3,20 @@
 #include "ConferenceData.h"
 #include "ConferenceDatabase.h"
 #include "ScreenTable.h"
+#include "display/Element.h"
 #include "display/TextFormat.h"
 #include "driver/AppIntrospection.h"
+#include "scrolling/KineticScroller.h"
 #include "scrolling/ScrollState.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <limits>
 #include <memory>
 #include <optional>
 
 namespace platform {
-class Element;
 class PreferencesStore;
 class TextField;
 struct KeyEvent;
@@ -63,6 +65,9 @@ public:
     platform::TextFormat boldFont;
     unsigned updateIndex = 0;
     ScrollState scroll;
+    KineticScroller scroller;
+    // The day arrow on which the latest touch on an arrow began.
+    QPointer<platform::Element> itemPress;
     double favDay = 0;
     std::vector<double> answers{-1, -1, -1, -1, -1};
     QString debugText;

@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
     } else {
         clock = std::make_unique<platform::RealClock>(cl->now);
     }
-    platform::Tweens positionTweens(platform::Tweens::Property::Y);
-    platform::Tweens fadeTweens(platform::Tweens::Property::Opacity);
+    platform::Tweens positionTweens(platform::Tweens::Property::Y, *clock);
+    platform::Tweens fadeTweens(platform::Tweens::Property::Opacity, *clock);
     std::unique_ptr<platform::NetworkInfo> network;
     if (cl->network)
         network =

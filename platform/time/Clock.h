@@ -9,7 +9,7 @@ namespace platform {
 using TimerId = int;
 
 // The app's clock: local date and time, a millisecond count for measuring touches, and timers.
-// Tweens run on the same clock (see VirtualClock for how time moves in driver mode).
+// Tweens run on its timers (see VirtualClock for how time moves in driver mode).
 class Clock : public QObject {
 public:
     virtual QDateTime now() const = 0;

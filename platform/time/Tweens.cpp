@@ -1,58 +1,99 @@
 #include "time/Tweens.h"
 
 #include "display/Element.h"
+#include "time/Clock.h"
 
-#include <QPropertyAnimation>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace platform {
 
-Tweens::Tweens(Property property)
-    : m_property(property) {}
+namespace {
+constexpr qint64 kFrameMs = 16;
+} // namespace
+
+Tweens::Tweens(Property property, Clock& clock)
+    : m_property(property)
+    , m_clock(clock) {}
+
+Tweens::~Tweens() {
+    if (m_timer)
+        m_clock.cancel(m_timer);
+}
+
+double Tweens::easeOut(double t) {
+    const double u = 1.0 - std::clamp(t, 0.0, 1.0);
+    return 1.0 - u * u * u;
+}
+
+void Tweens::apply(Element& element, double value) const {
+    if (m_property == Property::Y)
+        element.setY(value);
+    else
+        element.setOpacity(value);
+}
 
 void Tweens::start(Element* element, double target, double seconds, std::function<void()> finished) {
-    const QByteArray property =
-        m_property == Property::Y ? QByteArrayLiteral("y") : QByteArrayLiteral("opacity");
-    for (const QPointer<QVariantAnimation>& running : std::as_const(m_running)) {
-        auto* anim = qobject_cast<QPropertyAnimation*>(running.data());
-        if (anim && anim->targetObject() == element) {
-            anim->stop();
-            anim->deleteLater();
-        }
-    }
-    m_running.removeIf(
-        [](const QPointer<QVariantAnimation>& a) { return !a || a->state() != QAbstractAnimation::Running; });
-
-    auto* anim = new QPropertyAnimation(element, property, this);
-    anim->setDuration(static_cast<int>(seconds * 1000.0 + 0.5));
-    anim->setStartValue(m_property == Property::Y ? element->y() : element->opacity());
-    anim->setEndValue(target);
-    anim->setEasingCurve(QEasingCurve::OutCubic);
-    connect(anim, &QAbstractAnimation::finished, this, [this, anim, finished = std::move(finished)] {
-        m_running.removeAll(anim);
-        anim->deleteLater();
-        if (finished)
-            finished();
-    });
-    m_running.append(anim);
-    anim->start();
+    std::erase_if(m_tweens, [element](const Tween& t) { return t.element == element; });
+    const double from = m_property == Property::Y ? element->y() : element->opacity();
+    const qint64 duration = std::max<qint64>(0, std::llround(seconds * 1000.0));
+    m_tweens.push_back({element, from, target, m_clock.milliseconds(), duration, std::move(finished)});
+    if (duration == 0)
+        frame();
+    else
+        schedule();
 }
 
 void Tweens::stopAll() {
-    const auto running = m_running;
-    m_running.clear();
-    for (const QPointer<QVariantAnimation>& anim : running) {
-        if (anim) {
-            anim->stop();
-            anim->deleteLater();
-        }
+    m_tweens.clear();
+    if (m_timer) {
+        m_clock.cancel(m_timer);
+        m_timer = 0;
     }
 }
 
-int Tweens::runningCount() const {
-    int n = 0;
-    for (const QPointer<QVariantAnimation>& anim : m_running)
-        n += anim && anim->state() == QAbstractAnimation::Running;
-    return n;
+void Tweens::schedule() {
+    if (m_timer) {
+        m_clock.cancel(m_timer);
+        m_timer = 0;
+    }
+    if (m_tweens.empty())
+        return;
+    const qint64 now = m_clock.milliseconds();
+    qint64 nextEnd = std::numeric_limits<qint64>::max();
+    for (const Tween& t : m_tweens)
+        nextEnd = std::min(nextEnd, t.startMs + t.durationMs);
+    const qint64 delay = std::clamp<qint64>(nextEnd - now, 0, kFrameMs);
+    m_timer = m_clock.startOneShot(static_cast<int>(delay), [this] {
+        m_timer = 0;
+        frame();
+    });
+}
+
+void Tweens::frame() {
+    const qint64 now = m_clock.milliseconds();
+    std::vector<std::function<void()>> done;
+    for (auto it = m_tweens.begin(); it != m_tweens.end();) {
+        if (!it->element) {
+            it = m_tweens.erase(it);
+            continue;
+        }
+        const qint64 elapsed = now - it->startMs;
+        if (elapsed >= it->durationMs) {
+            apply(*it->element, it->to);
+            if (it->finished)
+                done.push_back(std::move(it->finished));
+            it = m_tweens.erase(it);
+            continue;
+        }
+        const double t = static_cast<double>(elapsed) / static_cast<double>(it->durationMs);
+        apply(*it->element, it->from + (it->to - it->from) * easeOut(t));
+        ++it;
+    }
+    schedule();
+    for (const auto& callback : done)
+        callback();
 }
 
 } // namespace platform

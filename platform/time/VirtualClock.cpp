@@ -1,35 +1,15 @@
 #include "time/VirtualClock.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <limits>
 
 namespace platform {
 
-class VirtualClock::Driver : public QAnimationDriver {
-public:
-    explicit Driver(const VirtualClock& clock)
-        : m_clock(clock) {}
-    qint64 elapsed() const override { return m_clock.m_elapsed; }
-    void step() { advance(); }
-
-private:
-    const VirtualClock& m_clock;
-};
-
-VirtualClock::VirtualClock(const QDateTime& start)
-    : m_start(start)
-    , m_driver(std::make_unique<Driver>(*this)) {
-    m_driver->install();
-}
-
-VirtualClock::~VirtualClock() {
-    m_driver->uninstall();
-}
-
 TimerId VirtualClock::startRepeating(int intervalMs, std::function<void()> callback) {
     const TimerId id = m_nextId++;
-    m_timers.emplace(
-        id, Timer{m_elapsed + std::max(1, intervalMs), std::max(1, intervalMs), std::move(callback)});
+    const int interval = std::max(1, intervalMs);
+    m_timers.emplace(id, Timer{m_elapsed + interval, interval, std::move(callback)});
     return id;
 }
 
@@ -43,50 +23,32 @@ void VirtualClock::cancel(TimerId id) {
     m_timers.erase(id);
 }
 
-qint64 VirtualClock::nextTimerDue() const {
-    qint64 due = std::numeric_limits<qint64>::max();
-    for (const auto& [id, timer] : m_timers)
-        due = std::min(due, timer.due);
-    return due;
-}
-
-void VirtualClock::fireDue() {
-    // Timers fire in due order, the earlier-started first among equals; each may start or
-    // cancel others.
-    for (;;) {
-        TimerId next = 0;
-        qint64 due = std::numeric_limits<qint64>::max();
-        for (const auto& [id, timer] : m_timers) {
-            if (timer.due <= m_elapsed && timer.due < due) {
-                due = timer.due;
-                next = id;
-            }
-        }
-        if (next == 0)
-            return;
-        Timer& timer = m_timers.at(next);
-        std::function<void()> callback = timer.callback;
-        if (timer.interval > 0)
-            timer.due += timer.interval;
-        else
-            m_timers.erase(next);
-        callback();
-        QCoreApplication::sendPostedEvents();
+bool VirtualClock::fireNext(qint64 until) {
+    // The earliest due first; among equals the one started first (ids grow).
+    auto next = m_timers.end();
+    for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+        if (it->second.due <= until && (next == m_timers.end() || it->second.due < next->second.due))
+            next = it;
     }
+    if (next == m_timers.end())
+        return false;
+    m_elapsed = std::max(m_elapsed, next->second.due);
+    std::function<void()> callback = next->second.callback;
+    if (next->second.interval > 0)
+        next->second.due += next->second.interval;
+    else
+        m_timers.erase(next);
+    callback();
+    QCoreApplication::sendPostedEvents();
+    return true;
 }
 
 void VirtualClock::advance(qint64 ms) {
     const qint64 target = m_elapsed + std::max<qint64>(0, ms);
     QCoreApplication::sendPostedEvents();
-    fireDue();
-    while (m_elapsed < target) {
-        const qint64 nextFrame = (m_elapsed / kFrameMs + 1) * kFrameMs;
-        const qint64 next = std::min({target, nextFrame, nextTimerDue()});
-        m_elapsed = std::max(next, m_elapsed);
-        fireDue();
-        m_driver->step();
-        QCoreApplication::sendPostedEvents();
+    while (fireNext(target)) {
     }
+    m_elapsed = target;
 }
 
 } // namespace platform

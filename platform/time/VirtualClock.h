@@ -2,22 +2,17 @@
 
 #include "time/Clock.h"
 
-#include <QAbstractAnimation>
-#include <QAnimationDriver>
 #include <map>
-#include <memory>
 
 namespace platform {
 
-// A clock that stands still until it is advanced. Advancing fires the timers that fall due and
-// steps the running tweens frame by frame, in time order, handling the events each step causes,
-// so that a script sees exactly the same sequence on every run.
+// A clock that stands still until it is advanced. Advancing fires the timers that fall due (the
+// tweens' frames among them) in time order, handling the events each one causes, so that a
+// script sees exactly the same sequence on every run.
 class VirtualClock : public Clock {
 public:
-    static constexpr int kFrameMs = 16;
-
-    explicit VirtualClock(const QDateTime& start);
-    ~VirtualClock() override;
+    explicit VirtualClock(const QDateTime& start)
+        : m_start(start) {}
 
     QDateTime now() const override { return m_start.addMSecs(m_elapsed); }
     qint64 milliseconds() const override { return m_elapsed; }
@@ -28,20 +23,18 @@ public:
     void advance(qint64 ms);
 
 private:
-    class Driver;
     struct Timer {
         qint64 due;
         int interval; // 0 for one-shot
         std::function<void()> callback;
     };
-    void fireDue();
-    qint64 nextTimerDue() const;
+    // Fires the earliest timer due by `until`; false when none is.
+    bool fireNext(qint64 until);
 
     QDateTime m_start;
     qint64 m_elapsed = 0;
     std::map<TimerId, Timer> m_timers;
     TimerId m_nextId = 1;
-    std::unique_ptr<Driver> m_driver;
 };
 
 } // namespace platform

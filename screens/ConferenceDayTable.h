@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The four conference days: index 0 (Sunday) to 3 (Wednesday), with the day name the records
+// carry, the long label of the day headers and the short label of the day-and-time lines.
+struct ConferenceDay {
+    const char* recordDay;
+    const char* longLabel;
+    const char* shortLabel;
+};
+
+const ConferenceDay& conferenceDay(int index);
+// The short label of a record's day name, compared exactly; empty for any other text.
+QString shortDayLabel(const QString& recordDay);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "valueObjects/SessionVO.h"
+
+namespace platform {
+class Element;
+class Layouts;
+} // namespace platform
+
+// A session row (the "sessionRowItem" symbol, 100 pixels high) filled from its record: title,
+// speaker line, time, room by track, badge and background look; with `setsStar` the star shows
+// exactly for a favourite, otherwise it keeps its laid-out state.
+// The row is not placed yet; `index` is the record's position in its day list.
+platform::Element* buildSessionRow(const platform::Layouts& layouts, const SessionVO& session, int index,
+                                   bool setsStar);
+// Adapts a row to the screen width W: background 800 - W to the left, title and speaker wider
+// by W - 480, room and star W - 480 to the right.
+void adaptSessionRow(platform::Element& row, double screenWidth);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ScrollState.h"
+#include "ScrollTable.h"
+#include "input/TouchEvent.h"
+
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <functional>
+
+namespace platform {
+class Clock;
+class Element;
+class Tweens;
+} // namespace platform
+
+// The behaviour of every long screen's content: it follows a drag one to one, glides on release
+// by the average speed of the whole touch, and comes back within its limits. It also decides
+// whether a touch was a drag (`listMoved`), which row taps and survey answers consult.
+//
+// One scroller serves the screen on show; the state it works on is the controller's and
+// outlives screens. Each screen attaches it to its content under the screen's own handler
+// names (prefix + "MoveStart", "Move", "MoveEnd") and sets its bounds from the screen's row.
+class KineticScroller {
+public:
+    KineticScroller(ScrollState& state, platform::Clock& clock, platform::Tweens& positionTweens);
+
+    void attach(platform::Element* content, ScrollRow row, const QString& handlerPrefix);
+    void detach(platform::Element* content, const QString& handlerPrefix);
+    // Sets bottomY and bufferY by the row's bottom rule.
+    void setBounds(ScrollRow row, const ScrollContent& content);
+
+    // Runs on every move that takes the content more than touchWiggle from its origin (the
+    // survey returns the pressed answer to its normal look).
+    void setDragListener(std::function<void()> listener) { m_dragListener = std::move(listener); }
+
+    // The origin field of a row: the content's y when the latest touch on it began.
+    double origin(ScrollRow row) const { return m_origins[static_cast<std::size_t>(row)]; }
+
+    void moveStart(platform::Element& content, ScrollRow row, double touchY);
+    void move(platform::Element& content, ScrollRow row, double touchY);
+    void moveEnd(platform::Element& content, ScrollRow row, double touchY);
+
+private:
+    ScrollState& m_state;
+    platform::Clock& m_clock;
+    platform::Tweens& m_tweens;
+    std::array<double, kScrollRowCount> m_origins{};
+    // Moves and ends count only for a touch that began on the content.
+    QPointer<platform::Element> m_touchedContent;
+    std::function<void()> m_dragListener;
+};

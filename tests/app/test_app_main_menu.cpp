@@ -52,13 +52,19 @@ private slots:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("screenID");
         QTest::addColumn<double>("savedScrollY");
-        QTest::newRow("schedule") << 0 << "schedule" << "schedule" << 180.0;
-        QTest::newRow("speakers") << 1 << "speakers" << "speakers" << 110.0;
+        QTest::newRow("schedule") << 0 << "schedule"
+                                  << "schedule" << 180.0;
+        QTest::newRow("speakers") << 1 << "speakers"
+                                  << "speakers" << 110.0;
         // The map's loading pause keeps the main menu's identifier.
-        QTest::newRow("map") << 2 << "map" << "main" << 0.0;
-        QTest::newRow("about") << 3 << "about" << "about" << 0.0;
-        QTest::newRow("sponsors") << 4 << "sponsors" << "sponsors" << 0.0;
-        QTest::newRow("my schedule") << 5 << "favorites" << "favorites" << 0.0;
+        QTest::newRow("map") << 2 << "map"
+                             << "main" << 0.0;
+        QTest::newRow("about") << 3 << "about"
+                               << "about" << 0.0;
+        QTest::newRow("sponsors") << 4 << "sponsors"
+                                  << "sponsors" << 0.0;
+        QTest::newRow("my schedule") << 5 << "favorites"
+                                     << "favorites" << 0.0;
     }
     void buttonsOpenTheirScreens() {
         QFETCH(int, button);
@@ -87,8 +93,9 @@ private slots:
     void endingOutsideEveryButtonOpensNothing() {
         QFETCH(int, x);
         QFETCH(int, y);
-        const AppResult r = onMainMenu(at("touch begin", kSponsors) + QStringLiteral("touch end %1 %2\n").arg(x).arg(y) +
-                                       "dump\nstate\n" + at("tap", kAbout) + "state\n");
+        const AppResult r =
+            onMainMenu(at("touch begin", kSponsors) + QStringLiteral("touch end %1 %2\n").arg(x).arg(y) +
+                       "dump\nstate\n" + at("tap", kAbout) + "state\n");
         QCOMPARE(r.states().at(0).value("screenID").toString(), QString("main"));
         for (const ButtonSpot& b : kButtons)
             QCOMPARE(element(r.dumps().first(), b.name).value("look").toInt(), 1);
@@ -104,7 +111,8 @@ private slots:
     }
 
     void backFromAnotherScreenReturnsToTheMenu() {
-        const AppResult r = onMainMenu(at("tap", kSponsors) + "key back\nstate\n" + at("tap", kSchedule) + "state\n");
+        const AppResult r =
+            onMainMenu(at("tap", kSponsors) + "key back\nstate\n" + at("tap", kSchedule) + "state\n");
         QCOMPARE(r.states().at(0).value("screenID").toString(), QString("main"));
         QCOMPARE(r.states().at(1).value("screenID").toString(), QString("schedule"));
         QVERIFY(!r.printed("exit"));

@@ -16,9 +16,10 @@
 namespace {
 
 QJsonObject session(int id, const QString& day, const QString& stamp) {
-    return {{"sessionID", id},    {"day", day},          {"time", "9:00 AM to 10:00 AM"},
-            {"timestamp", stamp}, {"title", "Session"},  {"speakerID", "1"},
-            {"trackName", "Mobile"}, {"room", "Lab B"}, {"hasChild", "TRUE"}, {"details", "<p>About.</p>"}};
+    return {{"sessionID", id},           {"day", day},         {"time", "9:00 AM to 10:00 AM"},
+            {"timestamp", stamp},        {"title", "Session"}, {"speakerID", "1"},
+            {"trackName", "Mobile"},     {"room", "Lab B"},    {"hasChild", "TRUE"},
+            {"details", "<p>About.</p>"}};
 }
 
 QJsonArray oneSpeaker() {
@@ -64,14 +65,17 @@ private slots:
         }
 
         // A favourite set in storage and a newer programme in the package: storage wins.
-        QCOMPARE(execSql(storage.filePath("sessions.db"), "UPDATE sessions SET favorite = 1 WHERE sessionID = 1001"),
+        QCOMPARE(execSql(storage.filePath("sessions.db"),
+                         "UPDATE sessions SET favorite = 1 WHERE sessionID = 1001"),
                  QString());
-        QCOMPARE(execSql(package.database("sessions.db"), "DELETE FROM sessions WHERE day = 'Sunday'"), QString());
+        QCOMPARE(execSql(package.database("sessions.db"), "DELETE FROM sessions WHERE day = 'Sunday'"),
+                 QString());
         const AppResult later = runApp(AppOptions(storage.path(), package.path()), "settle\nstate\nquit\n");
         QCOMPARE(later.exitCode, 0);
         QCOMPARE(counts(later).value("sundayData").toInt(), 21);
-        QCOMPARE(querySql(storage.filePath("sessions.db"), "SELECT favorite FROM sessions WHERE sessionID = 1001"),
-                 QString("1"));
+        QCOMPARE(
+            querySql(storage.filePath("sessions.db"), "SELECT favorite FROM sessions WHERE sessionID = 1001"),
+            QString("1"));
         QVERIFY(QDir(storage.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
@@ -105,7 +109,8 @@ private slots:
         QTest::addColumn<int>("speakers");
         QTest::addColumn<int>("sundaySessions");
         QTest::newRow("session file is no database")
-            << "sessions.db" << QByteArray("this is not a database, just text\n") << "session database" << 52 << 0;
+            << "sessions.db" << QByteArray("this is not a database, just text\n") << "session database" << 52
+            << 0;
         QTest::newRow("speaker file is no database")
             << "speakers.db" << QByteArray(4096, 'x') << "speaker database" << 0 << 21;
         QTest::newRow("session file without the table")
@@ -193,7 +198,8 @@ private slots:
         QTest::newRow("bad network") << QStringList{"--network", "WIFI"} << "--network";
         QTest::newRow("bad time") << QStringList{"--now", "tomorrow"} << "--now";
         QTest::newRow("missing package") << QStringList{"--package", "/nonexistent/quillon"} << "package";
-        QTest::newRow("missing settings") << QStringList{"--settings", "/nonexistent/settings.ini"} << "settings";
+        QTest::newRow("missing settings")
+            << QStringList{"--settings", "/nonexistent/settings.ini"} << "settings";
     }
     void badStartsExitWithStatusTwo() {
         QFETCH(QStringList, arguments);

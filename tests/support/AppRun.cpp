@@ -61,9 +61,11 @@ bool AppResult::printed(const QString& eventName) const {
 }
 
 AppResult runApp(const AppOptions& options, const QString& script) {
-    QStringList args{"--script", "-", "--screen", options.screen, "--network", options.network, "--now", options.now};
+    QStringList args{"--script",      "-",     "--screen", options.screen, "--network",
+                     options.network, "--now", options.now};
     args << "--storage" << options.storage;
-    args << "--package" << (options.package.isEmpty() ? qEnvironmentVariable("QUILLON_PACKAGE") : options.package);
+    args << "--package"
+         << (options.package.isEmpty() ? qEnvironmentVariable("QUILLON_PACKAGE") : options.package);
     args << options.extra;
     return execute(args, script);
 }

@@ -3,7 +3,6 @@
 #include "ProgrammeWriter.h"
 
 #include <QFile>
-
 #include <sqlite3.h>
 
 FixturePackage::FixturePackage() {
@@ -15,8 +14,12 @@ FixturePackage::FixturePackage() {
 
 FixturePackage::FixturePackage(const QJsonArray& speakers, const QJsonArray& sessions) {
     linkAssets();
-    Programme programme{speakers, sessions};
-    writeProgramme(programme, m_dir.path());
+    QString problem;
+    const auto programme = completeProgramme(speakers, sessions, problem);
+    if (programme)
+        problem = writeProgramme(*programme, m_dir.path());
+    if (!problem.isEmpty())
+        qFatal("fixture programme: %s", qPrintable(problem));
 }
 
 void FixturePackage::linkAssets() {

@@ -33,15 +33,19 @@ std::optional<Programme> readProgramme(const QString& sourceDir, QString& proble
     const auto sessions = readArray(sourceDir + "/sessions.json", problem);
     if (!sessions)
         return std::nullopt;
+    return completeProgramme(*speakers, *sessions, problem);
+}
 
+std::optional<Programme> completeProgramme(const QJsonArray& speakers, const QJsonArray& sessions,
+                                           QString& problem) {
     QHash<int, QString> names;
-    for (const QJsonValue& v : *speakers) {
+    for (const QJsonValue& v : speakers) {
         const QJsonObject s = v.toObject();
         names.insert(s.value("speaker_id").toInt(),
                      s.value("speaker_firstname").toString() + ' ' + s.value("speaker_lastname").toString());
     }
-    Programme programme{*speakers, {}};
-    for (const QJsonValue& v : *sessions) {
+    Programme programme{speakers, {}};
+    for (const QJsonValue& v : sessions) {
         QJsonObject s = v.toObject();
         QStringList shown;
         for (const QString& id : s.value("speakerID").toString().split(',', Qt::SkipEmptyParts)) {

@@ -13,3 +13,6 @@ struct Programme {
 };
 
 std::optional<Programme> readProgramme(const QString& sourceDir, QString& problem);
+// The same for arrays already in memory: derives what the source may leave out.
+std::optional<Programme> completeProgramme(const QJsonArray& speakers, const QJsonArray& sessions,
+                                           QString& problem);

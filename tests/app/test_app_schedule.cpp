@@ -1,0 +1,257 @@
+// The schedule screen through the real app: scrolling the day's list, the day arrows, what a
+// row shows, and the layout on a wider screen.
+
+#include "AppRun.h"
+#include "FixturePackage.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kOpenSchedule = "settle\ntap 125 225\n";
+
+double listY(const QJsonObject& dump) {
+    return element(dump, "sessionList_mc").value("y").toDouble();
+}
+
+int rowCount(const QJsonObject& dump) {
+    int n = 0;
+    for (const QJsonValue& v : dump.value("elements").toArray())
+        n += v.toObject().value("path").toString().count('/') == 1 &&
+             v.toObject().value("path").toString().startsWith("sessionList_mc/session");
+    return n;
+}
+
+AppResult onSchedule(const QString& script, const QString& now = "2012-04-16T09:30:00",
+                     const QString& package = {}, const QString& screen = "480x800") {
+    QTemporaryDir storage;
+    AppOptions options(storage.path(), package);
+    options.now = now;
+    options.screen = screen;
+    return runApp(options, kOpenSchedule + script + "quit\n");
+}
+
+QJsonObject monday(int id, int minute, const QString& track, const QString& speakerID = "1") {
+    return {{"sessionID", id},
+            {"day", "Monday"},
+            {"time", QString("10:%1 AM").arg(minute, 2, 10, QChar('0'))},
+            {"timestamp", QString("2012-04-16 10:%1:00").arg(minute, 2, 10, QChar('0'))},
+            {"title", QString("Session %1").arg(id)},
+            {"speakerID", speakerID},
+            {"trackName", track},
+            {"room", QString("Room %1").arg(id)},
+            {"hasChild", "TRUE"},
+            {"details", "<p>About.</p>"}};
+}
+
+QJsonArray speakers() {
+    return {QJsonObject{{"speaker_id", 1}, {"speaker_firstname", "Ines"}, {"speaker_lastname", "Mora"}},
+            QJsonObject{{"speaker_id", 2}, {"speaker_firstname", "Omar"}, {"speaker_lastname", "Said"}}};
+}
+
+QJsonArray mondays(int count) {
+    QJsonArray out;
+    for (int i = 0; i < count; ++i)
+        out.append(monday(100 + i, i, "Mobile"));
+    return out;
+}
+
+} // namespace
+
+class ScheduleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensOnTheDefaultDayAtTheTop() {
+        const AppResult r = onSchedule("dump\nstate\n");
+        const QJsonObject dump = r.dumps().first();
+        QCOMPARE(r.states().first().value("screenID").toString(), QString("schedule"));
+        QCOMPARE(element(dump, "day_txt").value("text").toString(), QString("Monday, April 16"));
+        QCOMPARE(listY(dump), 180.0);
+        QCOMPARE(rowCount(dump), 22);
+        QCOMPARE(element(dump, "sessionList_mc/session3").value("y").toDouble(), 300.0);
+        QCOMPARE(r.states().first().value("bottomY").toDouble(), -1400.0);
+        QCOMPARE(r.states().first().value("bufferY").toDouble(), -1420.0);
+    }
+
+    void aReleaseGlidesByTheAverageSpeedOfTheTouch() {
+        // 150 pixels up in a quarter of a second: 30 at the release, then 360 further in 1 s.
+        const AppResult r =
+            onSchedule("drag 240 500 240 350 250 5\ndump\nadvance 980\ndump\nadvance 20\ndump\nstate\n");
+        QCOMPARE(listY(r.dumps().at(0)), 30.0);
+        QVERIFY(listY(r.dumps().at(1)) > -330.0);
+        QCOMPARE(listY(r.dumps().at(2)), -330.0);
+        QVERIFY(r.states().first().value("listMoved").toBool());
+    }
+
+    void aDragDownFromTheTopSnapsBack() {
+        const AppResult r =
+            onSchedule("drag 240 300 240 400 200\ndump\nadvance 499\ndump\nadvance 1\ndump\n");
+        QCOMPARE(listY(r.dumps().at(0)), 210.0);
+        QVERIFY(listY(r.dumps().at(1)) > 180.0);
+        QCOMPARE(listY(r.dumps().at(2)), 180.0);
+    }
+
+    void twentyPixelsIsATapThatOpensTheRow() {
+        const AppResult r =
+            onSchedule("dump\ntouch begin 240 330\ntouch move 240 310\ntouch end 240 310\nstate\n");
+        const QJsonObject state = r.states().first();
+        QCOMPARE(state.value("screenID").toString(), QString("sessionDetails"));
+        QCOMPARE(state.value("savedScrollY").toDouble(), 160.0);
+        QCOMPARE(state.value("sessionDetailsReturn").toString(), QString("schedule"));
+        QCOMPARE(
+            state.value("currentSession").toObject().value("title").toString(),
+            element(r.dumps().first(), "sessionList_mc/session1/sessionName_txt").value("text").toString());
+    }
+
+    void aDragThatEndsOnARowDoesNotOpenIt() {
+        const AppResult r = onSchedule("drag 240 600 240 500 300\nstate\nadvance 2000\ntap 240 450\nstate\n");
+        QCOMPARE(r.states().at(0).value("screenID").toString(), QString("schedule"));
+        QCOMPARE(r.states().at(1).value("screenID").toString(), QString("sessionDetails"));
+    }
+
+    void aTouchStopsTheGlideAndTheTapSavesWhereItStopped() {
+        const AppResult r = onSchedule(
+            "drag 240 700 240 400 200\nadvance 300\ntouch begin 240 500\ndump\nadvance 1000\ndump\n"
+            "touch end 240 500\nstate\n");
+        const double stopped = listY(r.dumps().at(0));
+        QVERIFY(stopped < -120 && stopped > -1400);
+        QCOMPARE(listY(r.dumps().at(1)), stopped);
+        QCOMPARE(r.states().first().value("screenID").toString(), QString("sessionDetails"));
+        QCOMPARE(r.states().first().value("savedScrollY").toDouble(), stopped);
+    }
+
+    void theEndOfTheListHoldsAtTheBuffer() {
+        const AppResult r =
+            onSchedule("drag 240 700 240 200 100\nadvance 500\ndump\n"
+                       "touch begin 240 500\ntouch move 240 400\ntouch end 240 400\nadvance 1000\n"
+                       "dump\nstate\n");
+        QCOMPARE(listY(r.dumps().at(0)), -1400.0);
+        QCOMPARE(listY(r.dumps().at(1)), -1420.0);
+        QVERIFY(!r.states().first().value("listMoved").toBool());
+    }
+
+    void dayArrowsWrapAround_data() {
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QString>("arrow");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("previous from Sunday") << "2012-04-19T09:00:00"
+                                              << "32 141" << 3 << "Wednesday, April 18";
+        QTest::newRow("next from Wednesday") << "2012-04-18T09:00:00"
+                                             << "448 141" << 0 << "Sunday, April 15";
+        QTest::newRow("next from Monday") << "2012-04-16T09:00:00"
+                                          << "448 141" << 2 << "Tuesday, April 17";
+    }
+    void dayArrowsWrapAround() {
+        QFETCH(QString, now);
+        QFETCH(QString, arrow);
+        QFETCH(int, day);
+        QFETCH(QString, label);
+        const AppResult r =
+            onSchedule("drag 240 600 240 300 300\nadvance 2000\ntap " + arrow + "\ndump\nstate\n", now);
+        QCOMPARE(r.states().first().value("currentDay").toInt(), day);
+        QCOMPARE(element(r.dumps().first(), "day_txt").value("text").toString(), label);
+        QCOMPARE(listY(r.dumps().first()), 180.0);
+        QCOMPARE(r.states().first().value("savedScrollY").toDouble(), 180.0);
+        const QJsonObject counts = r.states().first().value("counts").toObject();
+        const char* lists[] = {"sundayData", "mondayData", "tuesdayData", "wednesdayData"};
+        QCOMPARE(rowCount(r.dumps().first()), counts.value(lists[day]).toInt());
+    }
+
+    void anArrowActsOnlyWhereItsTouchBegan() {
+        const AppResult r = onSchedule(
+            "touch begin 448 141\ntouch end 32 141\nstate\n"
+            "touch begin 32 141\ntouch move 240 400\ntouch move 30 150\ntouch end 30 150\nstate\n");
+        QCOMPARE(r.states().at(0).value("currentDay").toInt(), 1);
+        QCOMPARE(r.states().at(1).value("currentDay").toInt(), 0);
+    }
+
+    void rowsShowTheirRecords() {
+        const QJsonArray sessions{monday(11, 0, "General"), monday(12, 10, "Hands-On", "1,2"),
+                                  monday(13, 20, ""), monday(14, 30, "Keynote", ""),
+                                  monday(0, 40, "General", "")};
+        FixturePackage package(speakers(), sessions);
+        // As the data may arrive: a count of 0 beside a speaker text, a favourite, a plain row.
+        QCOMPARE(execSql(package.database("sessions.db"),
+                         "UPDATE sessions SET speakerCount = 0 WHERE sessionID = 11;"
+                         "UPDATE sessions SET favorite = 1 WHERE sessionID = 12;"
+                         "UPDATE sessions SET hasChild = 'FALSE' WHERE sessionID = 13;"),
+                 QString());
+        const AppResult r = onSchedule("dump\ntap 240 630\nstate\ntap 240 430\nstate\n",
+                                       "2012-04-16T09:30:00", package.path());
+        const QJsonObject dump = r.dumps().first();
+        auto part = [&](int row, const char* name) {
+            return element(dump, QString("sessionList_mc/session%1/%2").arg(row).arg(name));
+        };
+        QCOMPARE(part(0, "sessionRowType_mc").value("look").toInt(), 5);
+        QCOMPARE(part(0, "sessionType_txt").value("text").toString(), QString());
+        QCOMPARE(part(0, "sessionSpeaker_txt").value("text").toString(), QString(" "));
+        QCOMPARE(part(1, "sessionRowType_mc").value("look").toInt(), 7);
+        QCOMPARE(part(1, "sessionType_txt").value("text").toString(), QString("Room 12"));
+        QCOMPARE(part(1, "sessionSpeaker_txt").value("text").toString(),
+                 QString("with Ines Mora, Omar Said"));
+        QVERIFY(part(1, "favoriteStar").value("visible").toBool());
+        QVERIFY(!part(0, "favoriteStar").value("visible").toBool());
+        QCOMPARE(part(2, "sessionRowType_mc").value("look").toInt(), 5);
+        QCOMPARE(part(2, "sessionType_txt").value("text").toString(), QString());
+        QCOMPARE(part(2, "sessionDetailsBG_mc").value("look").toInt(), 2);
+        QCOMPARE(part(1, "sessionDetailsBG_mc").value("look").toInt(), 1);
+        QCOMPARE(part(3, "sessionRowType_mc").value("look").toInt(), 4);
+        QCOMPARE(part(3, "sessionName_txt").value("text").toString(), QString("Session 14"));
+        // The break (id 0) never opens; the plain row (look 2) does.
+        QCOMPARE(r.states().at(0).value("screenID").toString(), QString("schedule"));
+        QCOMPARE(r.states().at(1).value("screenID").toString(), QString("sessionDetails"));
+        QCOMPARE(r.states().at(1).value("currentSession").toObject().value("sessionID").toInt(), 13);
+    }
+
+    void wideScreensShiftAndWidenTheRows() {
+        const AppResult r = onSchedule("dump\n", "2012-04-16T09:30:00", {}, "600x1024");
+        const QJsonObject dump = r.dumps().first();
+        QCOMPARE(element(dump, "nextDayBtn_mc").value("x").toDouble(), 536.0);
+        QCOMPARE(element(dump, "previousDayBtn_mc").value("x").toDouble(), 0.0);
+        QCOMPARE(element(dump, "day_txt").value("x").toDouble(), 124.0);
+        QCOMPARE(element(dump, "sessionList_mc/session1/sessionName_txt").value("width").toDouble(), 450.0);
+        QCOMPARE(element(dump, "sessionList_mc/session1/sessionSpeaker_txt").value("width").toDouble(),
+                 450.0);
+        QCOMPARE(element(dump, "sessionList_mc/session1/sessionType_txt").value("x").toDouble(), 390.0);
+        QCOMPARE(element(dump, "sessionList_mc/session1/sessionDetailsBG_mc").value("x").toDouble(), -200.0);
+    }
+
+    void boundsFollowTheRowsAndTheHeight_data() {
+        QTest::addColumn<int>("sessions");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<double>("bottomY");
+        QTest::addColumn<double>("landsAt");
+        // Dragged down past the top: the release comes back to the top, or to a lower bottom.
+        QTest::newRow("5 on 640") << 5 << "480x640" << 210.0 << 210.0;
+        QTest::newRow("6 on 800") << 6 << "480x800" << 180.0 << 180.0;
+        QTest::newRow("7 on 800") << 7 << "480x800" << 100.0 << 180.0;
+        QTest::newRow("none") << 0 << "480x800" << 180.0 << 180.0;
+    }
+    void boundsFollowTheRowsAndTheHeight() {
+        QFETCH(int, sessions);
+        QFETCH(QString, screen);
+        QFETCH(double, bottomY);
+        QFETCH(double, landsAt);
+        FixturePackage package(speakers(), mondays(sessions));
+        const AppResult r = onSchedule("state\ndrag 240 300 240 400 500\nadvance 1000\ndump\n",
+                                       "2012-04-16T09:30:00", package.path(), screen);
+        QCOMPARE(r.states().first().value("bottomY").toDouble(), bottomY);
+        QCOMPARE(r.states().first().value("bufferY").toDouble(), bottomY - 20);
+        QCOMPARE(listY(r.dumps().first()), landsAt);
+    }
+
+    void backReturnsToTheMenuAndTheNextVisitStartsAtTheTop() {
+        const AppResult r =
+            onSchedule("drag 240 600 240 300 300\nadvance 2000\nkey back\nstate\ntap 125 225\ndump\n");
+        QCOMPARE(r.states().first().value("screenID").toString(), QString("main"));
+        QCOMPARE(r.states().first().value("savedScrollY").toDouble(), 0.0);
+        QCOMPARE(listY(r.dumps().first()), 180.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(ScheduleTest)
+#include "test_app_schedule.moc"

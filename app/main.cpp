@@ -2,19 +2,9 @@
 // device's facilities and hands them to the controller, then runs the event loop or a script.
 
 #include "ConferenceApp.h"
-#include "Services.h"
-#include "display/Layouts.h"
-#include "display/PictureLibrary.h"
-#include "display/Stage.h"
+#include "Device.h"
 #include "driver/ScriptDriver.h"
-#include "input/DeviceView.h"
-#include "system/Activity.h"
 #include "system/CommandLine.h"
-#include "system/NetworkInfo.h"
-#include "system/UriOpener.h"
-#include "time/RealClock.h"
-#include "time/Tweens.h"
-#include "time/VirtualClock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +14,6 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -43,14 +32,12 @@ QString defaultPackageDir(const QString& binaryDir) {
     return QStringLiteral(QUILLON_BUILD_PACKAGE_DIR);
 }
 
-class DriverUriOpener : public platform::UriOpener {
-public:
-    platform::ScriptDriver* driver = nullptr;
-    void open(const QString& uri, const QString& target) override {
-        if (driver)
-            driver->openUri(uri, target);
-    }
-};
+bool openScript(QFile& file, const QString& name) {
+    if (name == "-")
+        return file.open(stdin, QIODevice::ReadOnly);
+    file.setFileName(name);
+    return file.open(QIODevice::ReadOnly);
+}
 
 } // namespace
 
@@ -89,7 +76,6 @@ int main(int argc, char** argv) {
     }
 
     QApplication::setApplicationName(QStringLiteral("quillon-guide"));
-    QApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents, false);
     QApplication qapp(argc, argv);
     QFont::insertSubstitution(QStringLiteral("Droid Sans"), QStringLiteral("Open Sans"));
 
@@ -99,7 +85,7 @@ int main(int argc, char** argv) {
     const QString storageDir = cl->storageDir.isEmpty()
                                    ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                    : QDir(cl->storageDir).absolutePath();
-    platform::AppFolders folders(packageDir, storageDir);
+    const platform::AppFolders folders(packageDir, storageDir);
     problem = folders.checkPackage({"speakers.db", "sessions.db", "layouts", "pictures"});
     if (problem.isEmpty())
         problem = folders.prepareStorage();
@@ -107,87 +93,31 @@ int main(int argc, char** argv) {
         fail(problem);
         return 2;
     }
+    QFile scriptFile;
+    if (driven && !openScript(scriptFile, cl->script)) {
+        fail(QStringLiteral("cannot read the script %1: %2").arg(cl->script, scriptFile.errorString()));
+        return 2;
+    }
 
-    platform::PictureLibrary pictures(folders.packagePath(QStringLiteral("pictures")));
-    platform::Layouts layouts(folders.packagePath(QStringLiteral("layouts")), pictures);
-    const QStringList layoutProblems = layouts.load();
+    platform::Device device({cl->screen, folders, settings, cl->network, cl->now, driven});
+    const QStringList layoutProblems = device.loadLayouts();
     if (!layoutProblems.isEmpty()) {
         fail(QStringLiteral("the app package is damaged: ") + layoutProblems.first());
         return 2;
     }
 
-    platform::Stage stage(cl->screen);
-    platform::DeviceView view(stage);
-    std::unique_ptr<platform::Clock> clock;
-    platform::VirtualClock* virtualClock = nullptr;
-    if (driven) {
-        auto vc = std::make_unique<platform::VirtualClock>(cl->now.isValid() ? cl->now
-                                                                             : QDateTime::currentDateTime());
-        virtualClock = vc.get();
-        clock = std::move(vc);
-    } else {
-        clock = std::make_unique<platform::RealClock>(cl->now);
-    }
-    platform::Tweens positionTweens(platform::Tweens::Property::Y, *clock);
-    platform::Tweens fadeTweens(platform::Tweens::Property::Opacity, *clock);
-    std::unique_ptr<platform::NetworkInfo> network;
-    if (cl->network)
-        network =
-            std::make_unique<platform::FixedNetworkInfo>(*platform::FixedNetworkInfo::parse(*cl->network));
-    else
-        network = std::make_unique<platform::SystemNetworkInfo>();
-    DriverUriOpener driverUris;
-    platform::SystemUriOpener systemUris;
-    platform::Activity activity;
-
-    platform::ScriptDriver* driver = nullptr;
-    platform::Services services{
-        stage,
-        layouts,
-        pictures,
-        *clock,
-        positionTweens,
-        fadeTweens,
-        *network,
-        driven ? static_cast<platform::UriOpener&>(driverUris) : systemUris,
-        activity,
-        folders,
-        settings,
-        [&driver] {
-            if (driver)
-                driver->appExited();
-            else
-                QCoreApplication::exit(0);
-        },
-        [](const QString& line) { fail(line); },
-    };
-    QObject::connect(&stage, &platform::Stage::closeRequested, &stage, services.exitApp);
-
-    ConferenceApp app(services);
+    ConferenceApp app(device.services());
     app.start();
-    view.setWindowTitle(QStringLiteral("Quillon 2012"));
-    view.show();
-
+    device.view().setWindowTitle(QStringLiteral("Quillon 2012"));
+    device.view().show();
     if (!driven)
         return QApplication::exec();
 
     QTextStream out(stdout);
-    platform::ScriptDriver scriptDriver(stage, view, *virtualClock, activity, app, out);
-    driver = &scriptDriver;
-    driverUris.driver = &scriptDriver;
-    QFile scriptFile;
-    if (cl->script == "-") {
-        if (!scriptFile.open(stdin, QIODevice::ReadOnly)) {
-            fail(QStringLiteral("cannot read the script from standard input"));
-            return 2;
-        }
-    } else {
-        scriptFile.setFileName(cl->script);
-        if (!scriptFile.open(QIODevice::ReadOnly)) {
-            fail(QStringLiteral("cannot read the script %1: %2").arg(cl->script, scriptFile.errorString()));
-            return 2;
-        }
-    }
+    platform::ScriptDriver driver(device.stage(), device.view(), *device.virtualClock(), device.activity(),
+                                  app, out);
+    device.onExit([&driver] { driver.appExited(); });
+    device.onOpenUri([&driver](const QString& uri, const QString& target) { driver.openUri(uri, target); });
     QTextStream script(&scriptFile);
-    return scriptDriver.run(script);
+    return driver.run(script);
 }

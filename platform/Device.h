@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Services.h"
+#include "display/Layouts.h"
+#include "display/PictureLibrary.h"
+#include "display/Stage.h"
+#include "input/DeviceView.h"
+#include "system/Activity.h"
+#include "system/NetworkInfo.h"
+#include "system/UriOpener.h"
+#include "time/Tweens.h"
+
+#include <QDateTime>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+class VirtualClock;
+
+struct DeviceOptions {
+    QSize screen{480, 800};
+    AppFolders folders;
+    Settings settings;
+    std::optional<QString> network; // a --network text; the system's interfaces when absent
+    QDateTime now;                  // the clock's start; now when invalid
+    bool virtualClock = false;      // time moves only when advanced (the scripted driver)
+};
+
+// The facilities of the device the app runs on, built once and handed to the controller as
+// Services. The composition root, the benchmarks and the tools that run the app in-process
+// build it the same way.
+class Device {
+public:
+    explicit Device(const DeviceOptions& options);
+    ~Device();
+
+    // Reads the package's layouts; returns the problems found.
+    QStringList loadLayouts() { return m_layouts.load(); }
+
+    Services& services() { return m_services; }
+    Stage& stage() { return m_stage; }
+    DeviceView& view() { return m_view; }
+    Activity& activity() { return m_activity; }
+    // The virtual clock, or nullptr on the wall clock.
+    VirtualClock* virtualClock() const { return m_virtualClock; }
+
+    // Where the app's exit and its URIs go: by default the event loop ends and the system
+    // opens the URI.
+    void onExit(std::function<void()> handler) { m_exit = std::move(handler); }
+    void onOpenUri(std::function<void(const QString&, const QString&)> handler);
+
+private:
+    class RoutedUris : public UriOpener {
+    public:
+        std::function<void(const QString&, const QString&)> handler;
+        void open(const QString& uri, const QString& target) override;
+    };
+
+    PictureLibrary m_pictures;
+    Layouts m_layouts;
+    Stage m_stage;
+    DeviceView m_view;
+    std::unique_ptr<Clock> m_clock;
+    VirtualClock* m_virtualClock = nullptr;
+    Tweens m_positionTweens;
+    Tweens m_fadeTweens;
+    std::unique_ptr<NetworkInfo> m_network;
+    RoutedUris m_uris;
+    Activity m_activity;
+    std::function<void()> m_exit;
+    Services m_services;
+};
+
+} // namespace platform

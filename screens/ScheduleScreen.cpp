@@ -61,8 +61,9 @@ void ScheduleScreen::displaySessions() {
         return;
     m_app.sessions = &m_app.data.day(m_app.currentDay);
     const std::vector<SessionVO>& sessions = *m_app.sessions;
-    // Rows go in while the list is not yet a cached picture, so that nothing is drawn twice.
-    list->setCachedAsPicture(false);
+    // The list is a cached picture before its rows go in: they are drawn into it, once, and
+    // never enter the scene one by one.
+    list->setCachedAsPicture(true);
     for (std::size_t i = 0; i < sessions.size(); ++i) {
         Element* row = buildSessionRow(m_app.services.layouts, sessions[i], static_cast<int>(i), true);
         row->setName(QStringLiteral("session") + QString::number(i));
@@ -75,7 +76,6 @@ void ScheduleScreen::displaySessions() {
     m_app.scroller.setBounds(ScrollRow::Schedule,
                              {sessions.size(), 0, m_app.theAppWidth, m_app.theAppHeight});
     list->setY(m_app.savedScrollY);
-    list->setCachedAsPicture(true);
 }
 
 void ScheduleScreen::dayChangePress(TouchEvent& touch) {

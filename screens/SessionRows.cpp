@@ -45,6 +45,7 @@ Element* buildSessionRow(const platform::Layouts& layouts, const SessionVO& s, i
 }
 
 void adaptSessionRow(Element& row, double w) {
+    row.setWidth(w);
     if (Element* background = row.find(QStringLiteral("sessionDetailsBG_mc")))
         background->setX(background->x() - (800 - w));
     for (const char* name : {"sessionName_txt", "sessionSpeaker_txt"}) {

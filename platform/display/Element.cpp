@@ -16,18 +16,29 @@ Element::Element(const QString& name)
 
 Element::~Element() {
     delete m_tiles;
-    // Qt deletes child items itself; forget them first so that nothing walks a dying tree.
-    for (Element* child : m_children)
+    // Children in the scene are Qt's to delete with this item; children drawn into this
+    // element's cached picture are not Qt children, so they are deleted here.
+    const std::vector<Element*> children = std::move(m_children);
+    for (Element* child : children) {
         child->m_parent = nullptr;
-    m_children.clear();
+        if (child->parentItem() != this)
+            delete child;
+    }
 }
 
 void Element::adopt(Element* child) {
     if (child->m_parent)
-        child->m_parent->removeChild(child);
+        child->m_parent->detach(child);
     child->m_parent = this;
-    child->setParentItem(this);
-    child->setSuppressedByCache(m_suppressedByCache || isCachedAsPicture());
+    // The children of a cached element are drawn into its picture, not by the scene: keeping
+    // them out of the scene saves the scene's bookkeeping for every row of a long list.
+    if (isCachedAsPicture()) {
+        if (child->scene())
+            child->scene()->removeItem(child);
+        child->setParentItem(nullptr);
+    } else {
+        child->setParentItem(this);
+    }
 }
 
 void Element::addChild(Element* child) {
@@ -35,29 +46,38 @@ void Element::addChild(Element* child) {
 }
 
 void Element::addChildAt(Element* child, int drawingIndex) {
+    std::size_t changedFrom = m_children.size();
     if (child->m_parent == this) {
         auto it = std::find(m_children.begin(), m_children.end(), child);
+        changedFrom = static_cast<std::size_t>(it - m_children.begin());
         m_children.erase(it);
     } else {
         adopt(child);
     }
     drawingIndex = std::clamp(drawingIndex, 0, static_cast<int>(m_children.size()));
     m_children.insert(m_children.begin() + drawingIndex, child);
-    restack();
+    restack(std::min(changedFrom, static_cast<std::size_t>(drawingIndex)));
     invalidateCachedAncestor();
 }
 
-void Element::removeChild(Element* child) {
+void Element::detach(Element* child) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end())
         return;
     m_children.erase(it);
     child->m_parent = nullptr;
-    child->setParentItem(nullptr);
     if (child->scene())
         child->scene()->removeItem(child);
-    child->deleteLater();
+    child->setParentItem(nullptr);
     invalidateCachedAncestor();
+}
+
+void Element::removeChild(Element* child) {
+    if (child->m_parent != this)
+        return;
+    detach(child);
+    // Deleted once the event in progress has been handled: its handlers may still be running.
+    child->deleteLater();
 }
 
 void Element::removeAllChildren() {
@@ -70,8 +90,11 @@ int Element::drawingIndexOf(const Element* child) const {
     return it == m_children.end() ? -1 : static_cast<int>(it - m_children.begin());
 }
 
-void Element::restack() {
-    for (std::size_t i = 0; i < m_children.size(); ++i)
+void Element::restack(std::size_t from) {
+    // A cached picture draws its children in tree order; the scene needs the order as z.
+    if (isCachedAsPicture())
+        return;
+    for (std::size_t i = from; i < m_children.size(); ++i)
         m_children[i]->setZValue(static_cast<qreal>(i));
 }
 
@@ -97,7 +120,7 @@ void Element::setShown(bool shown) {
     if (m_shown == shown)
         return;
     m_shown = shown;
-    applyQtVisibility();
+    setVisible(shown);
     invalidateCachedAncestor();
 }
 
@@ -107,17 +130,6 @@ bool Element::isShownInTree() const {
             return false;
     }
     return true;
-}
-
-void Element::applyQtVisibility() {
-    setVisible(m_shown && !m_suppressedByCache);
-}
-
-void Element::setSuppressedByCache(bool suppressed) {
-    m_suppressedByCache = suppressed;
-    applyQtVisibility();
-    for (Element* c : m_children)
-        c->setSuppressedByCache(suppressed);
 }
 
 double Element::width() const {
@@ -166,12 +178,18 @@ void Element::setCachedAsPicture(bool cached) {
     prepareGeometryChange();
     if (cached) {
         m_tiles = new TileCache(*this);
+        for (Element* c : m_children) {
+            if (c->scene())
+                c->scene()->removeItem(c);
+            c->setParentItem(nullptr);
+        }
     } else {
         delete m_tiles;
         m_tiles = nullptr;
+        for (Element* c : m_children)
+            c->setParentItem(this);
+        restack(0);
     }
-    for (Element* c : m_children)
-        c->setSuppressedByCache(cached || m_suppressedByCache);
     update();
 }
 
@@ -245,18 +263,15 @@ void Element::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, Q
 
 void Element::paintContent(QPainter*) {}
 
-void Element::paintSubtree(QPainter* painter, const QRectF& clip) {
-    if (!m_shown)
-        return;
+void Element::paintSubtree(QPainter* painter) {
     paintContent(painter);
     for (Element* c : m_children) {
         if (!c->m_shown)
             continue;
-        const QRectF childClip = clip.translated(-c->pos());
         painter->save();
         painter->translate(c->pos());
         painter->setOpacity(painter->opacity() * c->opacity());
-        c->paintSubtree(painter, childClip);
+        c->paintSubtree(painter);
         painter->restore();
     }
 }
@@ -268,7 +283,9 @@ void Element::contentChanged() {
 
 void Element::invalidateCachedAncestor() {
     for (Element* e = this; e; e = e->m_parent) {
-        if (e->m_tiles) {
+        // A picture already waiting to be redrawn needs no second notice: building a list of
+        // hundreds of rows costs one redraw, not one per row.
+        if (e->m_tiles && !e->m_tiles->isStale()) {
             e->prepareGeometryChange();
             e->m_tiles->invalidate();
             e->update();

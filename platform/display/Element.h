@@ -14,9 +14,9 @@ class TileCache;
 // One node of the display tree: a named element placed in its parent, with show/hide, opacity,
 // position and width, ordered children and touch listeners. Subclasses draw pictures or text.
 //
-// Visibility and drawing order are kept here rather than read back from Qt, because an element
-// rendered into a cached picture hides its descendants from the scene while they stay "shown"
-// for the app, the driver and hit testing.
+// The tree, visibility and drawing order are kept here rather than read back from Qt: the
+// children of an element rendered into a cached picture leave the scene (the picture draws
+// them) while they stay in the tree for the app, the driver and hit testing.
 class Element : public QGraphicsObject {
     Q_OBJECT
 
@@ -53,7 +53,8 @@ public:
     void setHeight(double height);
     bool hasDeclaredSize() const { return m_declaredSize; }
 
-    // Whether touches land on this element itself (children are tested first).
+    // Whether touches land on this element itself (children are tested first). A group with a
+    // declared size takes no touches outside that size, which spares testing its children.
     void setTouchable(bool touchable) { m_touchable = touchable; }
     virtual bool isTouchable() const;
     // A touch that begins inside this element keeps sending its moves and its end here even
@@ -93,18 +94,16 @@ public:
 
 private:
     void adopt(Element* child);
-    void restack();
-    void setSuppressedByCache(bool suppressed);
-    void applyQtVisibility();
+    void restack(std::size_t from);
+    void detach(Element* child);
     void invalidateCachedAncestor();
-    void paintSubtree(QPainter* painter, const QRectF& clip);
+    void paintSubtree(QPainter* painter);
     friend class TileCache;
 
     QString m_name;
     Element* m_parent = nullptr;
     std::vector<Element*> m_children;
     bool m_shown = true;
-    bool m_suppressedByCache = false;
     bool m_touchable = true;
     bool m_capturesTouch = false;
     bool m_declaredSize = false;

@@ -1,5 +1,7 @@
 #include "display/PictureLibrary.h"
 
+#include "display/OpaqueImage.h"
+
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -53,15 +55,19 @@ const QPixmap& PictureLibrary::pixmap(const QString& picture, QSize size) {
     QPixmap pm;
     Source* src = source(picture);
     if (!size.isEmpty() && (src->svg || !src->image.isNull())) {
-        pm = QPixmap(size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (src->svg)
-            src->svg->render(&p, QRectF(QPointF(0, 0), size));
-        else
-            p.drawImage(QRectF(QPointF(0, 0), size), src->image);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            if (src->svg)
+                src->svg->render(&p, QRectF(QPointF(0, 0), size));
+            else
+                p.drawImage(QRectF(QPointF(0, 0), size), src->image);
+        }
+        dropOpaqueAlpha(image);
+        pm = QPixmap::fromImage(std::move(image));
     }
     return *m_pixmaps.insert(key, pm);
 }

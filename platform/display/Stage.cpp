@@ -15,7 +15,11 @@ Element* hitIn(Element* e, QPointF local) {
         Element* c = *it;
         if (!c->isShown())
             continue;
-        if (Element* hit = hitIn(c, local - c->pos()))
+        const QPointF inChild = local - c->pos();
+        if (c->hasDeclaredSize() && !c->hasContent() &&
+            (inChild.x() < 0 || inChild.y() < 0 || inChild.x() >= c->width() || inChild.y() >= c->height()))
+            continue;
+        if (Element* hit = hitIn(c, inChild))
             return hit;
     }
     if (e->isTouchable() && local.x() >= 0 && local.y() >= 0 && local.x() < e->width() &&
@@ -65,6 +69,9 @@ Stage::Chain Stage::chainAt(QPointF pos) const {
     Chain chain;
     for (Element* e = hitTest(pos); e; e = e->parentElement())
         chain.emplace_back(e);
+    // A touch where nothing is drawn still lands on the screen itself.
+    if (chain.empty())
+        chain.emplace_back(m_root);
     return chain;
 }
 
@@ -152,7 +159,7 @@ void Stage::clearFocus() {
 
 QImage Stage::grab() {
     QImage image(m_layoutSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    image.fill(m_background);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);

@@ -47,6 +47,8 @@ public:
     bool keyDown(KeyEvent& event);
 
     void clearFocus();
+    // The screen's ground, under every element.
+    QColor background() const { return m_background; }
     QImage grab();
 
     Element* hitTest(QPointF pos) const;
@@ -66,6 +68,7 @@ private:
         Chain captures;
     };
 
+    QColor m_background{0xF4, 0xF5, 0xF7};
     QSize m_fullScreen;
     QSize m_layoutSize;
     QGraphicsScene m_scene;

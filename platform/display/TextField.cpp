@@ -40,7 +40,8 @@ TextField::TextField(const QString& name, const TextFormat& format, bool multili
     : Element(name)
     , m_format(format)
     , m_multiline(multiline)
-    , m_autoSize(autoSize) {}
+    , m_autoSize(autoSize)
+    , m_font(format.qfont()) {}
 
 TextField::~TextField() = default;
 
@@ -92,10 +93,12 @@ QTextDocument& TextField::document() {
 }
 
 void TextField::relayout() {
+    m_font = m_format.qfont();
+    m_staticValid = false;
     if (m_isHtml) {
         QTextDocument& doc = document();
         doc.setDocumentMargin(0);
-        doc.setDefaultFont(m_format.qfont());
+        doc.setDefaultFont(m_font);
         doc.setDefaultStyleSheet(QStringLiteral("body { color: %1; } p { margin-top: 0; margin-bottom: 0; }")
                                      .arg(m_format.color.name()));
         doc.setHtml(QStringLiteral("<div align=\"%1\">%2</div>").arg(cssAlign(m_format.align), m_html));
@@ -103,7 +106,7 @@ void TextField::relayout() {
         if (m_autoSize)
             setHeight(std::ceil(doc.size().height()));
     } else if (m_autoSize) {
-        const QFontMetricsF fm(m_format.qfont());
+        const QFontMetricsF fm(m_font);
         const int flags = m_multiline ? Qt::TextWordWrap : Qt::TextSingleLine;
         const QRectF r = fm.boundingRect(QRectF(0, 0, width(), 1e6), flags, m_text);
         setHeight(std::ceil(std::max(r.height(), fm.height())));
@@ -126,13 +129,40 @@ void TextField::paintContent(QPainter* painter) {
     }
     if (m_text.isEmpty())
         return;
-    painter->setFont(m_format.qfont());
+    const QStaticText& text = staticText();
+    painter->setFont(m_font);
     painter->setPen(m_format.color);
-    const int flags =
-        alignmentFlags(m_format.align) | Qt::AlignTop | (m_multiline ? Qt::TextWordWrap : Qt::TextSingleLine);
-    const QString shown =
-        m_multiline ? m_text : QFontMetricsF(m_format.qfont()).elidedText(m_text, Qt::ElideRight, width());
-    painter->drawText(QRectF(0, 0, width(), height()), flags, shown);
+    const bool overflows = text.size().height() > height() + 0.5;
+    if (overflows) {
+        painter->save();
+        painter->setClipRect(QRectF(0, 0, width(), height()), Qt::IntersectClip);
+    }
+    double x = 0;
+    if (!m_multiline && m_format.align != TextAlign::Left) {
+        const double spare = width() - text.size().width();
+        x = m_format.align == TextAlign::Right ? spare : spare / 2;
+    }
+    painter->drawStaticText(QPointF(x, 0), text);
+    if (overflows)
+        painter->restore();
+}
+
+const QStaticText& TextField::staticText() {
+    if (m_staticValid && m_staticWidth == width())
+        return m_static;
+    // A single line that does not fit ends in an ellipsis; several lines wrap at the width and
+    // whatever falls below the field's height is cut.
+    const QFontMetricsF fm(m_font);
+    m_static = QStaticText(m_multiline ? m_text : fm.elidedText(m_text, Qt::ElideRight, width()));
+    m_static.setTextFormat(Qt::PlainText);
+    QTextOption option(static_cast<Qt::Alignment>(alignmentFlags(m_format.align)));
+    option.setWrapMode(m_multiline ? QTextOption::WordWrap : QTextOption::NoWrap);
+    m_static.setTextOption(option);
+    m_static.setTextWidth(m_multiline ? width() : -1);
+    m_static.prepare(QTransform(), m_font);
+    m_staticValid = true;
+    m_staticWidth = width();
+    return m_static;
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "display/Element.h"
 #include "display/TextFormat.h"
 
+#include <QStaticText>
 #include <memory>
 
 class QTextDocument;
@@ -36,6 +37,8 @@ public:
 private:
     void relayout();
     QTextDocument& document();
+    // The plain text laid out once for painting, until the text, format or width changes.
+    const QStaticText& staticText();
 
     TextFormat m_format;
     bool m_multiline;
@@ -44,6 +47,10 @@ private:
     QString m_text;
     QString m_html;
     std::unique_ptr<QTextDocument> m_document;
+    QFont m_font;
+    QStaticText m_static;
+    bool m_staticValid = false;
+    double m_staticWidth = -1;
 };
 
 } // namespace platform

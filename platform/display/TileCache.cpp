@@ -1,8 +1,10 @@
 #include "display/TileCache.h"
 
 #include "display/Element.h"
+#include "display/OpaqueImage.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <cmath>
 
 namespace platform {
@@ -22,10 +24,21 @@ QRectF subtreeBounds(const Element& e) {
 
 QRectF TileCache::bounds() const {
     if (!m_boundsKnown) {
-        m_bounds = subtreeBounds(m_owner).toAlignedRect();
+        QRectF all = m_owner.hasContent() ? QRectF(0, 0, m_owner.width(), m_owner.height()) : QRectF();
+        m_childBounds.clear();
+        for (const Element* c : m_owner.children()) {
+            const QRectF r = c->isShown() ? subtreeBounds(*c).translated(c->pos()) : QRectF();
+            m_childBounds.push_back(r);
+            all |= r;
+        }
+        m_bounds = all.toAlignedRect();
         m_boundsKnown = true;
     }
     return m_bounds;
+}
+
+TileCache::~TileCache() {
+    delete m_aheadTimer;
 }
 
 void TileCache::invalidate() {
@@ -33,24 +46,36 @@ void TileCache::invalidate() {
     m_tiles.clear();
 }
 
-const QPixmap& TileCache::tile(int row) {
+const TileCache::Tile& TileCache::tile(int row, double left, double right) {
     auto it = m_tiles.find(row);
-    if (it != m_tiles.end())
+    if (it != m_tiles.end() && it->second.left <= left && it->second.right >= right)
         return it->second;
     const QRectF b = bounds();
-    const QRectF band(b.left(), b.top() + row * kTileHeight, b.width(), kTileHeight);
-    QPixmap pixmap(static_cast<int>(std::ceil(band.width())), kTileHeight);
-    pixmap.fill(Qt::transparent);
+    const QRectF band(left, b.top() + row * kTileHeight, right - left, kTileHeight);
+    QImage image(static_cast<int>(std::ceil(band.width())), kTileHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     {
-        QPainter p(&pixmap);
+        QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.translate(-band.topLeft());
         p.setClipRect(band);
-        m_owner.paintSubtree(&p, band);
+        m_owner.paintContent(&p);
+        const auto& children = m_owner.children();
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            Element* c = children[i];
+            if (!c->isShown() || !m_childBounds[i].intersects(band))
+                continue;
+            p.save();
+            p.translate(c->pos());
+            p.setOpacity(c->opacity());
+            c->paintSubtree(&p);
+            p.restore();
+        }
     }
-    return m_tiles.emplace(row, std::move(pixmap)).first->second;
+    dropOpaqueAlpha(image);
+    return m_tiles.insert_or_assign(row, Tile{std::move(image), left, right}).first->second;
 }
 
 void TileCache::paint(QPainter* painter, const QRectF& exposed) {
@@ -60,8 +85,65 @@ void TileCache::paint(QPainter* painter, const QRectF& exposed) {
         return;
     const int first = static_cast<int>(std::floor((area.top() - b.top()) / kTileHeight));
     const int last = static_cast<int>(std::floor((area.bottom() - b.top() - 0.001) / kTileHeight));
-    for (int row = first; row <= last; ++row)
-        painter->drawPixmap(QPointF(b.left(), b.top() + row * kTileHeight), tile(row));
+    // Bands are as wide as what is exposed of the element, in whole pixels.
+    const double left = std::floor(area.left());
+    const double right = std::ceil(area.right());
+    // A glide leaves the element between pixels; the bands are drawn on whole pixels, where they
+    // are copied rather than resampled.
+    painter->save();
+    const QTransform t = painter->worldTransform();
+    if (t.type() <= QTransform::TxTranslate)
+        painter->translate(std::round(t.dx()) - t.dx(), std::round(t.dy()) - t.dy());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (int row = first; row <= last; ++row) {
+        const Tile& band = tile(row, left, right);
+        painter->drawImage(QPointF(band.left, b.top() + row * kTileHeight), band.image);
+    }
+    painter->restore();
+    m_firstShown = first;
+    m_lastShown = last;
+    m_shownLeft = left;
+    m_shownRight = right;
+    dropFarBands();
+    scheduleAhead();
+}
+
+void TileCache::dropFarBands() {
+    for (auto it = m_tiles.begin(); it != m_tiles.end();) {
+        if (it->first < m_firstShown - kBandsKept || it->first > m_lastShown + kBandsKept)
+            it = m_tiles.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TileCache::scheduleAhead() {
+    if (!m_aheadTimer) {
+        m_aheadTimer = new QTimer;
+        m_aheadTimer->setSingleShot(true);
+        QObject::connect(m_aheadTimer, &QTimer::timeout, [this] { drawAhead(); });
+    }
+    // A few milliseconds, so that the work falls after the frame that was just painted.
+    if (!m_aheadTimer->isActive())
+        m_aheadTimer->start(4);
+}
+
+void TileCache::drawAhead() {
+    const QRectF b = bounds();
+    const int lastBand = static_cast<int>(std::floor((b.height() - 0.001) / kTileHeight));
+    for (int distance = 1; distance <= kBandsAhead; ++distance) {
+        for (const int row : {m_lastShown + distance, m_firstShown - distance}) {
+            if (row < 0 || row > lastBand)
+                continue;
+            auto it = m_tiles.find(row);
+            if (it != m_tiles.end() && it->second.left <= m_shownLeft && it->second.right >= m_shownRight)
+                continue;
+            tile(row, m_shownLeft, m_shownRight);
+            // One band per turn of the event loop keeps every pause short.
+            m_aheadTimer->start(0);
+            return;
+        }
+    }
 }
 
 } // namespace platform

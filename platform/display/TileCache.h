@@ -1,8 +1,11 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QRectF>
 #include <map>
+#include <vector>
+
+class QPainter;
 
 namespace platform {
 
@@ -10,24 +13,49 @@ class Element;
 
 // The cached picture of an element and its subtree, kept as horizontal bands that are drawn
 // on first sight and reused while the element moves. Only the bands that have been on screen
-// cost memory, so a very long list stays cheap to hold and to move.
+// cost memory, and only their part that has been on screen, so a very long list stays cheap to
+// hold and to move.
 class TileCache {
 public:
     explicit TileCache(Element& owner)
         : m_owner(owner) {}
+    ~TileCache();
+    TileCache(const TileCache&) = delete;
+    TileCache& operator=(const TileCache&) = delete;
 
     QRectF bounds() const;
     void paint(QPainter* painter, const QRectF& exposed);
     void invalidate();
+    // Invalidated and not drawn or measured since.
+    bool isStale() const { return !m_boundsKnown && m_tiles.empty(); }
 
 private:
-    const QPixmap& tile(int row);
+    struct Tile {
+        QImage image;
+        double left;
+        double right;
+    };
+    const Tile& tile(int row, double left, double right);
+    // Between frames, the bands next to those on screen are drawn ahead, so that a glide finds
+    // them ready; bands far from the screen are let go.
+    void scheduleAhead();
+    void drawAhead();
+    void dropFarBands();
 
     static constexpr int kTileHeight = 256;
+    static constexpr int kBandsAhead = 2;
+    static constexpr int kBandsKept = 6;
     Element& m_owner;
     mutable bool m_boundsKnown = false;
     mutable QRectF m_bounds;
-    std::map<int, QPixmap> m_tiles;
+    // Where each child's subtree lies, so that a band draws only the children it shows.
+    mutable std::vector<QRectF> m_childBounds;
+    std::map<int, Tile> m_tiles;
+    int m_firstShown = 0;
+    int m_lastShown = -1;
+    double m_shownLeft = 0;
+    double m_shownRight = 0;
+    class QTimer* m_aheadTimer = nullptr;
 };
 
 } // namespace platform

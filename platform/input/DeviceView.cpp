@@ -40,7 +40,8 @@ DeviceView::DeviceView(Stage& stage)
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
     setCacheMode(QGraphicsView::CacheNone);
-    setBackgroundBrush(Qt::white);
+    // The screens' common ground, filled rather than drawn as a picture under everything.
+    setBackgroundBrush(stage.background());
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(stage.layoutSize());

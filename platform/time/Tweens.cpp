@@ -88,7 +88,9 @@ void Tweens::frame() {
             continue;
         }
         const double t = static_cast<double>(elapsed) / static_cast<double>(it->durationMs);
-        apply(*it->element, it->from + (it->to - it->from) * easeOut(t));
+        const double value = it->from + (it->to - it->from) * easeOut(t);
+        // Positions move in whole pixels on the way (the display has no others); the end is exact.
+        apply(*it->element, m_property == Property::Y ? std::round(value) : value);
         ++it;
     }
     schedule();

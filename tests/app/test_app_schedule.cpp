@@ -77,20 +77,23 @@ private slots:
     }
 
     void aReleaseGlidesByTheAverageSpeedOfTheTouch() {
-        // 150 pixels up in a quarter of a second: 30 at the release, then 360 further in 1 s.
+        // 150 pixels up in a quarter of a second: 30 at the release, then 360 further in 1 s;
+        // half-way through its time the ease-out has gone seven eighths of the way.
         const AppResult r =
-            onSchedule("drag 240 500 240 350 250 5\ndump\nadvance 980\ndump\nadvance 20\ndump\nstate\n");
+            onSchedule("drag 240 500 240 350 250 5\ndump\nadvance 500\ndump\nadvance 500\ndump\nstate\n");
         QCOMPARE(listY(r.dumps().at(0)), 30.0);
-        QVERIFY(listY(r.dumps().at(1)) > -330.0);
+        // (frames come every 16 ms, so the last one before 500 ms shows a little less)
+        QVERIFY(listY(r.dumps().at(1)) <= -280 && listY(r.dumps().at(1)) >= -285);
         QCOMPARE(listY(r.dumps().at(2)), -330.0);
         QVERIFY(r.states().first().value("listMoved").toBool());
     }
 
     void aDragDownFromTheTopSnapsBack() {
+        // A snap takes 0.5 s: half-way it has gone seven eighths of its 30 pixels.
         const AppResult r =
-            onSchedule("drag 240 300 240 400 200\ndump\nadvance 499\ndump\nadvance 1\ndump\n");
+            onSchedule("drag 240 300 240 400 200\ndump\nadvance 250\ndump\nadvance 250\ndump\n");
         QCOMPARE(listY(r.dumps().at(0)), 210.0);
-        QVERIFY(listY(r.dumps().at(1)) > 180.0);
+        QVERIFY(listY(r.dumps().at(1)) >= 184 && listY(r.dumps().at(1)) <= 185);
         QCOMPARE(listY(r.dumps().at(2)), 180.0);
     }
 

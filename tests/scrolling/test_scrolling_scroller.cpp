@@ -148,11 +148,16 @@ private slots:
             QVERIFY2(state.listMoved == c.listMoved, c.name);
             QVERIFY2(state.isMoving == c.isMoving, c.name);
             if (c.tweenMs > 0) {
-                clock.advance(c.tweenMs - 20);
+                // Half-way through its time an ease-out tween has gone more than half its way.
+                clock.advance(c.tweenMs / 2);
                 QVERIFY2(positions.runningCount() == 1, c.name);
-                QVERIFY2(c.target == c.releasedAt || content.y() != c.target, c.name);
+                const double gone = content.y() - c.releasedAt;
+                const double way = c.target - c.releasedAt;
+                QVERIFY2(way == 0 || (gone / way > 0.5 && gone / way < 1), c.name);
+                clock.advance(c.tweenMs / 2 - 1);
+                QVERIFY2(positions.runningCount() == 1, c.name);
             }
-            clock.advance(c.tweenMs > 0 ? 20 : 2000);
+            clock.advance(c.tweenMs > 0 ? 1 : 2000);
             QVERIFY2(qFuzzyCompare(content.y(), c.target), c.name);
             QVERIFY2(positions.runningCount() == 0, c.name);
         }

@@ -1,0 +1,211 @@
+// How smoothly a long day scrolls: a day of 300 sessions at 480 x 800, offscreen. A drag of 60
+// moves and the 1 s glide that follows, each frame handled and painted, against painting the
+// same screen without its list in the same run; the cost of one touch move alone; and the cost
+// of building the 300-row day (entering the screen, changing the day).
+//
+// usage: bench-scroll
+
+#include "ConferenceApp.h"
+#include "Device.h"
+#include "ProgrammeWriter.h"
+#include "time/VirtualClock.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFont>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kSessions = 300;
+
+QJsonArray day(const QString& name, int date, int firstId) {
+    const char* tracks[] = {"Keynote", "Business", "Design", "Development", "General", "Hands-On", "Mobile"};
+    QJsonArray out;
+    for (int i = 0; i < kSessions; ++i) {
+        const int minutes = 8 * 60 + i * 2;
+        const QString hhmm =
+            QString("%1:%2").arg(minutes / 60, 2, 10, QChar('0')).arg(minutes % 60, 2, 10, QChar('0'));
+        out.append(QJsonObject{
+            {"sessionID", firstId + i},
+            {"day", name},
+            {"time", hhmm},
+            {"timestamp", QString("2012-04-%1 %2:00").arg(date).arg(hhmm)},
+            {"title", QString("Session %1 on building apps that stay fast on every phone").arg(i)},
+            {"speakerID", QString::number(1 + i % 50)},
+            {"trackName", tracks[i % 7]},
+            {"room", QString("Room %1").arg(200 + i % 6)},
+            {"hasChild", i % 9 ? "TRUE" : "FALSE"},
+            {"favorite", i % 5 == 0 ? 1 : 0},
+            {"details", "<p>About the session.</p>"}});
+    }
+    return out;
+}
+
+bool writePackage(const QString& dir) {
+    QJsonArray speakers;
+    for (int i = 1; i <= 50; ++i)
+        speakers.append(QJsonObject{{"speaker_id", i},
+                                    {"speaker_firstname", QString("First%1").arg(i)},
+                                    {"speaker_lastname", "Last"}});
+    QJsonArray sessions = day("Monday", 16, 1000);
+    for (const QJsonValue& v : day("Tuesday", 17, 5000))
+        sessions.append(v);
+    QString problem;
+    const auto programme = completeProgramme(speakers, sessions, problem);
+    if (!programme || !writeProgramme(*programme, dir).isEmpty())
+        return false;
+    const QString built = QStringLiteral(QUILLON_PACKAGE_DIR);
+    return QFile::link(built + "/layouts", dir + "/layouts") &&
+           QFile::link(built + "/pictures", dir + "/pictures");
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+template <typename F> double micros(F&& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return static_cast<double>(t.nsecsElapsed()) / 1000.0;
+}
+
+void settle(platform::Device& device) {
+    QElapsedTimer limit;
+    limit.start();
+    while ((device.activity().outstanding() > 0 || limit.elapsed() < 50) && limit.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QFont::insertSubstitution(QStringLiteral("Droid Sans"), QStringLiteral("Open Sans"));
+    QTemporaryDir package;
+    QTemporaryDir storage;
+    if (!writePackage(package.path())) {
+        std::fputs("bench-scroll: cannot build the 300-session programme\n", stderr);
+        return 1;
+    }
+    platform::Device device({{480, 800},
+                             platform::AppFolders(package.path(), storage.path()),
+                             {},
+                             QStringLiteral("none"),
+                             QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
+                             true});
+    if (!device.loadLayouts().isEmpty())
+        return 1;
+    ConferenceApp app(device.services());
+    app.start();
+    device.view().show();
+    settle(device);
+    platform::VirtualClock& clock = *device.virtualClock();
+    platform::Stage& stage = device.stage();
+    QWidget* viewport = device.view().viewport();
+    // A frame: what is pending is handled and the view paints what changed, once, as the
+    // event loop does. The floor asks for a full repaint of the screen without its list.
+    auto handle = [] { QCoreApplication::processEvents(); };
+    auto paint = [&] {
+        viewport->update();
+        handle();
+    };
+    // The rest of a 60 Hz frame, in which the event loop does the work that can wait.
+    QElapsedTimer cadence;
+    cadence.start();
+    auto idle = [&] {
+        while (cadence.nsecsElapsed() < 16'000'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        cadence.restart();
+    };
+
+    // Building the day: entering the screen, and the arrow to the next 300-row day and back.
+    std::vector<double> entries;
+    std::vector<double> dayChanges;
+    for (int i = 0; i < 15; ++i) {
+        entries.push_back(micros([&] { app.showScreen(QStringLiteral("schedule")); }));
+        for (int step = 0; step < 2; ++step) {
+            const QPointF arrow(step == 0 ? 448 : 32, 141);
+            dayChanges.push_back(micros([&] {
+                stage.touchBegin(0, arrow);
+                stage.touchEnd(0, arrow);
+            }));
+        }
+        app.showScreen(QStringLiteral("main"));
+    }
+    app.showScreen(QStringLiteral("schedule"));
+    paint();
+
+    // The same screen without its list: the floor of a frame.
+    platform::Element* list = app.element(QStringLiteral("sessionList_mc"));
+    list->hide();
+    std::vector<double> empty;
+    for (int i = 0; i < 120; ++i) {
+        empty.push_back(micros(paint));
+        idle();
+    }
+    list->show();
+    paint();
+    idle();
+
+    // A drag of 60 moves up the list, then the glide, one painted frame each.
+    std::vector<double> frames;
+    double y = 700;
+    stage.touchBegin(0, QPointF(240, y));
+    for (int i = 0; i < 60; ++i) {
+        clock.advance(8);
+        y -= 8;
+        frames.push_back(micros([&] {
+            stage.touchMove(0, QPointF(240, y));
+            handle();
+        }));
+        idle();
+    }
+    stage.touchEnd(0, QPointF(240, y));
+    for (int i = 0; i < 63; ++i) {
+        frames.push_back(micros([&] {
+            clock.advance(16);
+            handle();
+        }));
+        idle();
+    }
+
+    // A touch move alone, without its paint.
+    std::vector<double> moves;
+    stage.touchBegin(0, QPointF(240, 500));
+    for (int i = 0; i < 2000; ++i) {
+        const double to = 500 + ((i % 40) < 20 ? i % 20 : 20 - i % 20) * 5;
+        moves.push_back(micros([&] { stage.touchMove(0, QPointF(240, to)); }));
+    }
+    stage.touchEnd(0, QPointF(240, 500));
+
+    const double floor = percentile(empty, 0.5);
+    std::printf("scrolling a day of %d sessions at 480 x 800 (offscreen), in microseconds\n", kSessions);
+    std::printf("  empty-screen frame (the floor): median %8.1f\n", floor);
+    std::printf("  scrolling frame:                median %8.1f  (%.2f x floor)\n", percentile(frames, 0.5),
+                percentile(frames, 0.5) / floor);
+    std::printf("                                  p99    %8.1f  (%.2f x floor)\n", percentile(frames, 0.99),
+                percentile(frames, 0.99) / floor);
+    std::printf("  touch move alone:               median %8.1f  p99 %.1f\n", percentile(moves, 0.5),
+                percentile(moves, 0.99));
+    std::printf("  building the day, entry:        median %8.1f  max %.1f\n", percentile(entries, 0.5),
+                percentile(entries, 1.0));
+    std::printf("  building the day, day change:   median %8.1f  max %.1f\n", percentile(dayChanges, 0.5),
+                percentile(dayChanges, 1.0));
+    const bool frameOk = percentile(frames, 0.99) <= 2 * floor;
+    const bool moveOk = percentile(moves, 0.5) < 50;
+    const bool buildOk = percentile(entries, 0.5) < 20000 && percentile(dayChanges, 0.5) < 20000;
+    std::printf("targets: p99 frame <= 2 x floor: %s; touch move < 50 us: %s; 300-row day < 20 ms: %s\n",
+                frameOk ? "met" : "MISSED", moveOk ? "met" : "MISSED", buildOk ? "met" : "MISSED");
+    return 0;
+}

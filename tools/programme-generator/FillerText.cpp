@@ -66,7 +66,7 @@ const char* const kTails[] = {" on small screens",
                               "",
                               ""};
 
-const char* const kBioVerbs[] = {"has spent", "has worked", "spent", "has been"};
+const char* const kBioVerbs[] = {"has spent", "spent"};
 const char* const kBioPursuits[] = {
     "building tools for designers",     "teaching evening classes in programming",
     "maintaining a small open library", "writing about interface details",

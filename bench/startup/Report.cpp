@@ -1,0 +1,64 @@
+#include "Report.h"
+
+#include "Samples.h"
+
+#include <QString>
+#include <cstdio>
+
+namespace {
+
+const StartupCase* find(const std::vector<StartupCase>& cases, const QString& name) {
+    for (const StartupCase& c : cases)
+        if (c.name() == name)
+            return &c;
+    return nullptr;
+}
+
+void printTimeTarget(const std::vector<StartupCase>& cases, const QString& name, double floorMs,
+                     double limit) {
+    const StartupCase* c = find(cases, name);
+    if (!c)
+        return;
+    const double ratio = summarize(c->wallMs()).median / floorMs;
+    std::printf("  %-50s %5.2f x floor, at most %.1f x: %s\n",
+                qPrintable(QStringLiteral("start-up, ") + name + QLatin1Char(':')), ratio, limit,
+                ratio <= limit ? "met" : "MISSED");
+}
+
+void printMemoryTarget(const std::vector<StartupCase>& cases, const QString& name, double floorMiB,
+                       double limitMiB) {
+    const StartupCase* c = find(cases, name);
+    if (!c)
+        return;
+    const double extra = summarize(c->peakMiB()).median - floorMiB;
+    std::printf("  %-50s floor %+6.1f MiB, at most %+.0f MiB: %s\n",
+                qPrintable(QStringLiteral("peak memory, ") + name + QLatin1Char(':')), extra, limitMiB,
+                extra <= limitMiB ? "met" : "MISSED");
+}
+
+} // namespace
+
+void printReport(const std::vector<StartupCase>& cases, int runs) {
+    const Summary floorTime = summarize(cases.front().wallMs());
+    const Summary floorMemory = summarize(cases.front().peakMiB());
+    std::printf("\nStart to main menu shown and exit, offscreen, %d timed runs a case taken in turns;\n"
+                "ratios against the floor's median of %.1f ms, peak memory (maxrss, median) against the "
+                "floor's %.1f MiB\n\n",
+                runs, floorTime.median, floorMemory.median);
+    std::printf("%-34s %9s %9s %8s %8s %9s %11s\n", "case", "median ms", "p90 ms", "median", "p90",
+                "peak MiB", "peak");
+    std::printf("%-34s %9s %9s %8s %8s %9s %11s\n", "", "", "", "x floor", "x floor", "", "vs floor");
+    for (const StartupCase& c : cases) {
+        const Summary time = summarize(c.wallMs());
+        const Summary memory = summarize(c.peakMiB());
+        std::printf("%-34s %9.1f %9.1f %8.2f %8.2f %9.1f %+7.1f MiB\n", qPrintable(c.name()), time.median,
+                    time.p90, time.median / floorTime.median, time.p90 / floorTime.median, memory.median,
+                    memory.median - floorMemory.median);
+    }
+    std::printf("\nTargets (medians):\n");
+    printTimeTarget(cases, QStringLiteral("bundled, later run"), floorTime.median, 1.5);
+    printTimeTarget(cases, QStringLiteral("10,000 sessions, first run"), floorTime.median, 3);
+    printTimeTarget(cases, QStringLiteral("10,000 sessions, later run"), floorTime.median, 3);
+    printMemoryTarget(cases, QStringLiteral("10,000 sessions, first run"), floorMemory.median, 40);
+    printMemoryTarget(cases, QStringLiteral("10,000 sessions, later run"), floorMemory.median, 40);
+}

@@ -1,0 +1,126 @@
+#include "StartupCase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QByteArray kTimedScript = "settle\nquit\n";
+const QByteArray kCheckScript = "settle\nstate\nquit\n";
+
+qsizetype sourceLength(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return QJsonDocument::fromJson(file.readAll()).array().size();
+}
+
+QString firstLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(file.read(2000)).trimmed();
+}
+
+} // namespace
+
+StartupCase::StartupCase(QString name, QString floorProgram)
+    : m_name(std::move(name))
+    , m_program(std::move(floorProgram)) {}
+
+StartupCase::StartupCase(QString name, QString app, QString package, QString source, Storage storage)
+    : m_name(std::move(name))
+    , m_program(std::move(app))
+    , m_package(std::move(package))
+    , m_source(std::move(source))
+    , m_storage(storage) {}
+
+ChildRun StartupCase::runOnce(const QByteArray& script, QString& storageUsed) {
+    const QDir work(m_workDir);
+    storageUsed = m_storage == Storage::Installed
+                      ? work.filePath(QStringLiteral("storage"))
+                      : work.filePath(QStringLiteral("storage-%1").arg(m_runCount));
+    ++m_runCount;
+    QStringList arguments;
+    if (m_storage != Storage::None) {
+        QDir().mkpath(storageUsed);
+        arguments = {"--script", "-", "--storage", storageUsed, "--package", m_package, "--network", "none"};
+    }
+    return runChild(m_program, arguments, script, work.filePath(QStringLiteral("stdout")),
+                    work.filePath(QStringLiteral("stderr")), work.filePath(QStringLiteral("result")));
+}
+
+QString StartupCase::checkState(const QString& storageUsed) const {
+    QFile output(QDir(m_workDir).filePath(QStringLiteral("stdout")));
+    if (!output.open(QIODevice::ReadOnly))
+        return QStringLiteral("no output");
+    QJsonObject state;
+    while (!output.atEnd()) {
+        const QJsonObject line = QJsonDocument::fromJson(output.readLine()).object();
+        if (line.contains(QLatin1String("counts")))
+            state = line;
+    }
+    if (state.value(QLatin1String("screenID")).toString() != QLatin1String("main"))
+        return QStringLiteral("the app did not reach the main menu");
+    const QJsonObject counts = state.value(QLatin1String("counts")).toObject();
+    const int sessions = counts.value(QLatin1String("sundayData")).toInt() +
+                         counts.value(QLatin1String("mondayData")).toInt() +
+                         counts.value(QLatin1String("tuesdayData")).toInt() +
+                         counts.value(QLatin1String("wednesdayData")).toInt();
+    const qsizetype wantedSessions = sourceLength(QDir(m_source).filePath(QStringLiteral("sessions.json")));
+    const qsizetype wantedSpeakers = sourceLength(QDir(m_source).filePath(QStringLiteral("speakers.json")));
+    if (sessions != wantedSessions || counts.value(QLatin1String("speakers")).toInt() != wantedSpeakers)
+        return QStringLiteral("the main menu came with %1 sessions and %2 speakers, not %3 and %4")
+            .arg(sessions)
+            .arg(counts.value(QLatin1String("speakers")).toInt())
+            .arg(wantedSessions)
+            .arg(wantedSpeakers);
+    for (const QString& name : {QStringLiteral("speakers.db"), QStringLiteral("sessions.db")}) {
+        if (!QFile::exists(QDir(storageUsed).filePath(name)))
+            return QStringLiteral("%1 was not installed in the storage folder").arg(name);
+    }
+    return {};
+}
+
+QString StartupCase::prepare(const QString& workDir) {
+    m_workDir = workDir;
+    QDir().mkpath(m_workDir);
+    QString storageUsed;
+    if (m_storage == Storage::Installed) {
+        const ChildRun install = runOnce(kTimedScript, storageUsed);
+        if (!install.problem.isEmpty() || install.exitCode != 0)
+            return QStringLiteral("the installing run failed: %1 %2")
+                .arg(install.problem, firstLines(QDir(m_workDir).filePath(QStringLiteral("stderr"))));
+    }
+    const ChildRun check = runOnce(m_storage == Storage::None ? QByteArray() : kCheckScript, storageUsed);
+    if (!check.problem.isEmpty())
+        return check.problem;
+    if (check.exitCode != 0)
+        return QStringLiteral("exit code %1: %2")
+            .arg(check.exitCode)
+            .arg(firstLines(QDir(m_workDir).filePath(QStringLiteral("stderr"))));
+    m_notes = firstLines(QDir(m_workDir).filePath(QStringLiteral("stderr")));
+    const QString problem = m_storage == Storage::None ? QString() : checkState(storageUsed);
+    if (m_storage == Storage::Fresh)
+        QDir(storageUsed).removeRecursively();
+    return problem;
+}
+
+QString StartupCase::measure() {
+    QString storageUsed;
+    const ChildRun run = runOnce(m_storage == Storage::None ? QByteArray() : kTimedScript, storageUsed);
+    if (m_storage == Storage::Fresh)
+        QDir(storageUsed).removeRecursively();
+    if (!run.problem.isEmpty())
+        return run.problem;
+    if (run.exitCode != 0)
+        return QStringLiteral("exit code %1: %2")
+            .arg(run.exitCode)
+            .arg(firstLines(QDir(m_workDir).filePath(QStringLiteral("stderr"))));
+    m_wallMs.push_back(run.wallMs);
+    m_peakMiB.push_back(run.peakMiB);
+    return {};
+}

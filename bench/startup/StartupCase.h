@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ChildRun.h"
+
+#include <QString>
+#include <vector>
+
+// One measured case: the floor program, or the app on one package with fresh or installed
+// storage, and the figures of its timed runs.
+class StartupCase {
+public:
+    enum class Storage { None, Fresh, Installed };
+
+    // The floor program, which takes no arguments.
+    StartupCase(QString name, QString floorProgram);
+    // The app on the package built from `source`; a Fresh case gets an empty storage folder for
+    // every run, an Installed one keeps its folder from its untimed first run on.
+    StartupCase(QString name, QString app, QString package, QString source, Storage storage);
+
+    // The untimed runs before the timed ones: an Installed case installs its programme, and every
+    // case is run once with `state` to check that the main menu came with the whole programme.
+    // Returns an empty text or what was wrong.
+    QString prepare(const QString& workDir);
+    // One timed run of start, main menu and exit; returns an empty text or what failed.
+    QString measure();
+
+    const QString& name() const { return m_name; }
+    const std::vector<double>& wallMs() const { return m_wallMs; }
+    const std::vector<double>& peakMiB() const { return m_peakMiB; }
+    // What the checking run wrote to its standard error, if anything.
+    const QString& notes() const { return m_notes; }
+
+private:
+    ChildRun runOnce(const QByteArray& script, QString& storageUsed);
+    QString checkState(const QString& storageUsed) const;
+
+    QString m_name;
+    QString m_program;
+    QString m_package;
+    QString m_source;
+    Storage m_storage = Storage::None;
+    QString m_workDir;
+    QString m_notes;
+    int m_runCount = 0;
+    std::vector<double> m_wallMs;
+    std::vector<double> m_peakMiB;
+};

@@ -2,17 +2,51 @@
 
 #include "NumberText.h"
 
-#include <QRegularExpression>
 
 using platform::SqlRow;
 using platform::SqlValue;
 
 namespace {
 
-const SqlValue& column(const SqlRow& row, const QString& name) {
-    static const SqlValue null;
-    auto it = row.constFind(name);
-    return it == row.cend() ? null : *it;
+// The column names, made once rather than for every row.
+namespace col {
+const QString sessionID = QStringLiteral("sessionID");
+const QString title = QStringLiteral("title");
+const QString day = QStringLiteral("day");
+const QString time = QStringLiteral("time");
+const QString room = QStringLiteral("room");
+const QString speakerID = QStringLiteral("speakerID");
+const QString trackName = QStringLiteral("trackName");
+const QString speaker = QStringLiteral("speaker");
+const QString speakerCount = QStringLiteral("speakerCount");
+const QString details = QStringLiteral("details");
+const QString hasChild = QStringLiteral("hasChild");
+const QString favorite = QStringLiteral("favorite");
+const QString speaker_id = QStringLiteral("speaker_id");
+const QString speaker_firstname = QStringLiteral("speaker_firstname");
+const QString speaker_lastname = QStringLiteral("speaker_lastname");
+const QString speaker_company = QStringLiteral("speaker_company");
+const QString speaker_title = QStringLiteral("speaker_title");
+const QString speaker_photo = QStringLiteral("speaker_photo");
+const QString speaker_bio = QStringLiteral("speaker_bio");
+} // namespace col
+
+// The data source writes paragraph breaks as a backslash and an r (either case).
+QString expandEscapedReturns(QString text) {
+    if (!text.contains(QLatin1Char('\\')))
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size() &&
+            (text.at(i + 1) == QLatin1Char('r') || text.at(i + 1) == QLatin1Char('R'))) {
+            out += QLatin1String("\n\n");
+            ++i;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
 }
 
 // A key column: a number, or a text read as a number; anything else is 0.
@@ -55,33 +89,31 @@ bool flag(const SqlValue& v) {
 } // namespace
 
 SessionVO sessionFromRow(const SqlRow& row) {
-    static const QRegularExpression escapedReturn(QStringLiteral("\\\\[rR]"));
     SessionVO s;
-    s.sessionID = keyValue(column(row, "sessionID"));
-    s.title = textOnly(column(row, "title"));
-    s.day = textOnly(column(row, "day"));
-    s.time = textOnly(column(row, "time"));
-    s.room = textOnly(column(row, "room"));
-    s.speakerID = textOnly(column(row, "speakerID"));
-    s.sessionType = textOnly(column(row, "trackName"));
-    s.speaker = textOnly(column(row, "speaker"));
-    const SqlValue& count = column(row, "speakerCount");
+    s.sessionID = keyValue(row.value(col::sessionID));
+    s.title = textOnly(row.value(col::title));
+    s.day = textOnly(row.value(col::day));
+    s.time = textOnly(row.value(col::time));
+    s.room = textOnly(row.value(col::room));
+    s.speakerID = textOnly(row.value(col::speakerID));
+    s.sessionType = textOnly(row.value(col::trackName));
+    s.speaker = textOnly(row.value(col::speaker));
+    const SqlValue& count = row.value(col::speakerCount);
     s.speakerCount = count.isNumber() ? toUint32(count.number()) : 0;
-    // The data source writes paragraph breaks as a backslash and an r.
-    s.details = textOnly(column(row, "details")).replace(escapedReturn, QStringLiteral("\n\n"));
-    s.hasChild = flag(column(row, "hasChild"));
-    s.favorite = flag(column(row, "favorite"));
+    s.details = expandEscapedReturns(textOnly(row.value(col::details)));
+    s.hasChild = flag(row.value(col::hasChild));
+    s.favorite = flag(row.value(col::favorite));
     return s;
 }
 
 SpeakerVO speakerFromRow(const SqlRow& row) {
     SpeakerVO s;
-    s.speaker_id = keyValue(column(row, "speaker_id"));
-    s.speaker_firstname = asText(column(row, "speaker_firstname"));
-    s.speaker_lastname = asText(column(row, "speaker_lastname"));
-    s.speaker_company = asText(column(row, "speaker_company"));
-    s.speaker_title = asText(column(row, "speaker_title"));
-    s.speaker_photo = asText(column(row, "speaker_photo"));
-    s.speaker_bio = asText(column(row, "speaker_bio"));
+    s.speaker_id = keyValue(row.value(col::speaker_id));
+    s.speaker_firstname = asText(row.value(col::speaker_firstname));
+    s.speaker_lastname = asText(row.value(col::speaker_lastname));
+    s.speaker_company = asText(row.value(col::speaker_company));
+    s.speaker_title = asText(row.value(col::speaker_title));
+    s.speaker_photo = asText(row.value(col::speaker_photo));
+    s.speaker_bio = asText(row.value(col::speaker_bio));
     return s;
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 
 namespace platform {
 
@@ -29,8 +31,32 @@ struct SqlValue {
     double number() const { return type == Type::Integer ? static_cast<double>(integer) : real; }
 };
 
+// The column names of a result, shared by all its rows, with an index to find them by name.
+struct SqlColumns {
+    QList<QString> names;
+    QHash<QString, int> index;
+};
+
 // A result row, keyed by column name.
-using SqlRow = QHash<QString, SqlValue>;
+class SqlRow {
+public:
+    SqlRow() = default;
+    SqlRow(std::initializer_list<std::pair<QString, SqlValue>> values);
+    SqlRow(std::shared_ptr<const SqlColumns> columns, QList<SqlValue> values)
+        : m_columns(std::move(columns))
+        , m_values(std::move(values)) {}
+
+    qsizetype size() const { return m_values.size(); }
+    bool contains(const QString& column) const;
+    // The value of the column; NULL when the row has no such column.
+    const SqlValue& value(const QString& column) const;
+    void insert(const QString& column, const SqlValue& value);
+
+private:
+    std::shared_ptr<const SqlColumns> m_columns;
+    QList<SqlValue> m_values;
+};
+
 using SqlParams = QList<std::pair<QString, SqlValue>>;
 
 struct SqlError {

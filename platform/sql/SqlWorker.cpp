@@ -118,9 +118,12 @@ bool SqlWorker::run(const QString& text, const SqlParams& params, SqlResult& res
         }
     }
     const int columns = sqlite3_column_count(guard.stmt);
-    QList<QString> names;
-    for (int i = 0; i < columns; ++i)
-        names << QString::fromUtf8(sqlite3_column_name(guard.stmt, i));
+    auto names = std::make_shared<SqlColumns>();
+    for (int i = 0; i < columns; ++i) {
+        names->names << QString::fromUtf8(sqlite3_column_name(guard.stmt, i));
+        names->index.insert(names->names.last(), i);
+    }
+    const std::shared_ptr<const SqlColumns> shared = std::move(names);
     for (;;) {
         const int rc = sqlite3_step(guard.stmt);
         if (rc == SQLITE_DONE)
@@ -129,11 +132,11 @@ bool SqlWorker::run(const QString& text, const SqlParams& params, SqlResult& res
             error = lastError(text);
             return false;
         }
-        SqlRow row;
-        row.reserve(columns);
+        QList<SqlValue> values;
+        values.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            row.insert(names.at(i), column(guard.stmt, i));
-        result.rows.append(std::move(row));
+            values.append(column(guard.stmt, i));
+        result.rows.append(SqlRow(shared, std::move(values)));
     }
     result.rowsAffected = sqlite3_changes64(m_db);
     return true;

@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -78,6 +80,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("quillon-guide"));
     QApplication qapp(argc, argv);
     QFont::insertSubstitution(QStringLiteral("Droid Sans"), QStringLiteral("Open Sans"));
+    // Reading the system's font configuration takes a good part of start-up; a thread does it
+    // while the app builds its first screen and opens its databases.
+    const std::unique_ptr<QThread> fontWarmUp(
+        QThread::create([] { QFontMetrics(QFont(QStringLiteral("Droid Sans"))).height(); }));
+    fontWarmUp->start();
 
     const QString packageDir = cl->packageDir.isEmpty()
                                    ? defaultPackageDir(QApplication::applicationDirPath())
@@ -110,8 +117,11 @@ int main(int argc, char** argv) {
     app.start();
     device.view().setWindowTitle(QStringLiteral("Quillon 2012"));
     device.view().show();
-    if (!driven)
-        return QApplication::exec();
+    if (!driven) {
+        const int status = QApplication::exec();
+        fontWarmUp->wait();
+        return status;
+    }
 
     QTextStream out(stdout);
     platform::ScriptDriver driver(device.stage(), device.view(), *device.virtualClock(), device.activity(),
@@ -119,5 +129,7 @@ int main(int argc, char** argv) {
     device.onExit([&driver] { driver.appExited(); });
     device.onOpenUri([&driver](const QString& uri, const QString& target) { driver.openUri(uri, target); });
     QTextStream script(&scriptFile);
-    return driver.run(script);
+    const int status = driver.run(script);
+    fontWarmUp->wait();
+    return status;
 }

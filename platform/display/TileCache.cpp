@@ -59,7 +59,9 @@ const TileCache::Tile& TileCache::tile(int row, double left, double right) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.translate(-band.topLeft());
+        // A hair past the band's origin, so that a child on a half pixel rounds the same way in
+        // the two bands it crosses.
+        p.translate(-band.topLeft() + QPointF(1e-6, 1e-6));
         p.setClipRect(band);
         m_owner.paintContent(&p);
         const auto& children = m_owner.children();

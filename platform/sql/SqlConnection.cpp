@@ -12,12 +12,14 @@ SqlConnection::SqlConnection(Activity& activity, QObject* parent)
     , m_activity(activity)
     , m_worker(new SqlWorker) {
     m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.setObjectName(QStringLiteral("sql"));
     m_thread.start();
 }
 
 SqlConnection::~SqlConnection() {
+    // The worker closes its database on its own thread, after the statements before it: a
+    // closed database leaves no write-ahead log for the next run to recover.
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; });
     m_thread.quit();
     m_thread.wait();
 }

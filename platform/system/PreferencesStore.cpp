@@ -54,7 +54,10 @@ QString PreferencesStore::setNumber(const QString& key, double value) {
 }
 
 QString PreferencesStore::setDateTime(const QString& key, const QDateTime& value) {
-    m_values.insert(key, QJsonObject{{"type", kDateTime}, {"value", value.toString(Qt::ISODateWithMs)}});
+    // Written with its offset from UTC, so that a time in the hour that repeats when the clocks
+    // go back reads back as the same moment.
+    const QDateTime withOffset = value.toOffsetFromUtc(value.offsetFromUtc());
+    m_values.insert(key, QJsonObject{{"type", kDateTime}, {"value", withOffset.toString(Qt::ISODateWithMs)}});
     return flush();
 }
 

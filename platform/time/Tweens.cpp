@@ -47,25 +47,29 @@ void Tweens::start(Element* element, double target, double seconds, std::functio
 
 void Tweens::stopAll() {
     m_tweens.clear();
-    if (m_timer) {
-        m_clock.cancel(m_timer);
-        m_timer = 0;
-    }
+    schedule();
 }
 
 void Tweens::schedule() {
-    if (m_timer) {
-        m_clock.cancel(m_timer);
+    if (m_tweens.empty()) {
+        if (m_timer)
+            m_clock.cancel(m_timer);
         m_timer = 0;
-    }
-    if (m_tweens.empty())
         return;
+    }
     const qint64 now = m_clock.milliseconds();
     qint64 nextEnd = std::numeric_limits<qint64>::max();
     for (const Tween& t : m_tweens)
         nextEnd = std::min(nextEnd, t.startMs + t.durationMs);
-    const qint64 delay = std::clamp<qint64>(nextEnd - now, 0, kFrameMs);
-    m_timer = m_clock.startOneShot(static_cast<int>(delay), [this] {
+    const qint64 due = now + std::clamp<qint64>(nextEnd - now, 0, kFrameMs);
+    // A frame already due no later stays: tweens started in quick succession must not keep
+    // pushing the next frame away.
+    if (m_timer && m_timerDue <= due)
+        return;
+    if (m_timer)
+        m_clock.cancel(m_timer);
+    m_timerDue = due;
+    m_timer = m_clock.startOneShot(static_cast<int>(due - now), [this] {
         m_timer = 0;
         frame();
     });

@@ -50,6 +50,7 @@ private:
     Clock& m_clock;
     std::vector<Tween> m_tweens;
     int m_timer = 0;
+    qint64 m_timerDue = 0;
 };
 
 } // namespace platform

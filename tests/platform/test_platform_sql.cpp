@@ -29,6 +29,10 @@ namespace {
 
 constexpr int kTimeoutMs = 20000;
 
+bool onEventThread() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 struct Outcome {
     int index = 0;
     bool ok = false;
@@ -44,10 +48,10 @@ public:
     SqlStatement* track(SqlStatement* statement) {
         const int index = m_started++;
         QObject::connect(statement, &SqlStatement::result, statement, [this, index](const SqlResult& r) {
-            arrived({index, true, r, {}, QThread::currentThread() == qApp->thread()});
+            arrived({index, true, r, {}, onEventThread()});
         });
         QObject::connect(statement, &SqlStatement::failed, statement, [this, index](const SqlError& e) {
-            arrived({index, false, {}, e, QThread::currentThread() == qApp->thread()});
+            arrived({index, false, {}, e, onEventThread()});
         });
         return statement;
     }
@@ -103,7 +107,8 @@ private slots:
         constexpr int kInserts = 40;
         outcomes.track(connection.execute("CREATE TABLE t (n INTEGER)"));
         for (int n = 0; n < kInserts; ++n)
-            outcomes.track(connection.execute("INSERT INTO t (n) VALUES (:n)", {{":n", SqlValue::fromInteger(n)}}));
+            outcomes.track(
+                connection.execute("INSERT INTO t (n) VALUES (:n)", {{":n", SqlValue::fromInteger(n)}}));
         outcomes.track(connection.execute("SELECT n FROM t ORDER BY rowid"));
         QCOMPARE(activity.outstanding(), kInserts + 3);
 
@@ -116,11 +121,11 @@ private slots:
             QVERIFY2(o.ok, qPrintable(o.error.message));
             QVERIFY(o.onEventThread);
         }
-        QCOMPARE(outcomes.list().at(1).result.rowsAffected, 1);
+        QCOMPARE(outcomes.list().at(1).result.rowsAffected, qint64(1));
         const QList<platform::SqlRow>& rows = outcomes.last().result.rows;
         QCOMPARE(rows.size(), kInserts);
         for (int n = 0; n < kInserts; ++n)
-            QCOMPARE(rows.at(n).value("n").integer, n);
+            QCOMPARE(rows.at(n).value("n").integer, std::int64_t(n));
         QCOMPARE(activity.outstanding(), 0);
         QVERIFY(QFile::exists(m_path));
     }
@@ -136,7 +141,7 @@ private slots:
         connect(statement, &SqlStatement::result, this, [&] { order << "result"; });
         QVERIFY(outcomes.waitForAll());
         QVERIFY2(outcomes.last().ok, qPrintable(outcomes.last().error.message));
-        QCOMPARE(outcomes.last().result.rows.value(0).value("seven").integer, 7);
+        QCOMPARE(outcomes.last().result.rows.value(0).value("seven").integer, std::int64_t(7));
         QCOMPARE(order, QStringList({"opened", "result"}));
         QCOMPARE(activity.outstanding(), 0);
     }
@@ -174,7 +179,7 @@ private slots:
         const QList<platform::SqlRow>& rows = outcomes.last().result.rows;
         QCOMPARE(rows.size(), 1);
         const platform::SqlRow& row = rows.first();
-        QCOMPARE(QStringList(row.keys()).size(), 3);
+        QCOMPARE(row.size(), 3);
         QVERIFY(row.contains("id") && row.contains("stored") && row.contains("kind"));
         QCOMPARE(row.value("kind").text, storageClass);
         const SqlValue stored = row.value("stored");
@@ -190,10 +195,11 @@ private slots:
         QTest::addColumn<QString>("inMessage");
         QTest::newRow("malformed") << "SELEC name FROM t" << SqlParams() << "syntax error";
         QTest::newRow("unknown table") << "SELECT * FROM nowhere" << SqlParams() << "nowhere";
-        QTest::newRow("unknown parameter")
-            << "INSERT INTO t (id) VALUES (:id)" << SqlParams({{":ident", SqlValue::fromInteger(1)}}) << ":ident";
+        QTest::newRow("unknown parameter") << "INSERT INTO t (id) VALUES (:id)"
+                                           << SqlParams({{":ident", SqlValue::fromInteger(1)}}) << ":ident";
         QTest::newRow("constraint while stepping")
-            << "INSERT INTO t (id) VALUES (:id)" << SqlParams({{":id", SqlValue::fromInteger(1)}}) << "UNIQUE";
+            << "INSERT INTO t (id) VALUES (:id)" << SqlParams({{":id", SqlValue::fromInteger(1)}})
+            << "UNIQUE";
     }
 
     void failures() {
@@ -219,7 +225,7 @@ private slots:
         QCOMPARE(failed.error.details, text);
         QVERIFY(failed.error.code != 0);
         QVERIFY(outcomes.last().ok);
-        QCOMPARE(outcomes.last().result.rows.value(0).value("n").integer, 1);
+        QCOMPARE(outcomes.last().result.rows.value(0).value("n").integer, std::int64_t(1));
         QCOMPARE(activity.outstanding(), 0);
     }
 

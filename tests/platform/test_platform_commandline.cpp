@@ -1,0 +1,179 @@
+// The app's command line and the --network text it hands to the fixed network list: every
+// option in its good forms with the values it parses to, and every bad form with a problem
+// that names the option.
+
+#include "system/CommandLine.h"
+#include "system/NetworkInfo.h"
+
+#include <QTest>
+
+using platform::CommandLine;
+using platform::FixedNetworkInfo;
+using platform::NetworkInterface;
+
+Q_DECLARE_METATYPE(CommandLine)
+
+namespace {
+
+QString describe(const CommandLine& cl) {
+    QStringList flags;
+    if (cl.show)
+        flags << "show";
+    if (cl.offscreen)
+        flags << "offscreen";
+    if (cl.help)
+        flags << "help";
+    return QStringLiteral(
+               "screen=%1x%2 storage=%3 package=%4 settings=%5 network=%6 now=%7 script=%8 flags=%9")
+        .arg(cl.screen.width())
+        .arg(cl.screen.height())
+        .arg(cl.storageDir, cl.packageDir, cl.settingsFile, cl.network.value_or("(none)"),
+             cl.now.isValid() ? cl.now.toString(Qt::ISODate) : "(none)", cl.script, flags.join('+'));
+}
+
+QString describe(const QList<NetworkInterface>& interfaces) {
+    QStringList out;
+    for (const NetworkInterface& i : interfaces)
+        out << i.name + (i.active ? ":up" : ":down");
+    return out.join(',');
+}
+
+} // namespace
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void goodCommandLines_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<CommandLine>("expected");
+        const auto row = [](const char* name, const QStringList& args, auto change) {
+            CommandLine expected;
+            change(expected);
+            QTest::newRow(name) << args << expected;
+        };
+        row("nothing", {}, [](CommandLine&) {});
+        row("screen", {"--screen", "480x800"}, [](CommandLine& c) { c.screen = QSize(480, 800); });
+        row("landscape screen", {"--screen", "854x480"}, [](CommandLine& c) { c.screen = QSize(854, 480); });
+        row("screen with =", {"--screen=320x480"}, [](CommandLine& c) { c.screen = QSize(320, 480); });
+        row("largest screen", {"--screen", "10000x10000"},
+            [](CommandLine& c) { c.screen = QSize(10000, 10000); });
+        row("now", {"--now", "2012-04-15T09:05:00"},
+            [](CommandLine& c) { c.now = QDateTime(QDate(2012, 4, 15), QTime(9, 5)); });
+        row("now with =", {"--now=2012-04-18T23:59:59"},
+            [](CommandLine& c) { c.now = QDateTime(QDate(2012, 4, 18), QTime(23, 59, 59)); });
+        row("network none", {"--network", "none"}, [](CommandLine& c) { c.network = "none"; });
+        row("network list", {"--network", "WIFI:up,mobile:down"},
+            [](CommandLine& c) { c.network = "WIFI:up,mobile:down"; });
+        row("network with =", {"--network=mobile:up"}, [](CommandLine& c) { c.network = "mobile:up"; });
+        row("folders and files",
+            {"--storage", "/tmp/s", "--package", "/opt/p", "--settings", "/etc/q.ini", "--script", "-"},
+            [](CommandLine& c) {
+                c.storageDir = "/tmp/s";
+                c.packageDir = "/opt/p";
+                c.settingsFile = "/etc/q.ini";
+                c.script = "-";
+            });
+        // Only the first = separates the option from its value.
+        row("value holding =", {"--storage=/tmp/a=b"}, [](CommandLine& c) { c.storageDir = "/tmp/a=b"; });
+        row("flags", {"--show", "--offscreen"}, [](CommandLine& c) { c.show = c.offscreen = true; });
+        row("help", {"--help"}, [](CommandLine& c) { c.help = true; });
+        row("short help", {"-h"}, [](CommandLine& c) { c.help = true; });
+        row("everything together",
+            {"--offscreen", "--screen=480x854", "--now", "2012-04-16T12:00:00", "--network", "WIFI:down",
+             "--script", "run.txt"},
+            [](CommandLine& c) {
+                c.offscreen = true;
+                c.screen = QSize(480, 854);
+                c.now = QDateTime(QDate(2012, 4, 16), QTime(12, 0));
+                c.network = "WIFI:down";
+                c.script = "run.txt";
+            });
+    }
+
+    void goodCommandLines() {
+        QFETCH(QStringList, args);
+        QFETCH(CommandLine, expected);
+        QString problem;
+        const std::optional<CommandLine> parsed =
+            CommandLine::parse(QStringList{"quillon-guide"} + args, problem);
+        QVERIFY2(parsed.has_value(), qPrintable(problem));
+        QCOMPARE(describe(*parsed), describe(expected));
+        QCOMPARE(parsed->now.timeSpec(), Qt::LocalTime);
+    }
+
+    void badCommandLines_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << "--frobnicate";
+        QTest::newRow("unknown short option") << QStringList{"-x"} << "-x";
+        QTest::newRow("stray word") << QStringList{"--show", "extra"} << "extra";
+        QTest::newRow("single dash form") << QStringList{"-screen", "480x800"} << "-screen";
+        QTest::newRow("missing value") << QStringList{"--screen"} << "--screen";
+        QTest::newRow("missing value last") << QStringList{"--show", "--storage"} << "--storage";
+        QTest::newRow("empty value") << QStringList{"--storage="} << "--storage";
+        QTest::newRow("value for a flag") << QStringList{"--show=yes"} << "--show";
+        QTest::newRow("screen width only") << QStringList{"--screen", "480"} << "--screen";
+        QTest::newRow("screen zero width") << QStringList{"--screen", "0x800"} << "--screen";
+        QTest::newRow("screen letters") << QStringList{"--screen", "axb"} << "--screen";
+        QTest::newRow("screen three numbers") << QStringList{"--screen", "480x800x2"} << "--screen";
+        QTest::newRow("screen too large") << QStringList{"--screen", "10001x800"} << "--screen";
+        QTest::newRow("screen negative") << QStringList{"--screen=-480x800"} << "--screen";
+        QTest::newRow("screen leading zero") << QStringList{"--screen", "0480x800"} << "--screen";
+        QTest::newRow("screen capital X") << QStringList{"--screen", "480X800"} << "--screen";
+        QTest::newRow("now date only") << QStringList{"--now", "2012-04-15"} << "--now";
+        QTest::newRow("now month 13") << QStringList{"--now", "2012-13-01T00:00:00"} << "--now";
+        QTest::newRow("now 30 February") << QStringList{"--now", "2012-02-30T00:00:00"} << "--now";
+        QTest::newRow("now hour 24") << QStringList{"--now", "2012-04-15T24:00:00"} << "--now";
+        QTest::newRow("now with space") << QStringList{"--now", "2012-04-15 09:05:00"} << "--now";
+        QTest::newRow("now without seconds") << QStringList{"--now", "2012-04-15T09:05"} << "--now";
+        QTest::newRow("now with zone") << QStringList{"--now", "2012-04-15T09:05:00Z"} << "--now";
+        QTest::newRow("network name only") << QStringList{"--network", "WIFI"} << "--network";
+        QTest::newRow("network bad state") << QStringList{"--network", "WIFI:sideways"} << "--network";
+        QTest::newRow("network empty") << QStringList{"--network="} << "--network";
+        QTest::newRow("network trailing comma") << QStringList{"--network", "WIFI:up,"} << "--network";
+        QTest::newRow("network bad item") << QStringList{"--network", "WIFI:up,mobile"} << "--network";
+    }
+
+    void badCommandLines() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, named);
+        QString problem;
+        QCOMPARE(CommandLine::parse(QStringList{"quillon-guide"} + args, problem).has_value(), false);
+        QVERIFY2(problem.contains(named), qPrintable(problem));
+        QVERIFY(!problem.contains('\n'));
+    }
+
+    void fixedNetworkSpec_data() {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("interfaces");
+        QTest::newRow("none") << "none" << true << "";
+        QTest::newRow("one up") << "WIFI:up" << true << "WIFI:up";
+        QTest::newRow("two") << "WIFI:up,mobile:down" << true << "WIFI:up,mobile:down";
+        QTest::newRow("order kept") << "mobile:down,WIFI:up,lo:up" << true << "mobile:down,WIFI:up,lo:up";
+        QTest::newRow("empty") << "" << false << "";
+        QTest::newRow("name only") << "WIFI" << false << "";
+        QTest::newRow("state missing") << "WIFI:" << false << "";
+        QTest::newRow("name missing") << ":up" << false << "";
+        QTest::newRow("unknown state") << "WIFI:sideways" << false << "";
+        QTest::newRow("state in capitals") << "WIFI:UP" << false << "";
+        QTest::newRow("empty item") << "WIFI:up,,mobile:down" << false << "";
+        QTest::newRow("none in a list") << "none,WIFI:up" << false << "";
+    }
+
+    void fixedNetworkSpec() {
+        QFETCH(QString, spec);
+        QFETCH(bool, valid);
+        QFETCH(QString, interfaces);
+        const auto parsed = FixedNetworkInfo::parse(spec);
+        QCOMPARE(parsed.has_value(), valid);
+        if (parsed) {
+            QCOMPARE(describe(*parsed), interfaces);
+            QCOMPARE(describe(FixedNetworkInfo(*parsed).interfaces()), interfaces);
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(CommandLineTest)
+#include "test_platform_commandline.moc"

@@ -1,0 +1,155 @@
+// The persistent key-value store against a real folder: what a later run reads back, what a
+// damaged file turns into, and that writes leave nothing else behind.
+
+#include "system/PreferencesStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::PreferencesStore;
+
+namespace {
+
+const QString kName = QStringLiteral("prefs");
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class PreferencesStoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void absentFileAndAbsentKeyGiveNothing() {
+        {
+            PreferencesStore store(m_dir->path(), kName);
+            QVERIFY(store.openProblem().isEmpty());
+            QCOMPARE(store.number("volume"), std::nullopt);
+            QCOMPARE(store.dateTime("lastUpdate"), std::nullopt);
+            QVERIFY(store.setNumber("volume", 3).isEmpty());
+        }
+        PreferencesStore store(m_dir->path(), kName);
+        QCOMPARE(store.number("other"), std::nullopt);
+        // A key holds one kind of value; asking for the other kind gives nothing.
+        QCOMPARE(store.dateTime("volume"), std::nullopt);
+    }
+
+    void numbersRoundTrip_data() {
+        QTest::addColumn<double>("value");
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("negative fraction") << -1.5;
+        QTest::newRow("scroll offset") << -1234.0625;
+        QTest::newRow("large") << 1.0e300;
+        QTest::newRow("small") << 4.9e-324;
+        QTest::newRow("seconds since 1970 in ms") << 1334473500123.0;
+        QTest::newRow("not exactly binary") << 0.1;
+    }
+
+    void numbersRoundTrip() {
+        QFETCH(double, value);
+        QVERIFY(PreferencesStore(m_dir->path(), kName).setNumber("n", value).isEmpty());
+        const std::optional<double> read = PreferencesStore(m_dir->path(), kName).number("n");
+        QVERIFY(read.has_value());
+        QCOMPARE(*read, value);
+    }
+
+    void dateTimesRoundTrip_data() {
+        QTest::addColumn<QDateTime>("value");
+        QTest::newRow("local, first day") << QDateTime(QDate(2012, 4, 15), QTime(9, 5, 0, 0));
+        QTest::newRow("local, with milliseconds") << QDateTime(QDate(2012, 4, 18), QTime(17, 59, 59, 999));
+        QTest::newRow("in winter time") << QDateTime(QDate(2012, 1, 2), QTime(3, 4, 5));
+        QTest::newRow("utc") << QDateTime(QDate(2012, 4, 15), QTime(7, 5), Qt::UTC);
+        QTest::newRow("with an offset")
+            << QDateTime(QDate(2012, 4, 15), QTime(9, 5), Qt::OffsetFromUTC, 3600);
+        // (Local times in the hour that autumn repeats: test_platform_preferences_repeated_hour.)
+    }
+
+    void dateTimesRoundTrip() {
+        QFETCH(QDateTime, value);
+        QVERIFY(PreferencesStore(m_dir->path(), kName).setDateTime("t", value).isEmpty());
+        const std::optional<QDateTime> read = PreferencesStore(m_dir->path(), kName).dateTime("t");
+        QVERIFY(read.has_value());
+        QCOMPARE(read->toMSecsSinceEpoch(), value.toMSecsSinceEpoch());
+        // Shown to the user as the same wall-clock time.
+        QCOMPARE(read->toLocalTime().time(), value.toLocalTime().time());
+    }
+
+    void everyWriteIsOnDiskAtOnce() {
+        PreferencesStore writer(m_dir->path(), kName);
+        const QDateTime when(QDate(2012, 4, 16), QTime(12, 0));
+        QVERIFY(writer.setNumber("a", 1).isEmpty());
+        QCOMPARE(PreferencesStore(m_dir->path(), kName).number("a"), 1.0);
+        QVERIFY(writer.setDateTime("b", when).isEmpty());
+        QVERIFY(writer.setNumber("a", 2).isEmpty());
+
+        // Read by another object while the writer is still alive: no flush on destruction needed.
+        PreferencesStore reader(m_dir->path(), kName);
+        QCOMPARE(reader.number("a"), 2.0);
+        QCOMPARE(reader.dateTime("b"), when);
+        // No temporary or backup files are left beside the store.
+        QCOMPARE(QDir(m_dir->path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList({kName + ".store"}));
+    }
+
+    void unreadableFileIsSetAside_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\x13garbage\x7f", 12);
+        QTest::newRow("cut short") << QByteArray("{\"a\": {\"type\": \"number\", \"val");
+        QTest::newRow("not an object") << QByteArray("[1, 2, 3]");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void unreadableFileIsSetAside() {
+        QFETCH(QByteArray, bytes);
+        const QString path = m_dir->filePath(kName + ".store");
+        const QString aside = path + ".unreadable";
+        QVERIFY(writeFile(path, bytes));
+
+        PreferencesStore store(m_dir->path(), kName);
+        QVERIFY(store.openProblem().contains(aside));
+        QVERIFY(store.openProblem().contains("unreadable"));
+        QCOMPARE(store.number("a"), std::nullopt);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QFile::exists(aside));
+        QCOMPARE(readFile(aside), bytes);
+
+        QVERIFY(store.setNumber("a", 5).isEmpty());
+        QCOMPARE(readFile(aside), bytes);
+        PreferencesStore later(m_dir->path(), kName);
+        QVERIFY(later.openProblem().isEmpty());
+        QCOMPARE(later.number("a"), 5.0);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({kName + ".store", kName + ".store.unreadable"}));
+    }
+
+    void failedWriteSaysWhyAndKeepsTheValue() {
+        const QString missing = m_dir->filePath("no-such-folder");
+        PreferencesStore store(missing, kName);
+        QVERIFY(store.openProblem().isEmpty());
+        QVERIFY(!store.setNumber("a", 7).isEmpty());
+        QCOMPARE(store.number("a"), 7.0);
+        QVERIFY(!QDir(missing).exists());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(PreferencesStoreTest)
+#include "test_platform_preferences.moc"

@@ -1,0 +1,162 @@
+// Settings files written to a temporary folder: good overrides land in the settings, every
+// wrong form is refused with a one-line problem naming the setting and nothing half-applied.
+
+#include "system/Settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::Settings;
+
+namespace {
+
+QString describe(const Settings& s) {
+    return QStringList{
+        s.updateBaseUrl, s.surveyServiceUrl, s.mapAccessKey,   s.mapTileUrl,
+        s.creditsBlog,   s.creditsEmail,     s.creditsTwitter, QString::number(s.networkTimeoutMs)}
+        .join('|');
+}
+
+} // namespace
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void goodFiles_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        const auto good = [](const char* name, const char* ini, const char* field, const char* value) {
+            QTest::newRow(name) << QByteArray(ini) << QString(field) << QString(value);
+        };
+        good("empty file", "", "", "");
+        good("only a comment", "; nothing to change\n", "", "");
+        good("update base", "[update]\nbaseUrl=http://updates.quillon-guide.invalid/feed/\n", "updateBaseUrl",
+             "http://updates.quillon-guide.invalid/feed/");
+        good("update base over https", "[update]\nbaseUrl=https://127.0.0.1:9443/\n", "updateBaseUrl",
+             "https://127.0.0.1:9443/");
+        good("survey service", "[survey]\nserviceUrl=http://127.0.0.1:9000\n", "surveyServiceUrl",
+             "http://127.0.0.1:9000");
+        good("survey service with a slash", "[survey]\nserviceUrl=http://127.0.0.1:9000/\n",
+             "surveyServiceUrl", "http://127.0.0.1:9000/");
+        good("map key", "[map]\naccessKey=abc%2Fdef%3D\n", "mapAccessKey", "abc%2Fdef%3D");
+        good("map tiles", "[map]\ntileUrl=http://127.0.0.1:9000/t/{z}/{x}/{y}.png?k={key}\n", "mapTileUrl",
+             "http://127.0.0.1:9000/t/{z}/{x}/{y}.png?k={key}");
+        good("credits email", "[credits]\nemail=team@quillon-guide.invalid\n", "creditsEmail",
+             "team@quillon-guide.invalid");
+        good("timeout", "[network]\ntimeoutMs=2500\n", "networkTimeoutMs", "2500");
+        good("shortest timeout", "[network]\ntimeoutMs=1\n", "networkTimeoutMs", "1");
+        good("longest timeout", "[network]\ntimeoutMs=600000\n", "networkTimeoutMs", "600000");
+    }
+
+    void goodFiles() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QString problem;
+        const std::optional<Settings> loaded = Settings::load(write(ini), problem);
+        QVERIFY2(loaded.has_value(), qPrintable(problem));
+        // Exactly the one setting changes; the rest keep their defaults.
+        Settings expected;
+        if (field == "networkTimeoutMs")
+            expected.networkTimeoutMs = value.toInt();
+        else if (!field.isEmpty())
+            *textSetting(expected, field) = value;
+        QCOMPARE(describe(*loaded), describe(expected));
+    }
+
+    void badFiles_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("base without trailing slash")
+            << QByteArray("[update]\nbaseUrl=http://127.0.0.1:8412/clients\n") << "update/baseUrl";
+        QTest::newRow("base not http")
+            << QByteArray("[update]\nbaseUrl=ftp://127.0.0.1/\n") << "update/baseUrl";
+        QTest::newRow("base without host")
+            << QByteArray("[update]\nbaseUrl=http:///feed/\n") << "update/baseUrl";
+        QTest::newRow("service with a path")
+            << QByteArray("[survey]\nserviceUrl=http://127.0.0.1:8412/survey\n") << "survey/serviceUrl";
+        QTest::newRow("service with a query")
+            << QByteArray("[survey]\nserviceUrl=http://127.0.0.1:8412/?a=1\n") << "survey/serviceUrl";
+        QTest::newRow("key not url-encoded") << QByteArray("[map]\naccessKey=abc+def\n") << "map/accessKey";
+        QTest::newRow("tiles without {y}")
+            << QByteArray("[map]\ntileUrl=http://127.0.0.1/t/{z}/{x}.png\n") << "map/tileUrl";
+        QTest::newRow("blog not an address") << QByteArray("[credits]\nblog=the blog\n") << "credits/blog";
+        QTest::newRow("email without @")
+            << QByteArray("[credits]\nemail=team.quillon-guide.invalid\n") << "credits/email";
+        QTest::newRow("timeout not a number")
+            << QByteArray("[network]\ntimeoutMs=10s\n") << "network/timeoutMs";
+        QTest::newRow("timeout zero") << QByteArray("[network]\ntimeoutMs=0\n") << "network/timeoutMs";
+        QTest::newRow("timeout negative") << QByteArray("[network]\ntimeoutMs=-5\n") << "network/timeoutMs";
+        QTest::newRow("timeout too long")
+            << QByteArray("[network]\ntimeoutMs=600001\n") << "network/timeoutMs";
+        QTest::newRow("timeout fraction") << QByteArray("[network]\ntimeoutMs=2.5\n") << "network/timeoutMs";
+        QTest::newRow("unknown key") << QByteArray("[network]\nproxy=127.0.0.1\n") << "network/proxy";
+        QTest::newRow("key in wrong case")
+            << QByteArray("[update]\nbaseurl=http://127.0.0.1:8412/\n") << "update/baseurl";
+        QTest::newRow("key outside any section") << QByteArray("timeoutMs=2500\n") << "timeoutMs";
+        QTest::newRow("unterminated section")
+            << QByteArray("[update\nbaseUrl=http://127.0.0.1:8412/\n") << "not a valid INI file";
+        // A bad value after good ones: nothing of the file is taken.
+        QTest::newRow("good then bad")
+            << QByteArray("[credits]\nemail=team@quillon-guide.invalid\n[network]\ntimeoutMs=zero\n")
+            << "network/timeoutMs";
+    }
+
+    void badFiles() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, named);
+        const QString path = write(ini);
+        QString problem;
+        QVERIFY(!Settings::load(path, problem).has_value());
+        QVERIFY2(problem.contains(named), qPrintable(problem));
+        QVERIFY2(problem.contains(path), qPrintable(problem));
+        QVERIFY(!problem.contains('\n'));
+    }
+
+    void pathThatIsNoFile_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing file") << m_dir.filePath("absent.ini");
+        QTest::newRow("a folder") << m_dir.path();
+    }
+
+    void pathThatIsNoFile() {
+        QFETCH(QString, path);
+        QString problem;
+        QVERIFY(!Settings::load(path, problem).has_value());
+        QVERIFY2(problem.contains(path), qPrintable(problem));
+    }
+
+private:
+    QString write(const QByteArray& ini) {
+        const QString path = m_dir.filePath(QStringLiteral("settings-%1.ini").arg(++m_files));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(ini) != ini.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    static QString* textSetting(Settings& s, const QString& name) {
+        if (name == "updateBaseUrl")
+            return &s.updateBaseUrl;
+        if (name == "surveyServiceUrl")
+            return &s.surveyServiceUrl;
+        if (name == "mapAccessKey")
+            return &s.mapAccessKey;
+        if (name == "mapTileUrl")
+            return &s.mapTileUrl;
+        if (name == "creditsEmail")
+            return &s.creditsEmail;
+        return nullptr;
+    }
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+QTEST_APPLESS_MAIN(SettingsTest)
+#include "test_platform_settings.moc"

@@ -139,10 +139,15 @@ void ConferenceDatabase::selectSessionError(const SqlError& error) {
 
 void ConferenceDatabase::nextDay() {
     ++loadIndex;
-    if (loadIndex == 4)
+    if (loadIndex == 4) {
         m_hooks.loaded();
-    else
-        loadSessionData();
+        return;
+    }
+    // The next day's query starts once the rows just converted have been let go: freeing them
+    // while the connection's thread builds the next rows makes the two threads wait on each
+    // other's memory.
+    QMetaObject::invokeMethod(
+        &sessionDBConn, [this] { loadSessionData(); }, Qt::QueuedConnection);
 }
 
 void ConferenceDatabase::updateFavorite(const SessionVO& session, std::function<void()> onSaved,

@@ -34,19 +34,10 @@ AppResult execute(const QStringList& arguments, const QString& input) {
 
 } // namespace
 
-QList<QJsonObject> AppResult::states() const {
+QList<QJsonObject> AppResult::linesWith(const QString& key) const {
     QList<QJsonObject> out;
     for (const QJsonObject& o : lines) {
-        if (o.contains("counts"))
-            out.append(o);
-    }
-    return out;
-}
-
-QList<QJsonObject> AppResult::dumps() const {
-    QList<QJsonObject> out;
-    for (const QJsonObject& o : lines) {
-        if (o.contains("elements"))
+        if (o.contains(key))
             out.append(o);
     }
     return out;

@@ -13,8 +13,9 @@ struct AppResult {
     QString errors;           // standard error
 
     // The lines that answer `state` and `dump`, in order.
-    QList<QJsonObject> states() const;
-    QList<QJsonObject> dumps() const;
+    QList<QJsonObject> states() const { return linesWith(QStringLiteral("counts")); }
+    QList<QJsonObject> dumps() const { return linesWith(QStringLiteral("elements")); }
+    QList<QJsonObject> linesWith(const QString& key) const;
     bool printed(const QString& eventName) const;
 };
 

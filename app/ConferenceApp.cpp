@@ -10,7 +10,9 @@
 #include "display/Layouts.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
+#include "screens/FavoritesScreen.h"
 #include "screens/ScheduleScreen.h"
+#include "screens/SessionDetailsScreen.h"
 #include "screens/StandInScreen.h"
 #include "system/NetworkInfo.h"
 #include "system/PreferencesStore.h"
@@ -44,9 +46,9 @@ void ConferenceApp::buildScreenTable() {
     // The map's loading pause leaves the main menu's identifier in place, so Back there ends the app.
     m_screens.add({7, "map", "standIn", {}, standIn({}, "Venue Map")});
     m_screens.add({8, "liveMap", "standIn", "map", standIn("map", "Venue Map")});
-    m_screens.add({9, "details", "standIn", "sessionDetails", standIn("sessionDetails", "Session")});
+    m_screens.add({9, "details", "details", "sessionDetails", std::make_unique<SessionDetailsScreen>(*this)});
     m_screens.add({10, "speakerBio", "standIn", "speakerDetails", standIn("speakerDetails", "Speaker")});
-    m_screens.add({11, "favorites", "standIn", "favorites", standIn("favorites", "My Schedule")});
+    m_screens.add({11, "favorites", "favorites", "favorites", std::make_unique<FavoritesScreen>(*this)});
     m_screens.add({12, "staticMap", "standIn", "staticmap", standIn("staticmap", "Venue Map")});
     m_screens.add({13, "survey", "standIn", "survey", standIn("survey", "Survey")});
 }

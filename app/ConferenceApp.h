@@ -69,6 +69,7 @@ public:
     // The day arrow on which the latest touch on an arrow began.
     QPointer<platform::Element> itemPress;
     double favDay = 0;
+    unsigned favoriteCount = 0;
     std::vector<double> answers{-1, -1, -1, -1, -1};
     QString debugText;
 

@@ -1,7 +1,10 @@
-// The header clock's text, the default conference day and the network test, as tables.
+// The header clock's text, the default conference day, the day and track tables and the network
+// test, as tables.
 
 #include "app/ConferenceCalendar.h"
 #include "app/HeaderClock.h"
+#include "screens/ConferenceDayTable.h"
+#include "screens/TrackStyle.h"
 
 #include <QTest>
 
@@ -49,6 +52,36 @@ private slots:
         QFETCH(int, dayOfWeek);
         QFETCH(int, day);
         QCOMPARE(closestConferenceDay(dayOfWeek), day);
+    }
+
+    void dayLabels() {
+        QCOMPARE(shortDayLabel("Sunday"), QString("Sun, April 15"));
+        QCOMPARE(shortDayLabel("Tuesday"), QString("Tues, April 17"));
+        QCOMPARE(shortDayLabel("Weds"), QString());
+        QCOMPARE(shortDayLabel("monday"), QString());
+        QCOMPARE(QString(conferenceDay(3).longLabel), QString("Wednesday, April 18"));
+    }
+
+    void tracks_data() {
+        QTest::addColumn<QString>("track");
+        QTest::addColumn<int>("badge");
+        QTest::addColumn<bool>("room");
+        QTest::newRow("Keynote") << "Keynote" << 4 << true;
+        QTest::newRow("Business") << "Business" << 7 << true;
+        QTest::newRow("Design") << "Design" << 8 << true;
+        QTest::newRow("Development") << "Development" << 2 << true;
+        QTest::newRow("General") << "General" << 5 << false;
+        QTest::newRow("Hands-On") << "Hands-On" << 7 << true;
+        QTest::newRow("Mobile") << "Mobile" << 1 << true;
+        QTest::newRow("empty") << "" << 5 << false;
+        QTest::newRow("other case") << "mobile" << 5 << false;
+    }
+    void tracks() {
+        QFETCH(QString, track);
+        QFETCH(int, badge);
+        QFETCH(bool, room);
+        QCOMPARE(trackStyle(track).badge, badge);
+        QCOMPARE(trackStyle(track).showsRoom, room);
     }
 
     void network_data() {

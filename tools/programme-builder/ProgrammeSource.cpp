@@ -47,6 +47,13 @@ std::optional<Programme> completeProgramme(const QJsonArray& speakers, const QJs
     Programme programme{speakers, {}};
     for (const QJsonValue& v : sessions) {
         QJsonObject s = v.toObject();
+        if (!s.contains("favorite"))
+            s.insert("favorite", 0);
+        // A source that states the names and the count itself is taken as it stands.
+        if (s.contains("speaker") && s.contains("speakerCount")) {
+            programme.sessions.append(s);
+            continue;
+        }
         QStringList shown;
         for (const QString& id : s.value("speakerID").toString().split(',', Qt::SkipEmptyParts)) {
             const auto it = names.constFind(id.trimmed().toInt());
@@ -62,8 +69,6 @@ std::optional<Programme> completeProgramme(const QJsonArray& speakers, const QJs
             s.insert("speaker", shown.isEmpty() ? QJsonValue() : QJsonValue(shown.join(", ")));
         if (!s.contains("speakerCount"))
             s.insert("speakerCount", static_cast<int>(shown.size()));
-        if (!s.contains("favorite"))
-            s.insert("favorite", 0);
         programme.sessions.append(s);
     }
     return programme;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/Screen.h"
+#include "input/TouchEvent.h"
+
+class ConferenceApp;
+
+// My schedule: the starred sessions of one day, starting on the schedule's day, with a help
+// element when the day has none; a tap opens the session, which comes back here.
+class FavoritesScreen : public Screen {
+public:
+    explicit FavoritesScreen(ConferenceApp& app)
+        : m_app(app) {}
+
+    void enter() override;
+    void exit() override { exitFavoritesScreen(); }
+
+    void initFavoriteScreen();
+    void displayFavDayName();
+    void displayFavoriteSessions();
+    void clearFavoriteSessionItems();
+    void removeFavoriteLO();
+    void exitFavoritesScreen();
+
+private:
+    void dayChangePress(platform::TouchEvent& touch);
+    void previousFavDay(platform::TouchEvent& touch);
+    void nextFavDay(platform::TouchEvent& touch);
+    void changeDay(int step);
+    void favoriteSessionSelect(platform::TouchEvent& tap);
+    void goFavoriteSession();
+
+    ConferenceApp& m_app;
+};

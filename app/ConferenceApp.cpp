@@ -27,7 +27,10 @@ ConferenceApp::ConferenceApp(platform::Services& services)
     , scroller(scroll, services.clock, services.positionTweens)
     , database(services, data,
                {[this] { checkForUpdates(); }, [this] { goMainMenu(); },
-                [this](const QString& text) { setLoadingStatus(text); }}) {
+                [this](const QString& text) { setLoadingStatus(text); }})
+    , updater(services, database.sessionDBConn, database.speakerDBConn,
+              {[this] { return checkNetwork(); }, [this](const QString& text) { setLoadingStatus(text); },
+               [this] { database.loadSpeakerData(); }}) {
     buildScreenTable();
 }
 
@@ -62,7 +65,7 @@ void ConferenceApp::start() {
     currentDay = 0;
     dayCount = 3;
     database.loadIndex = 0;
-    updateIndex = 0;
+    updater.updateIndex = 0;
     savedScrollY = 0;
     scroll = ScrollState();
     today_date = services.clock.now();
@@ -112,7 +115,7 @@ bool ConferenceApp::checkNetwork() const {
 }
 
 void ConferenceApp::checkForUpdates() {
-    database.loadSpeakerData();
+    updater.checkForUpdates(updateURL, updateTimeStamp);
 }
 
 void ConferenceApp::setLoadingStatus(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "ConferenceData.h"
 #include "ConferenceDatabase.h"
+#include "DataUpdater.h"
 #include "ScreenTable.h"
 #include "display/Element.h"
 #include "display/TextFormat.h"
@@ -63,7 +64,6 @@ public:
     std::optional<QDateTime> updateTimeStamp;
     QString updateURL;
     platform::TextFormat boldFont;
-    unsigned updateIndex = 0;
     ScrollState scroll;
     KineticScroller scroller;
     // The day arrow on which the latest touch on an arrow began.
@@ -80,6 +80,7 @@ public:
 
     std::unique_ptr<platform::PreferencesStore> store;
     ConferenceDatabase database;
+    DataUpdater updater;
 
     // What the scripted driver reads.
     QJsonValue screenId() const override;

@@ -2,7 +2,6 @@
 
 #include "NumberText.h"
 
-
 using platform::SqlRow;
 using platform::SqlValue;
 

@@ -37,6 +37,7 @@ Device::Device(const DeviceOptions& options)
     , m_positionTweens(Tweens::Property::Y, *m_clock)
     , m_fadeTweens(Tweens::Property::Opacity, *m_clock)
     , m_network(makeNetwork(options))
+    , m_http(m_activity, options.settings.networkTimeoutMs)
     , m_exit([] { QCoreApplication::exit(0); })
     , m_services{m_stage,
                  m_layouts,
@@ -45,6 +46,7 @@ Device::Device(const DeviceOptions& options)
                  m_positionTweens,
                  m_fadeTweens,
                  *m_network,
+                 m_http,
                  m_uris,
                  m_activity,
                  options.folders,

@@ -5,6 +5,7 @@
 #include "display/PictureLibrary.h"
 #include "display/Stage.h"
 #include "input/DeviceView.h"
+#include "net/HttpClient.h"
 #include "system/Activity.h"
 #include "system/NetworkInfo.h"
 #include "system/UriOpener.h"
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<NetworkInfo> m_network;
     RoutedUris m_uris;
     Activity m_activity;
+    HttpClient m_http;
     std::function<void()> m_exit;
     Services m_services;
 };

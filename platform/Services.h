@@ -9,6 +9,7 @@ namespace platform {
 
 class Activity;
 class Clock;
+class HttpClient;
 class Layouts;
 class NetworkInfo;
 class PictureLibrary;
@@ -25,6 +26,7 @@ struct Services {
     Tweens& positionTweens;
     Tweens& fadeTweens;
     NetworkInfo& network;
+    HttpClient& http;
     UriOpener& uris;
     Activity& activity;
     AppFolders folders;

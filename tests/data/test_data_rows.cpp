@@ -56,9 +56,8 @@ private slots:
         QTest::addColumn<SqlValue>("value");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
-        auto row = [](const char* name, const char* column, SqlValue v, const char* field, const QString& expected) {
-            QTest::newRow(name) << column << v << field << expected;
-        };
+        auto row = [](const char* name, const char* column, SqlValue v, const char* field,
+                      const QString& expected) { QTest::newRow(name) << column << v << field << expected; };
         row("id integer", "sessionID", SqlValue::fromInteger(1042), "sessionID", "1042");
         row("id text of digits", "sessionID", SqlValue::fromText("1042"), "sessionID", "1042");
         row("id text with blanks", "sessionID", SqlValue::fromText(" 1042 "), "sessionID", "1042");
@@ -146,10 +145,18 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("both") << "Ines" << "Castillo-Mora" << "Ines Castillo-Mora";
-        QTest::newRow("no last name") << "Ines" << "" << "Ines ";
-        QTest::newRow("no first name") << "" << "Castillo" << " Castillo";
-        QTest::newRow("blanks kept") << " Ines" << "Mora " << " Ines Mora ";
+        QTest::newRow("both") << "Ines"
+                              << "Castillo-Mora"
+                              << "Ines Castillo-Mora";
+        QTest::newRow("no last name") << "Ines"
+                                      << ""
+                                      << "Ines ";
+        QTest::newRow("no first name") << ""
+                                       << "Castillo"
+                                       << " Castillo";
+        QTest::newRow("blanks kept") << " Ines"
+                                     << "Mora "
+                                     << " Ines Mora ";
     }
 
     void fullName() {

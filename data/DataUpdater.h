@@ -1,0 +1,82 @@
+#pragma once
+
+#include "UpdateFile.h"
+#include "XmlTree.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace platform {
+class HttpRequest;
+class SqlConnection;
+class SqlStatement;
+struct SqlError;
+struct SqlResult;
+struct Services;
+} // namespace platform
+
+// Brings the two databases up to date from the conference data server before the load:
+// "timecheck.xml", then when it calls for it "updates.xml", whose session actions and then
+// speaker actions are applied one statement at a time.
+//
+// Completion contract: `checkForUpdates` ends, by every path (no network, a failed or slow
+// request, a malformed file, a failed statement), in exactly one call of the `done` hook (the
+// load). Statements applied before a failure stay applied; nothing is shown to the attendee.
+class DataUpdater {
+public:
+    enum class State { Idle, TimeCheck, UpdateFile, Sessions, Speakers, Done };
+
+    struct Hooks {
+        std::function<bool()> checkNetwork;
+        std::function<void(const QString&)> statusText;
+        std::function<void()> done; // loadSpeakerData
+    };
+
+    DataUpdater(platform::Services& services, platform::SqlConnection& sessions,
+                platform::SqlConnection& speakers, Hooks hooks);
+
+    void checkForUpdates(const QString& updateURL, const std::optional<QDateTime>& updateTimeStamp);
+
+    State state() const { return m_state; }
+    static QString stateName(State state);
+    unsigned updateIndex = 0;
+    unsigned numberofUpdates = 0;
+
+private:
+    void updateTimeCheck_complete(const QString& answer);
+    void updateDataLoad_complete(const QString& answer);
+    void errorHandler(const QString& error);
+    void updateConferenceData();
+    void processSessionUpdate();
+    void checkSessionAdd(const platform::SqlResult& result);
+    void getNextSessionUpdate();
+    void updateSessionDBError(const platform::SqlError& error);
+    void checkForSpeakerUpdates();
+    void processSpeakerUpdate();
+    void checkSpeakerAdd(const platform::SqlResult& result);
+    void getNextSpeakerUpdate();
+    void updateSpeakerDBError(const platform::SqlError& error);
+    void finish();
+
+    platform::HttpRequest* fetch(const QString& file);
+    // Runs the statement; its result goes to `next`, its error to `failed`.
+    void run(platform::SqlConnection& connection, const UpdateStatement& statement,
+             std::function<void(const platform::SqlResult&)> next,
+             std::function<void(const platform::SqlError&)> failed);
+
+    platform::Services& m_services;
+    platform::SqlConnection& m_sessionDB;
+    platform::SqlConnection& m_speakerDB;
+    Hooks m_hooks;
+    State m_state = State::Idle;
+    QString m_updateURL;
+    std::optional<QDateTime> m_updateTimeStamp;
+    std::optional<XmlElement> updateDataXML;
+    QList<const XmlElement*> updateData;
+    QPointer<platform::HttpRequest> updateTimeStampURL_Loader;
+    QPointer<platform::HttpRequest> updateData_Loader;
+    QPointer<platform::SqlStatement> updateSessionStmt;
+    QPointer<platform::SqlStatement> updateSpeakerStmt;
+};

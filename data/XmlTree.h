@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// A parsed XML element: its name, attributes, child elements in document order, its text, and
+// its markup as written (own tags included), for values that hold elements themselves.
+struct XmlElement {
+    QString name;
+    QHash<QString, QString> attributes;
+    QList<std::shared_ptr<XmlElement>> children;
+    QString text;
+    QString markup;
+
+    // The first child of that name, or nullptr.
+    const XmlElement* child(const QString& childName) const;
+    QList<const XmlElement*> childrenNamed(const QString& childName) const;
+    // A child's value: its text, or its markup when it holds elements; empty when missing.
+    QString childValue(const QString& childName) const;
+};
+
+// The root element of a well-formed document, or nullopt.
+std::optional<XmlElement> parseXml(const QString& text);

@@ -13,6 +13,8 @@
 #include "screens/FavoritesScreen.h"
 #include "screens/ScheduleScreen.h"
 #include "screens/SessionDetailsScreen.h"
+#include "screens/SpeakerDetailsScreen.h"
+#include "screens/SpeakersScreen.h"
 #include "screens/StandInScreen.h"
 #include "system/NetworkInfo.h"
 #include "system/PreferencesStore.h"
@@ -45,12 +47,12 @@ void ConferenceApp::buildScreenTable() {
     m_screens.add({3, "about", "standIn", "about", standIn("about", "About")});
     m_screens.add({4, "sponsors", "standIn", "sponsors", standIn("sponsors", "Sponsors")});
     m_screens.add({5, "schedule", "schedule", "schedule", std::make_unique<ScheduleScreen>(*this)});
-    m_screens.add({6, "speakers", "standIn", "speakers", standIn("speakers", "Speakers")});
+    m_screens.add({6, "speakers", "speakers", "speakers", std::make_unique<SpeakersScreen>(*this)});
     // The map's loading pause leaves the main menu's identifier in place, so Back there ends the app.
     m_screens.add({7, "map", "standIn", {}, standIn({}, "Venue Map")});
     m_screens.add({8, "liveMap", "standIn", "map", standIn("map", "Venue Map")});
     m_screens.add({9, "details", "details", "sessionDetails", std::make_unique<SessionDetailsScreen>(*this)});
-    m_screens.add({10, "speakerBio", "standIn", "speakerDetails", standIn("speakerDetails", "Speaker")});
+    m_screens.add({10, "speakerBio", "speakerBio", "speakerDetails", std::make_unique<SpeakerDetailsScreen>(*this)});
     m_screens.add({11, "favorites", "favorites", "favorites", std::make_unique<FavoritesScreen>(*this)});
     m_screens.add({12, "staticMap", "standIn", "staticmap", standIn("staticmap", "Venue Map")});
     m_screens.add({13, "survey", "standIn", "survey", standIn("survey", "Survey")});

@@ -127,10 +127,10 @@ private slots:
         FixturePackage package(speakers(), {session(1, 0)});
         QTemporaryDir storage;
         QVERIFY(run(package, "settle\n", storage.path()).exitCode == 0);
-        QCOMPARE(
-            execSql(storage.filePath("sessions.db"), "CREATE TRIGGER keep BEFORE UPDATE ON sessions BEGIN "
-                                                     "SELECT RAISE(ABORT, 'programme locked'); END"),
-            QString());
+        QCOMPARE(execSql(storage.filePath("sessions.db"),
+                         "CREATE TRIGGER keep BEFORE UPDATE ON sessions BEGIN "
+                         "SELECT RAISE(ABORT, 'programme locked'); END"),
+                 QString());
         const AppResult r = run(package, openRow(0) + "tap 441 149\nsettle\ndump\nstate\n", storage.path());
         QCOMPARE(element(r.dumps().first(), "favoriteStatus_mc").value("look").toInt(), 2);
         QVERIFY(r.states().first().value("currentSession").toObject().value("favorite").toBool());

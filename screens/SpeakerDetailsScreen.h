@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/Screen.h"
+
+#include <QString>
+
+class ConferenceApp;
+
+// One speaker's page: the photo (or none), first and last name and the biography, on one
+// panel that scrolls as a cached picture.
+class SpeakerDetailsScreen : public Screen {
+public:
+    explicit SpeakerDetailsScreen(ConferenceApp& app)
+        : m_app(app) {}
+
+    void enter() override { initSpeakerDetails(); }
+    void exit() override { exitSpeakerDetails(); }
+
+    void initSpeakerDetails();
+    void exitSpeakerDetails();
+
+    // The biography as shown: right-quote references as plain apostrophes, and consecutive
+    // paragraphs an empty line apart; the stored record keeps its text.
+    static QString shownBiography(const QString& bio);
+
+private:
+    ConferenceApp& m_app;
+};

@@ -1,0 +1,258 @@
+// The start-up update from the conference data server, through the real app and real HTTP on
+// loopback: what each kind of update file leaves in the two databases, and every way the
+// server can fail without keeping the app from its main menu.
+
+#include "AppRun.h"
+#include "FixturePackage.h"
+#include "ScriptedHttpServer.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kBase = QStringLiteral("/clients/mobile/quillon/2012/");
+const QByteArray kTimeCheck = "<timecheck><timestamp>2012-04-14 18:00:00</timestamp></timecheck>";
+
+QJsonArray programme() {
+    QJsonArray sessions;
+    for (int i = 0; i < 3; ++i)
+        sessions.append(QJsonObject{{"sessionID", 1001 + i},
+                                    {"day", "Monday"},
+                                    {"time", "10:00 AM"},
+                                    {"timestamp", QString("2012-04-16 10:0%1:00").arg(i)},
+                                    {"title", QString("Session %1").arg(1001 + i)},
+                                    {"speakerID", "1"},
+                                    {"trackName", "Mobile"},
+                                    {"room", "Lab B"},
+                                    {"hasChild", "TRUE"},
+                                    {"details", "<p>About.</p>"},
+                                    {"favorite", i == 1 ? 1 : 0}});
+    return sessions;
+}
+
+QJsonArray speakers() {
+    return {QJsonObject{{"speaker_id", 1},
+                        {"speaker_firstname", "Ines"},
+                        {"speaker_lastname", "Mora"},
+                        {"speaker_company", "Harbour Apps"},
+                        {"speaker_photo", "-"},
+                        {"speaker_bio", "<p>Bio.</p>"}}};
+}
+
+QByteArray session(const QString& action, int id, const QString& more = {}) {
+    return QStringLiteral("<session><action>%1</action><sessionID>%2</sessionID><day>Monday</day>"
+                          "<timestamp>2012-04-16 11:00:00</timestamp><title>Updated %2</title>%3</session>")
+        .arg(action)
+        .arg(id)
+        .arg(more)
+        .toUtf8();
+}
+
+QByteArray speaker(const QString& action, int id, const QString& first) {
+    return QStringLiteral("<speakerData><action>%1</action><speaker_id>%2</speaker_id><speaker_firstname>%3"
+                          "</speaker_firstname><speaker_lastname>Ny</speaker_lastname><speaker_photo>-"
+                          "</speaker_photo><speaker_bio>New bio</speaker_bio></speakerData>")
+        .arg(action)
+        .arg(id)
+        .arg(first)
+        .toUtf8();
+}
+
+// A run of the app against the server, on storage installed from the small programme.
+struct UpdateRun {
+    FixturePackage package{speakers(), programme()};
+    QTemporaryDir storage;
+    ScriptedHttpServer server;
+    AppResult result;
+
+    QString sessionsDb() const { return storage.filePath("sessions.db"); }
+    QString speakersDb() const { return storage.filePath("speakers.db"); }
+    QString session(const QString& column, int id) const {
+        return querySql(sessionsDb(),
+                        QString("SELECT %1 FROM sessions WHERE sessionID = %2").arg(column).arg(id));
+    }
+
+    void install() { runApp(AppOptions(storage.path(), package.path()), "settle\nquit\n"); }
+
+    void start(const QString& network = "WIFI:up", int timeoutMs = 10000) {
+        QFile settings(storage.filePath("settings.ini"));
+        settings.open(QIODevice::WriteOnly);
+        settings.write(QString("[update]\nbaseUrl=http://127.0.0.1:%1%2\n[network]\ntimeoutMs=%3\n")
+                           .arg(server.port())
+                           .arg(kBase)
+                           .arg(timeoutMs)
+                           .toUtf8());
+        settings.close();
+        AppOptions options(storage.path(), package.path());
+        options.network = network;
+        options.extra = {"--settings", settings.fileName()};
+        result = runApp(options, "settle\nstate\nquit\n");
+    }
+
+    void serve(const QByteArray& updates) {
+        server.on(kBase + "timecheck.xml", {200, kTimeCheck, ScriptedHttpServer::Behaviour::Answer});
+        server.on(kBase + "updates.xml",
+                  {200, "<updates>" + updates + "</updates>", ScriptedHttpServer::Behaviour::Answer});
+    }
+
+    bool reachedTheMenu() const {
+        return !result.states().isEmpty() && result.states().first().value("screenID").toString() == "main";
+    }
+};
+
+} // namespace
+
+class UpdaterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sessionsFirstThenSpeakers() {
+        UpdateRun run;
+        run.install();
+        // Speakers listed first are still applied after every session.
+        run.serve(speaker("update", 1, "Inés") + speaker("add", 2, "Noor") + session("update", 1002) +
+                  session("delete", 1003) +
+                  session("add", 1010, "<room>112</room><hasChild>TRUE</hasChild>"));
+        run.start();
+        QVERIFY(run.reachedTheMenu());
+        QCOMPARE(run.server.requests(), (QStringList{kBase + "timecheck.xml", kBase + "updates.xml"}));
+        QCOMPARE(run.session("title", 1002), QString("Updated 1002"));
+        QCOMPARE(run.session("favorite", 1002), QString("1"));
+        QCOMPARE(run.session("count(*)", 1003), QString("0"));
+        QCOMPARE(run.session("favorite", 1010), QString("0"));
+        QCOMPARE(run.session("room", 1010), QString("112"));
+        QCOMPARE(run.session("typeof(room)", 1010), QString("text"));
+        QCOMPARE(run.session("speakerCount", 1010), QString("0"));
+        QCOMPARE(querySql(run.speakersDb(), "SELECT speaker_firstname FROM speakers WHERE speaker_id = 1"),
+                 QString("Inés"));
+        QCOMPARE(querySql(run.speakersDb(), "SELECT speaker_company FROM speakers WHERE speaker_id = 1"),
+                 QString("Harbour Apps"));
+        QCOMPARE(querySql(run.speakersDb(), "SELECT count(*) FROM speakers"), QString("2"));
+        const QJsonObject counts = run.result.states().first().value("counts").toObject();
+        QCOMPARE(counts.value("mondayData").toInt(), 3);
+        QCOMPARE(counts.value("speakers").toInt(), 2);
+        QCOMPARE(run.result.states().first().value("updater").toObject().value("state").toString(),
+                 QString("done"));
+    }
+
+    void anAddOfAnExistingSessionChangesNothing() {
+        UpdateRun run;
+        run.install();
+        run.serve(session("add", 1001, "<room>Elsewhere</room>") + session("replace", 1002));
+        run.start();
+        QVERIFY(run.reachedTheMenu());
+        QCOMPARE(run.session("title", 1001), QString("Session 1001"));
+        QCOMPARE(run.session("room", 1001), QString("Lab B"));
+        QCOMPARE(run.session("title", 1002), QString("Session 1002"));
+    }
+
+    void onlySpeakersSkipsTheSessions() {
+        UpdateRun run;
+        run.install();
+        run.serve(speaker("delete", 1, ""));
+        run.start();
+        QVERIFY(run.reachedTheMenu());
+        QCOMPARE(querySql(run.speakersDb(), "SELECT count(*) FROM speakers"), QString("0"));
+        QCOMPARE(querySql(run.sessionsDb(), "SELECT count(*) FROM sessions"), QString("3"));
+    }
+
+    void aFailedSessionStatementSkipsTheRestButNotTheSpeakers() {
+        UpdateRun run;
+        run.install();
+        QCOMPARE(execSql(run.sessionsDb(),
+                         "CREATE TRIGGER stuck BEFORE UPDATE ON sessions WHEN OLD.sessionID = 1002 "
+                         "BEGIN SELECT RAISE(ABORT, 'stuck'); END"),
+                 QString());
+        run.serve(session("update", 1001) + session("update", 1002) + session("update", 1003) +
+                  speaker("update", 1, "Inés"));
+        run.start();
+        QVERIFY(run.reachedTheMenu());
+        QCOMPARE(run.session("title", 1001), QString("Updated 1001"));
+        QCOMPARE(run.session("title", 1002), QString("Session 1002"));
+        QCOMPARE(run.session("title", 1003), QString("Session 1003"));
+        QCOMPARE(querySql(run.speakersDb(), "SELECT speaker_firstname FROM speakers WHERE speaker_id = 1"),
+                 QString("Inés"));
+        QVERIFY(run.result.errors.contains("stuck"));
+    }
+
+    void aDateWithoutATimeFetchesNoUpdate() {
+        UpdateRun run;
+        run.install();
+        run.serve(session("delete", 1001));
+        run.server.on(kBase + "timecheck.xml", {200, "<t><timestamp>2012-04-15</timestamp></t>",
+                                                ScriptedHttpServer::Behaviour::Answer});
+        run.start();
+        QVERIFY(run.reachedTheMenu());
+        QCOMPARE(run.server.requests(), QStringList{kBase + "timecheck.xml"});
+        QCOMPARE(run.session("count(*)", 1001), QString("1"));
+    }
+
+    void withoutANetworkNoRequestIsSent() {
+        UpdateRun run;
+        run.install();
+        run.serve(session("delete", 1001));
+        run.start("eth0:up,WIFI:down");
+        QVERIFY(run.reachedTheMenu());
+        QVERIFY(run.server.requests().isEmpty());
+        QCOMPARE(run.session("count(*)", 1001), QString("1"));
+    }
+
+    void aFailingServerLeavesTheDataAsItWas_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("behaviour");
+        const int answer = int(ScriptedHttpServer::Behaviour::Answer);
+        QTest::newRow("error page for the time check")
+            << "timecheck.xml" << 500 << QByteArray("<html><body>Internal error</body></html>") << answer;
+        QTest::newRow("a page that is not the time check")
+            << "timecheck.xml" << 200 << QByteArray("<html><body>Maintenance tonight") << answer;
+        QTest::newRow("an update file that is not XML")
+            << "updates.xml" << 200 << QByteArray("<updates><session><action>delete</action>") << answer;
+        QTest::newRow("a connection dropped mid-file")
+            << "updates.xml" << 200 << QByteArray() << int(ScriptedHttpServer::Behaviour::Drop);
+        QTest::newRow("a server that never answers")
+            << "updates.xml" << 200 << QByteArray() << int(ScriptedHttpServer::Behaviour::NeverAnswer);
+    }
+    void aFailingServerLeavesTheDataAsItWas() {
+        QFETCH(QString, file);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, behaviour);
+        UpdateRun run;
+        run.install();
+        run.serve(session("delete", 1001));
+        run.server.on(kBase + file, {status, body, ScriptedHttpServer::Behaviour(behaviour)});
+        run.start("WIFI:up", 1500);
+        QVERIFY2(run.reachedTheMenu(), qPrintable(run.result.errors));
+        QCOMPARE(run.session("count(*)", 1001), QString("1"));
+        QCOMPARE(run.result.states().first().value("counts").toObject().value("mondayData").toInt(), 3);
+    }
+
+    void aServerThatIsDownIsNoUpdate() {
+        UpdateRun run;
+        run.install();
+        const quint16 closed = [] {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            return probe.serverPort();
+        }();
+        QFile settings(run.storage.filePath("settings.ini"));
+        settings.open(QIODevice::WriteOnly);
+        settings.write(QString("[update]\nbaseUrl=http://127.0.0.1:%1%2\n").arg(closed).arg(kBase).toUtf8());
+        settings.close();
+        AppOptions options(run.storage.path(), run.package.path());
+        options.network = "mobile:up";
+        options.extra = {"--settings", settings.fileName()};
+        const AppResult r = runApp(options, "settle\nstate\nquit\n");
+        QCOMPARE(r.states().first().value("screenID").toString(), QString("main"));
+        QCOMPARE(r.states().first().value("counts").toObject().value("mondayData").toInt(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(UpdaterTest)
+#include "test_app_updater.moc"

@@ -1,0 +1,73 @@
+#include "ScriptedHttpServer.h"
+
+#include <QMutexLocker>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+ScriptedHttpServer::ScriptedHttpServer() {
+    QSemaphore listening;
+    m_thread.start();
+    auto* starter = new QObject;
+    starter->moveToThread(&m_thread);
+    QMetaObject::invokeMethod(
+        starter,
+        [this, starter, &listening] {
+            starter->deleteLater();
+            m_server = new QTcpServer;
+            m_server->listen(QHostAddress::LocalHost, 0);
+            m_port = m_server->serverPort();
+            QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this] { serve(); });
+            listening.release();
+        },
+        Qt::QueuedConnection);
+    listening.acquire();
+}
+
+ScriptedHttpServer::~ScriptedHttpServer() {
+    QMetaObject::invokeMethod(
+        m_server, [server = m_server] { delete server; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void ScriptedHttpServer::on(const QString& path, const Reply& reply) {
+    QMutexLocker lock(&m_mutex);
+    m_replies.insert(path, reply);
+}
+
+QStringList ScriptedHttpServer::requests() const {
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
+void ScriptedHttpServer::serve() {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        socket->setParent(m_server);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            const QByteArray head = socket->peek(64 * 1024);
+            if (!head.contains("\r\n\r\n"))
+                return;
+            socket->readAll();
+            const QString path = QString::fromLatin1(head.split(' ').value(1));
+            Reply reply{404, "not here", Behaviour::Answer};
+            {
+                QMutexLocker lock(&m_mutex);
+                m_requests << path;
+                reply = m_replies.value(path, reply);
+            }
+            if (reply.behaviour == Behaviour::NeverAnswer)
+                return;
+            if (reply.behaviour == Behaviour::Drop) {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<upd");
+                socket->flush();
+                socket->abort();
+                return;
+            }
+            socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
+                          " Status\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
+                          QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body);
+            socket->disconnectFromHost();
+        });
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+
+class QTcpServer;
+
+// A small HTTP server on 127.0.0.1 for tests that script what a server does wrong: answers by
+// path, error pages, a server that never answers, a connection dropped mid-way. It runs on a
+// thread of its own, so it answers while the test waits for the app.
+class ScriptedHttpServer {
+public:
+    enum class Behaviour { Answer, NeverAnswer, Drop };
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        Behaviour behaviour = Behaviour::Answer;
+    };
+
+    ScriptedHttpServer();
+    ~ScriptedHttpServer();
+
+    void on(const QString& path, const Reply& reply);
+    quint16 port() const { return m_port; }
+    // The paths requested so far, in order.
+    QStringList requests() const;
+
+private:
+    void serve();
+    QThread m_thread;
+    QTcpServer* m_server = nullptr;
+    quint16 m_port = 0;
+    mutable QMutex m_mutex;
+    QHash<QString, Reply> m_replies;
+    QStringList m_requests;
+};

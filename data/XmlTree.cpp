@@ -4,50 +4,25 @@
 
 namespace {
 
-QString escaped(QStringView text, bool inAttribute) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('&'))
-            out += QLatin1String("&amp;");
-        else if (c == QLatin1Char('<'))
-            out += QLatin1String("&lt;");
-        else if (c == QLatin1Char('>'))
-            out += QLatin1String("&gt;");
-        else if (inAttribute && c == QLatin1Char('"'))
-            out += QLatin1String("&quot;");
-        else
-            out += c;
-    }
-    return out;
-}
-
-// Reads the element whose start tag the reader is on, to its end tag. Its markup is written
-// back in document order, so text between child elements stays where it was.
-std::shared_ptr<XmlElement> readElement(QXmlStreamReader& reader) {
+// Reads the element whose start tag the reader has just read, to its end tag. Its place in
+// the text is kept rather than a copy of its markup: only few values need it.
+std::shared_ptr<XmlElement> readElement(QXmlStreamReader& reader, const std::shared_ptr<const QString>& source) {
     auto element = std::make_shared<XmlElement>();
     element->name = reader.name().toString();
-    element->markup = QLatin1Char('<') + element->name;
-    for (const QXmlStreamAttribute& a : reader.attributes()) {
+    for (const QXmlStreamAttribute& a : reader.attributes())
         element->attributes.insert(a.qualifiedName().toString(), a.value().toString());
-        element->markup += QLatin1Char(' ') + a.qualifiedName().toString() + QStringLiteral("=\"") +
-                           escaped(a.value(), true) + QLatin1Char('"');
-    }
-    element->markup += QLatin1Char('>');
+    element->source = source;
+    element->begin = source->lastIndexOf(QLatin1Char('<'), reader.characterOffset() - 1);
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement()) {
-            auto child = readElement(reader);
-            element->markup += child->markup;
-            element->children.append(std::move(child));
-        } else if (reader.isCharacters()) {
+        if (reader.isStartElement())
+            element->children.append(readElement(reader, source));
+        else if (reader.isCharacters())
             element->text += reader.text();
-            element->markup += escaped(reader.text(), false);
-        } else if (reader.isEndElement()) {
+        else if (reader.isEndElement())
             break;
-        }
     }
-    element->markup += QStringLiteral("</") + element->name + QLatin1Char('>');
+    element->end = reader.characterOffset();
     return element;
 }
 
@@ -74,16 +49,21 @@ QString XmlElement::childValue(const QString& childName) const {
     const XmlElement* c = child(childName);
     if (!c)
         return {};
-    return c->children.isEmpty() ? c->text : c->markup;
+    return c->children.isEmpty() ? c->text : c->markup();
+}
+
+QString XmlElement::markup() const {
+    return source ? source->mid(begin, end - begin) : QString();
 }
 
 std::optional<XmlElement> parseXml(const QString& text) {
-    QXmlStreamReader reader(text);
+    const auto source = std::make_shared<const QString>(text);
+    QXmlStreamReader reader(*source);
     std::shared_ptr<XmlElement> root;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement() && !root)
-            root = readElement(reader);
+            root = readElement(reader, source);
     }
     if (reader.hasError() || !root)
         return std::nullopt;

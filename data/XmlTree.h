@@ -13,13 +13,20 @@ struct XmlElement {
     QHash<QString, QString> attributes;
     QList<std::shared_ptr<XmlElement>> children;
     QString text;
-    QString markup;
+
+    // The element as it stands in the document.
+    QString markup() const;
 
     // The first child of that name, or nullptr.
     const XmlElement* child(const QString& childName) const;
     QList<const XmlElement*> childrenNamed(const QString& childName) const;
     // A child's value: its text, or its markup when it holds elements; empty when missing.
     QString childValue(const QString& childName) const;
+
+    // Where the element stands in the document's text, which it shares with the others.
+    std::shared_ptr<const QString> source;
+    qsizetype begin = 0;
+    qsizetype end = 0;
 };
 
 // The root element of a well-formed document, or nullopt.

@@ -1,0 +1,39 @@
+#include "DataRole.h"
+
+#include <array>
+#include <fstream>
+
+namespace server {
+
+namespace {
+
+// Only these names are ever turned into file paths: request text never reaches the file system.
+constexpr std::array<const char*, 2> kServedNames = {"timecheck.xml", "updates.xml"};
+
+Reply readFile(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return notFound();
+    const auto size = std::filesystem::file_size(file, error);
+    std::string body(error ? 0 : size, '\0');
+    std::ifstream in(file, std::ios::binary);
+    if (error || !in.read(body.data(), static_cast<std::streamsize>(body.size())))
+        return {500, "text/plain; charset=UTF-8", "Cannot read " + file.filename().string() + "\n"};
+    return {200, "text/xml; charset=UTF-8", std::move(body)};
+}
+
+} // namespace
+
+DataRole::DataRole(std::filesystem::path folder, std::string basePath)
+    : folder_(std::move(folder))
+    , basePath_(std::move(basePath)) {}
+
+std::optional<Reply> DataRole::get(const std::string& path) const {
+    for (const char* name : kServedNames) {
+        if (path == basePath_ + name)
+            return readFile(folder_ / name);
+    }
+    return std::nullopt;
+}
+
+} // namespace server

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Role.h"
+
+#include <filesystem>
+
+namespace server {
+
+// The conference data server: the time check and the programme updates, read from a folder on
+// every request so that a demonstration can change them while the server runs.
+class DataRole : public Role {
+public:
+    DataRole(std::filesystem::path folder, std::string basePath);
+    std::optional<Reply> get(const std::string& path) const override;
+
+private:
+    std::filesystem::path folder_;
+    std::string basePath_;
+};
+
+} // namespace server

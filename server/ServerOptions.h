@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace server {
+
+struct ServerOptions {
+    int port = 8412;
+    std::string dataDir;
+    std::string dataPath = "/clients/mobile/quillon/2012/";
+    std::string portFile;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    ServerOptions options;
+    std::string problem; // empty when the command line is good
+};
+
+ParsedOptions parseOptions(int argc, const char* const* argv);
+const char* usage();
+
+} // namespace server

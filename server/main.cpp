@@ -1,0 +1,124 @@
+#include "DataRole.h"
+#include "Dispatcher.h"
+#include "ServerOptions.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <httplib.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kHost = "127.0.0.1";
+
+int fail(const std::string& problem) {
+    std::fprintf(stderr, "quillon-server: %s\n", problem.c_str());
+    return 2;
+}
+
+std::string dataFolderProblem(const std::string& dir) {
+    std::error_code error;
+    if (!std::filesystem::exists(dir, error))
+        return "data folder '" + dir + "' does not exist";
+    if (!std::filesystem::is_directory(dir, error))
+        return "data folder '" + dir + "' is not a folder";
+    if (::access(dir.c_str(), R_OK | X_OK) != 0)
+        return "data folder '" + dir + "' cannot be read: " + std::strerror(errno);
+    return {};
+}
+
+// Written under another name and renamed, so that a reader never sees half a port number.
+bool writePortFile(const std::string& file, int port) {
+    const std::string partial = file + ".partial";
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        out << port << '\n';
+        if (!out.flush())
+            return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, file, error);
+    return !error;
+}
+
+// The library's default would set SO_REUSEPORT, which lets a second server share a port that is in
+// use; SO_REUSEADDR alone still allows a quick restart.
+void socketOptions(int socket) {
+    const int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const server::ParsedOptions parsed = server::parseOptions(argc, argv);
+    if (!parsed.problem.empty())
+        return fail(parsed.problem);
+    const server::ServerOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(server::usage(), stdout);
+        return 0;
+    }
+    if (const std::string problem = dataFolderProblem(options.dataDir); !problem.empty())
+        return fail(problem);
+
+    // Blocked before any thread starts, so every thread inherits the mask and only sigwait() below
+    // sees the stop signals: stopping the server is not safe inside a signal handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    server::Dispatcher dispatcher;
+    dispatcher.add(std::make_unique<server::DataRole>(options.dataDir, options.dataPath));
+    httplib::Server http;
+    http.set_socket_options(socketOptions);
+    // The library stops only once every connection has ended, and an idle kept-alive connection
+    // would hold a stop for its whole timeout: close each after its response, and give one that
+    // sends nothing a second only. Two small requests per app start need no kept connections.
+    http.set_keep_alive_max_count(1);
+    http.set_keep_alive_timeout(1);
+    dispatcher.install(http);
+
+    const int port = options.port == 0 ? http.bind_to_any_port(kHost)
+                                       : (http.bind_to_port(kHost, options.port) ? options.port : -1);
+    if (port < 0)
+        return fail("cannot listen on " + std::string(kHost) + ":" + std::to_string(options.port) + ": " +
+                    std::strerror(errno));
+
+    std::atomic<bool> listenFailed = false;
+    std::atomic<bool> listenEnded = false;
+    std::thread listener([&] {
+        listenFailed = !http.listen_after_bind();
+        listenEnded = true;
+        // Wakes the sigwait() below when listening stopped on its own.
+        ::kill(::getpid(), SIGTERM);
+    });
+    // stop() only acts on a running server: wait until it runs before anyone may ask it to stop.
+    while (!http.is_running() && !listenEnded)
+        std::this_thread::yield();
+    if (!options.portFile.empty() && !writePortFile(options.portFile, port)) {
+        http.stop();
+        listener.join();
+        return fail("cannot write the port file '" + options.portFile + "'");
+    }
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    http.stop();
+    listener.join();
+    if (listenFailed) {
+        std::fprintf(stderr, "quillon-server: stopped listening on %s:%d\n", kHost, port);
+        return 1;
+    }
+    return 0;
+}

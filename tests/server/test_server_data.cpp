@@ -1,0 +1,287 @@
+// The data role of quillon-server, run as the real program and spoken to over real HTTP.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <csignal>
+#include <memory>
+
+namespace {
+
+const QByteArray kBase = "/clients/mobile/quillon/2012/";
+
+struct HttpReply {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+// Sends the request line by hand so that the path goes out exactly as written, dots and all.
+HttpReply fetch(quint16 port, const QByteArray& path) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray raw;
+    while (socket.waitForReadyRead(5000))
+        raw += socket.readAll();
+    raw += socket.readAll();
+    const qsizetype headEnd = raw.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return {};
+    HttpReply reply;
+    const QList<QByteArray> head = raw.left(headEnd).split('\n');
+    reply.status = head.value(0).split(' ').value(1).toInt();
+    for (const QByteArray& line : head) {
+        if (line.toLower().startsWith("content-type:"))
+            reply.contentType = line.mid(line.indexOf(':') + 1).trimmed();
+    }
+    reply.body = raw.mid(headEnd + 4);
+    return reply;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A running quillon-server on a port of its own choosing; port is 0 when it did not come up.
+struct Server {
+    explicit Server(const QStringList& arguments) {
+        const QString portFile = portDir.filePath("port");
+        process.setReadChannel(QProcess::StandardError);
+        process.start(QStringLiteral(QUILLON_SERVER),
+                      QStringList{"--port", "0", "--port-file", portFile} + arguments);
+        QElapsedTimer timer;
+        timer.start();
+        // The port file appears whole (it is renamed into place) once the server listens.
+        while (timer.elapsed() < 10000 && process.state() != QProcess::NotRunning) {
+            QFile file(portFile);
+            if (file.open(QIODevice::ReadOnly)) {
+                port = file.readAll().trimmed().toUShort();
+                return;
+            }
+            process.waitForReadyRead(20);
+        }
+    }
+
+    QByteArray nextLogLine() {
+        QElapsedTimer timer;
+        timer.start();
+        while (!process.canReadLine() && timer.elapsed() < 5000)
+            process.waitForReadyRead(100);
+        return process.readLine().trimmed();
+    }
+
+    QTemporaryDir portDir;
+    QProcess process;
+    quint16 port = 0;
+};
+
+} // namespace
+
+class TestServerData : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        // A line ending that text handling would change, letters beyond ASCII, no final newline.
+        QVERIFY(writeFile(m_dir.filePath("timecheck.xml"),
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<timecheck><timestamp>2012-04-14 "
+                          "18:00:00</timestamp></timecheck>"));
+        // Large enough to need many writes on the connection.
+        QByteArray updates = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<updates>\n";
+        for (int i = 0; i < 4000; ++i)
+            updates +=
+                "<speakerData><action>update</action><speaker_id>" + QByteArray::number(i) +
+                "</speaker_id><speaker_bio>&lt;p&gt;Zo\xc3\xab &amp; Bj\xc3\xb8rn&lt;/p&gt;</speaker_bio>"
+                "</speakerData>\n";
+        m_updates = updates + "</updates>\n";
+        QVERIFY(writeFile(m_dir.filePath("updates.xml"), m_updates));
+        QVERIFY(writeFile(m_dir.filePath("other.xml"), "<other/>\n"));
+        m_server = std::make_unique<Server>(QStringList{"--data-dir", m_dir.path()});
+        QVERIFY2(m_server->port != 0, m_server->process.readAllStandardError().constData());
+    }
+
+    void requests_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("servedFile"); // empty for 404
+        QTest::newRow("time check") << kBase + "timecheck.xml"
+                                    << "timecheck.xml";
+        QTest::newRow("updates") << kBase + "updates.xml"
+                                 << "updates.xml";
+        QTest::newRow("a file in the folder that is not served") << kBase + "other.xml"
+                                                                 << "";
+        QTest::newRow("the base path itself") << kBase << "";
+        QTest::newRow("another base path") << QByteArray("/clients/mobile/quillon/2013/updates.xml") << "";
+        QTest::newRow("the name at the root") << QByteArray("/updates.xml") << "";
+        QTest::newRow("a step up and back") << kBase + "../2012/updates.xml"
+                                            << "";
+        QTest::newRow("an encoded step up") << kBase + "%2e%2e/2012/timecheck.xml"
+                                            << "";
+    }
+
+    void requests() {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, servedFile);
+        const HttpReply reply = fetch(m_server->port, path);
+        if (servedFile.isEmpty()) {
+            QCOMPARE(reply.status, 404);
+        } else {
+            QFile file(m_dir.filePath(servedFile));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(reply.status, 200);
+            QCOMPARE(reply.contentType, QByteArray("text/xml; charset=UTF-8"));
+            QVERIFY(reply.body == file.readAll()); // QCOMPARE would print 200 KB on failure
+        }
+        QCOMPARE(m_server->nextLogLine(), "GET " + path + ' ' + QByteArray::number(reply.status) + ' ' +
+                                              QByteArray::number(reply.body.size()));
+    }
+
+    // The folder is read on every request, so a demonstration can change it while the server runs.
+    void missingFileThenBack() {
+        const QString updates = m_dir.filePath("updates.xml");
+        QVERIFY(QFile::remove(updates));
+        QCOMPARE(fetch(m_server->port, kBase + "updates.xml").status, 404);
+        QVERIFY(m_server->nextLogLine().startsWith("GET " + kBase + "updates.xml 404 "));
+        QVERIFY(writeFile(updates, "<updates/>\n"));
+        const HttpReply reply = fetch(m_server->port, kBase + "updates.xml");
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.body, QByteArray("<updates/>\n"));
+        QCOMPARE(m_server->nextLogLine(), "GET " + kBase + "updates.xml 200 11");
+        QVERIFY(writeFile(updates, m_updates));
+    }
+
+    void badStart_data() {
+        const QString dir = m_dir.path();
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("named"); // what the message must name
+        QTest::newRow("unknown option")
+            << QStringList{"--data-dir", dir, "--verbose"} << QByteArray("--verbose");
+        QTest::newRow("stray argument") << QStringList{"--data-dir", dir, "extra"} << QByteArray("extra");
+        QTest::newRow("option without its value")
+            << QStringList{"--data-dir", dir, "--port"} << QByteArray("--port");
+        QTest::newRow("port not a number")
+            << QStringList{"--data-dir", dir, "--port", "84l2"} << QByteArray("84l2");
+        QTest::newRow("port out of range")
+            << QStringList{"--data-dir", dir, "--port=65536"} << QByteArray("65536");
+        QTest::newRow("base path without its slash")
+            << QStringList{"--data-dir", dir, "--data-path", "clients/"} << QByteArray("clients/");
+        QTest::newRow("no data folder") << QStringList{} << QByteArray("--data-dir");
+        QTest::newRow("missing data folder")
+            << QStringList{"--data-dir", dir + "/absent"} << QByteArray("absent");
+        QTest::newRow("data folder that is a file")
+            << QStringList{"--data-dir", dir + "/other.xml"} << QByteArray("other.xml");
+    }
+
+    void badStart() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, named);
+        // A free port first, so that a command line taken by mistake cannot clash with anything.
+        expectExit2(QStringList{"--port", "0"} + arguments, named);
+    }
+
+    void portInUse_data() {
+        QTest::addColumn<bool>("byAnotherServer");
+        QTest::newRow("by another program") << false;
+        // The library's default SO_REUSEPORT would let both listen and share the connections.
+        QTest::newRow("by another quillon-server") << true;
+    }
+
+    void portInUse() {
+        QFETCH(bool, byAnotherServer);
+        QTcpServer holder;
+        if (!byAnotherServer)
+            QVERIFY(holder.listen(QHostAddress::LocalHost));
+        const quint16 port = byAnotherServer ? m_server->port : holder.serverPort();
+        expectExit2({"--port", QString::number(port), "--data-dir", m_dir.path()}, "in use");
+        QVERIFY(m_server->process.state() == QProcess::Running);
+    }
+
+    void stopSignals_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    // A client that keeps its connection after a reply must not hold the stop up.
+    void stopSignals() {
+        QFETCH(int, signal);
+        Server server({"--data-dir", m_dir.path()});
+        QVERIFY(server.port != 0);
+        QTcpSocket kept;
+        kept.connectToHost(QHostAddress::LocalHost, server.port);
+        QVERIFY(kept.waitForConnected(5000));
+        kept.write("GET " + kBase + "timecheck.xml HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QVERIFY(kept.waitForReadyRead(5000));
+        QVERIFY(kept.readAll().startsWith("HTTP/1.1 200"));
+        QCOMPARE(::kill(static_cast<pid_t>(server.process.processId()), signal), 0);
+        QVERIFY(server.process.waitForFinished(3000));
+        QCOMPARE(server.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.process.exitCode(), 0);
+    }
+
+    // The demonstration folder holds what the app's update reader expects.
+    void demoFolder() {
+        const QString demo = qEnvironmentVariable("QUILLON_SOURCE") + "/assets/server-demo/";
+        QFile timecheck(demo + "timecheck.xml");
+        QVERIFY(timecheck.open(QIODevice::ReadOnly));
+        QXmlStreamReader time(&timecheck);
+        QVERIFY(time.readNextStartElement() && time.readNextStartElement());
+        QCOMPARE(time.name().toString(), QStringLiteral("timestamp"));
+        QCOMPARE(time.readElementText(), QStringLiteral("2012-04-14 18:00:00"));
+
+        const QStringList sessionFields{"action",       "sessionID", "time",        "day",
+                                        "timestamp",    "title",     "speaker",     "speakerID",
+                                        "speakerCount", "details",   "room",        "trackName",
+                                        "displayOrder", "hasChild",  "externalURL", "endPos"};
+        const QStringList speakerFields{"action",           "speaker_id",    "speaker_firstname",
+                                        "speaker_lastname", "speaker_photo", "speaker_bio"};
+        QFile updates(demo + "updates.xml");
+        QVERIFY(updates.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&updates);
+        QVERIFY(xml.readNextStartElement());
+        QStringList order; // "speakerData" or "session" per element, in file order
+        while (xml.readNextStartElement()) {
+            order << xml.name().toString();
+            QStringList fields;
+            while (xml.readNextStartElement()) {
+                fields << xml.name().toString();
+                const QString text = xml.readElementText();
+                if (fields.size() == 1)
+                    QVERIFY2(QStringList({"add", "update", "delete"}).contains(text), qPrintable(text));
+            }
+            QCOMPARE(fields, order.last() == "session" ? sessionFields : speakerFields);
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(order.count("speakerData"), 2);
+        QCOMPARE(order.count("session"), 5);
+        QCOMPARE(order.lastIndexOf("speakerData"), order.indexOf("session") - 1);
+    }
+
+private:
+    void expectExit2(const QStringList& arguments, const QByteArray& named) {
+        QProcess process;
+        process.start(QStringLiteral(QUILLON_SERVER), arguments);
+        QVERIFY(process.waitForFinished(10000));
+        const QByteArray message = process.readAllStandardError();
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY2(message.startsWith("quillon-server: ") && message.count('\n') == 1 &&
+                     message.contains(named),
+                 message.constData());
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_updates;
+    std::unique_ptr<Server> m_server;
+};
+
+QTEST_GUILESS_MAIN(TestServerData)
+#include "test_server_data.moc"

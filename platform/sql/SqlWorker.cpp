@@ -6,9 +6,17 @@ namespace platform {
 
 namespace {
 
+constexpr qsizetype kCachedStatements = 32;
+
+// Leaves a cached statement reset after its run, so that it holds no read transaction open.
 struct StatementGuard {
     sqlite3_stmt* stmt = nullptr;
-    ~StatementGuard() { sqlite3_finalize(stmt); }
+    ~StatementGuard() {
+        if (stmt) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    }
 };
 
 SqlValue column(sqlite3_stmt* stmt, int i) {
@@ -55,7 +63,29 @@ int bind(sqlite3_stmt* stmt, int index, const SqlValue& value) {
 } // namespace
 
 SqlWorker::~SqlWorker() {
+    clearCache();
     sqlite3_close_v2(m_db);
+}
+
+void SqlWorker::clearCache() {
+    for (sqlite3_stmt* stmt : std::as_const(m_cache))
+        sqlite3_finalize(stmt);
+    m_cache.clear();
+}
+
+sqlite3_stmt* SqlWorker::prepared(const QByteArray& sql) {
+    if (sqlite3_stmt* cached = m_cache.value(sql))
+        return cached;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql.constData(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    if (m_cache.size() >= kCachedStatements)
+        clearCache();
+    m_cache.insert(sql, stmt);
+    return stmt;
 }
 
 SqlError SqlWorker::lastError(const QString& context) const {
@@ -67,6 +97,7 @@ SqlError SqlWorker::lastError(const QString& context) const {
 }
 
 bool SqlWorker::open(const QString& path, SqlError& error) {
+    clearCache();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
@@ -98,10 +129,8 @@ bool SqlWorker::run(const QString& text, const SqlParams& params, SqlResult& res
         error = lastError(text);
         return false;
     }
-    StatementGuard guard;
-    const QByteArray sql = text.toUtf8();
-    if (sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &guard.stmt, nullptr) !=
-        SQLITE_OK) {
+    StatementGuard guard{prepared(text.toUtf8())};
+    if (!guard.stmt) {
         error = lastError(text);
         return false;
     }

@@ -2,9 +2,11 @@
 
 #include "sql/SqlValue.h"
 
+#include <QHash>
 #include <QObject>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -20,7 +22,14 @@ public:
 
 private:
     SqlError lastError(const QString& context) const;
+    // A prepared statement for the text, ready to bind; nullptr when it does not compile.
+    sqlite3_stmt* prepared(const QByteArray& sql);
+    void clearCache();
+
     sqlite3* m_db = nullptr;
+    // The same few statements come again and again (the load, the updater, the favourite):
+    // each is compiled once.
+    QHash<QByteArray, sqlite3_stmt*> m_cache;
 };
 
 } // namespace platform

@@ -17,6 +17,7 @@ const QString kList = QStringLiteral("sessionList_mc");
 const QString kPrevious = QStringLiteral("previousDayBtn_mc");
 const QString kNext = QStringLiteral("nextDayBtn_mc");
 const QString kScrollHandlers = QStringLiteral("sessionList");
+constexpr double kListTop = 180;
 } // namespace
 
 void ScheduleScreen::enter() {
@@ -64,6 +65,8 @@ void ScheduleScreen::displaySessions() {
     // The list is a cached picture before its rows go in: they are drawn into it, once, and
     // never enter the scene one by one.
     list->setCachedAsPicture(true);
+    // The list shows below the day header only; what scrolls under the header is not drawn.
+    list->setVisibleWindow(QRectF(0, kListTop, m_app.theAppWidth, m_app.theAppHeight - kListTop));
     for (std::size_t i = 0; i < sessions.size(); ++i) {
         Element* row = buildSessionRow(m_app.services.layouts, sessions[i], static_cast<int>(i), true);
         row->setName(QStringLiteral("session") + QString::number(i));

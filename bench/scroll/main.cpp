@@ -146,38 +146,41 @@ int main(int argc, char** argv) {
     app.showScreen(QStringLiteral("schedule"));
     paint();
 
-    // The same screen without its list: the floor of a frame.
+    // Four rounds, each of floor frames (the same screen without its list, fully repainted) and
+    // of a drag of 60 moves with the glide that follows, down the list and back up, so that
+    // the two are measured in the same conditions.
     platform::Element* list = app.element(QStringLiteral("sessionList_mc"));
-    list->hide();
     std::vector<double> empty;
-    for (int i = 0; i < 120; ++i) {
-        empty.push_back(micros(paint));
-        idle();
-    }
-    list->show();
-    paint();
-    idle();
-
-    // A drag of 60 moves up the list, then the glide, one painted frame each.
     std::vector<double> frames;
-    double y = 700;
-    stage.touchBegin(0, QPointF(240, y));
-    for (int i = 0; i < 60; ++i) {
-        clock.advance(8);
-        y -= 8;
-        frames.push_back(micros([&] {
-            stage.touchMove(0, QPointF(240, y));
-            handle();
-        }));
+    for (int round = 0; round < 4; ++round) {
+        list->hide();
+        for (int i = 0; i < 30; ++i) {
+            empty.push_back(micros(paint));
+            idle();
+        }
+        list->show();
+        paint();
         idle();
-    }
-    stage.touchEnd(0, QPointF(240, y));
-    for (int i = 0; i < 63; ++i) {
-        frames.push_back(micros([&] {
-            clock.advance(16);
-            handle();
-        }));
-        idle();
+        const double step = round % 2 == 0 ? -8 : 8;
+        double y = round % 2 == 0 ? 700 : 250;
+        stage.touchBegin(0, QPointF(240, y));
+        for (int i = 0; i < 60; ++i) {
+            clock.advance(8);
+            y += step;
+            frames.push_back(micros([&] {
+                stage.touchMove(0, QPointF(240, y));
+                handle();
+            }));
+            idle();
+        }
+        stage.touchEnd(0, QPointF(240, y));
+        for (int i = 0; i < 63; ++i) {
+            frames.push_back(micros([&] {
+                clock.advance(16);
+                handle();
+            }));
+            idle();
+        }
     }
 
     // A touch move alone, without its paint.

@@ -246,18 +246,38 @@ int Element::attribute(const QString& key, int fallback) const {
 }
 
 QRectF Element::boundingRect() const {
+    QRectF r;
     if (m_tiles)
-        return m_tiles->bounds();
-    if (hasContent())
-        return QRectF(0, 0, width(), height());
-    return {};
+        r = m_tiles->bounds();
+    else if (hasContent())
+        r = QRectF(0, 0, width(), height());
+    if (!m_window.isNull())
+        r &= m_window.translated(-pos());
+    return r;
+}
+
+void Element::setVisibleWindow(const QRectF& inParent) {
+    prepareGeometryChange();
+    m_window = inParent;
+    setFlag(QGraphicsItem::ItemSendsGeometryChanges, !inParent.isNull());
+    update();
+}
+
+QVariant Element::itemChange(GraphicsItemChange change, const QVariant& value) {
+    // The window stays where it is while the element moves through it.
+    if (change == ItemPositionChange && !m_window.isNull())
+        prepareGeometryChange();
+    return QGraphicsObject::itemChange(change, value);
 }
 
 void Element::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
+    const QRectF exposed = m_window.isNull() ? option->exposedRect : option->exposedRect & boundingRect();
     if (m_tiles) {
-        m_tiles->paint(painter, option->exposedRect);
+        m_tiles->paint(painter, exposed);
         return;
     }
+    if (!m_window.isNull())
+        painter->setClipRect(exposed, Qt::IntersectClip);
     paintContent(painter);
 }
 

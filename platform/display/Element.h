@@ -64,6 +64,9 @@ public:
 
     // Renders this element and its subtree once into a cached picture that moves as a whole.
     void setCachedAsPicture(bool cached);
+    // Shows the element only inside a window of its parent (a scrolling list below its header):
+    // what lies outside is neither drawn nor repainted when the element moves.
+    void setVisibleWindow(const QRectF& inParent);
     bool isCachedAsPicture() const { return m_tiles != nullptr; }
 
     // Listeners are keyed by handler name so that attaching the same handler twice replaces it.
@@ -80,6 +83,10 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
+public:
     // Draws this element's own content, in its own coordinates.
     virtual void paintContent(QPainter* painter);
     virtual bool hasContent() const { return false; }
@@ -117,6 +124,7 @@ private:
     std::vector<Listener> m_listeners;
     std::vector<std::pair<QString, int>> m_attributes;
     TileCache* m_tiles = nullptr;
+    QRectF m_window;
 };
 
 } // namespace platform

@@ -46,6 +46,9 @@ TextField::TextField(const QString& name, const TextFormat& format, bool multili
 TextField::~TextField() = default;
 
 void TextField::setText(const QString& text) {
+    // The header clock sets its text every second; an unchanged text repaints nothing.
+    if (!m_isHtml && text == m_text && !m_text.isNull())
+        return;
     m_isHtml = false;
     m_text = text;
     m_html.clear();
@@ -72,6 +75,8 @@ void TextField::setFormat(const TextFormat& format) {
 }
 
 void TextField::setBold(bool bold) {
+    if (m_format.bold == bold)
+        return;
     m_format.bold = bold;
     relayout();
 }

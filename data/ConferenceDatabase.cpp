@@ -98,17 +98,23 @@ void ConferenceDatabase::openSessionFailure(const SqlError& error) {
 
 void ConferenceDatabase::loadSpeakerData() {
     m_hooks.statusText(QStringLiteral("Loading Data..."));
+    // Rows become records where they are read, on the connection's thread; the result brings
+    // the records over.
+    auto loaded = std::make_shared<std::vector<SpeakerVO>>();
     SqlStatement* stmt = speakerDBConn.execute(
-        QStringLiteral("SELECT * FROM speakers ORDER BY speaker_firstname,speaker_lastname"));
+        QStringLiteral("SELECT * FROM speakers ORDER BY speaker_firstname,speaker_lastname"), {},
+        [loaded](const platform::SqlRowAccess& row) { loaded->push_back(speakerFromRow(row)); });
     selectStmt = stmt;
-    QObject::connect(stmt, &SqlStatement::result, stmt, [this](const SqlResult& r) { getSpeakerResult(r); });
+    QObject::connect(stmt, &SqlStatement::result, stmt,
+                     [this, loaded](const SqlResult&) { getSpeakerResult(*loaded); });
     QObject::connect(stmt, &SqlStatement::failed, stmt, [this](const SqlError& e) { selectSpeakerError(e); });
 }
 
-void ConferenceDatabase::getSpeakerResult(const SqlResult& result) {
-    m_data.speakers.reserve(m_data.speakers.size() + result.rows.size());
-    for (const platform::SqlRow& row : result.rows)
-        m_data.speakers.push_back(speakerFromRow(row));
+void ConferenceDatabase::getSpeakerResult(std::vector<SpeakerVO>& loaded) {
+    if (m_data.speakers.empty())
+        m_data.speakers = std::move(loaded);
+    else
+        m_data.speakers.insert(m_data.speakers.end(), loaded.begin(), loaded.end());
     loadSessionData();
 }
 
@@ -118,17 +124,22 @@ void ConferenceDatabase::selectSpeakerError(const SqlError& error) {
 }
 
 void ConferenceDatabase::loadSessionData() {
-    SqlStatement* stmt = sessionDBConn.execute(QString::fromLatin1(kDayQueries[loadIndex]));
+    auto loaded = std::make_shared<std::vector<SessionVO>>();
+    SqlStatement* stmt = sessionDBConn.execute(
+        QString::fromLatin1(kDayQueries[loadIndex]), {},
+        [loaded](const platform::SqlRowAccess& row) { loaded->push_back(sessionFromRow(row)); });
     selectStmt = stmt;
-    QObject::connect(stmt, &SqlStatement::result, stmt, [this](const SqlResult& r) { getSessionResult(r); });
+    QObject::connect(stmt, &SqlStatement::result, stmt,
+                     [this, loaded](const SqlResult&) { getSessionResult(*loaded); });
     QObject::connect(stmt, &SqlStatement::failed, stmt, [this](const SqlError& e) { selectSessionError(e); });
 }
 
-void ConferenceDatabase::getSessionResult(const SqlResult& result) {
+void ConferenceDatabase::getSessionResult(std::vector<SessionVO>& loaded) {
     std::vector<SessionVO>& list = m_data.day(static_cast<int>(loadIndex));
-    list.reserve(list.size() + result.rows.size());
-    for (const platform::SqlRow& row : result.rows)
-        list.push_back(sessionFromRow(row));
+    if (list.empty())
+        list = std::move(loaded);
+    else
+        list.insert(list.end(), loaded.begin(), loaded.end());
     nextDay();
 }
 

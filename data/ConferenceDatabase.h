@@ -52,10 +52,10 @@ private:
     void openSessionSuccess();
     void openSpeakerFailure(const platform::SqlError& error);
     void openSessionFailure(const platform::SqlError& error);
-    void getSpeakerResult(const platform::SqlResult& result);
+    void getSpeakerResult(std::vector<SpeakerVO>& loaded);
     void selectSpeakerError(const platform::SqlError& error);
     void loadSessionData();
-    void getSessionResult(const platform::SqlResult& result);
+    void getSessionResult(std::vector<SessionVO>& loaded);
     void selectSessionError(const platform::SqlError& error);
     void nextDay();
 

@@ -87,32 +87,32 @@ bool flag(const SqlValue& v) {
 
 } // namespace
 
-SessionVO sessionFromRow(const SqlRow& row) {
+SessionVO sessionFromRow(const platform::SqlRowAccess& row) {
     SessionVO s;
-    s.sessionID = keyValue(row.value(col::sessionID));
-    s.title = textOnly(row.value(col::title));
-    s.day = textOnly(row.value(col::day));
-    s.time = textOnly(row.value(col::time));
-    s.room = textOnly(row.value(col::room));
-    s.speakerID = textOnly(row.value(col::speakerID));
-    s.sessionType = textOnly(row.value(col::trackName));
-    s.speaker = textOnly(row.value(col::speaker));
-    const SqlValue& count = row.value(col::speakerCount);
+    s.sessionID = keyValue(row.column(col::sessionID));
+    s.title = textOnly(row.column(col::title));
+    s.day = textOnly(row.column(col::day));
+    s.time = textOnly(row.column(col::time));
+    s.room = textOnly(row.column(col::room));
+    s.speakerID = textOnly(row.column(col::speakerID));
+    s.sessionType = textOnly(row.column(col::trackName));
+    s.speaker = textOnly(row.column(col::speaker));
+    const SqlValue count = row.column(col::speakerCount);
     s.speakerCount = count.isNumber() ? toUint32(count.number()) : 0;
-    s.details = expandEscapedReturns(textOnly(row.value(col::details)));
-    s.hasChild = flag(row.value(col::hasChild));
-    s.favorite = flag(row.value(col::favorite));
+    s.details = expandEscapedReturns(textOnly(row.column(col::details)));
+    s.hasChild = flag(row.column(col::hasChild));
+    s.favorite = flag(row.column(col::favorite));
     return s;
 }
 
-SpeakerVO speakerFromRow(const SqlRow& row) {
+SpeakerVO speakerFromRow(const platform::SqlRowAccess& row) {
     SpeakerVO s;
-    s.speaker_id = keyValue(row.value(col::speaker_id));
-    s.speaker_firstname = asText(row.value(col::speaker_firstname));
-    s.speaker_lastname = asText(row.value(col::speaker_lastname));
-    s.speaker_company = asText(row.value(col::speaker_company));
-    s.speaker_title = asText(row.value(col::speaker_title));
-    s.speaker_photo = asText(row.value(col::speaker_photo));
-    s.speaker_bio = asText(row.value(col::speaker_bio));
+    s.speaker_id = keyValue(row.column(col::speaker_id));
+    s.speaker_firstname = asText(row.column(col::speaker_firstname));
+    s.speaker_lastname = asText(row.column(col::speaker_lastname));
+    s.speaker_company = asText(row.column(col::speaker_company));
+    s.speaker_title = asText(row.column(col::speaker_title));
+    s.speaker_photo = asText(row.column(col::speaker_photo));
+    s.speaker_bio = asText(row.column(col::speaker_bio));
     return s;
 }

@@ -6,7 +6,8 @@ namespace {
 
 // Reads the element whose start tag the reader has just read, to its end tag. Its place in
 // the text is kept rather than a copy of its markup: only few values need it.
-std::shared_ptr<XmlElement> readElement(QXmlStreamReader& reader, const std::shared_ptr<const QString>& source) {
+std::shared_ptr<XmlElement> readElement(QXmlStreamReader& reader,
+                                        const std::shared_ptr<const QString>& source) {
     auto element = std::make_shared<XmlElement>();
     element->name = reader.name().toString();
     for (const QXmlStreamAttribute& a : reader.attributes())

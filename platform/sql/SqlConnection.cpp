@@ -45,28 +45,29 @@ void SqlConnection::openAsync(const QString& path) {
     });
 }
 
-SqlStatement* SqlConnection::execute(const QString& text, const SqlParams& params) {
+SqlStatement* SqlConnection::execute(const QString& text, const SqlParams& params, SqlRowSink sink) {
     auto* statement = new SqlStatement(text, params, this);
     m_activity.begin();
     QPointer<SqlStatement> target(statement);
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, target, text, params, &activity = m_activity] {
-        SqlResult result;
-        SqlError error;
-        const bool ok = worker->run(text, params, result, error);
-        QMetaObject::invokeMethod(
-            &activity,
-            [target, ok, result = std::move(result), error, &activity] {
-                activity.end();
-                if (!target)
-                    return;
-                if (ok)
-                    emit target->result(result);
-                else
-                    emit target->failed(error);
-                target->deleteLater();
-            },
-            Qt::QueuedConnection);
-    });
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, target, text, params, sink = std::move(sink), &activity = m_activity] {
+            SqlResult result;
+            SqlError error;
+            const bool ok = worker->run(text, params, sink, result, error);
+            QMetaObject::invokeMethod(
+                &activity,
+                [target, ok, result = std::move(result), error, &activity] {
+                    activity.end();
+                    if (!target)
+                        return;
+                    if (ok)
+                        emit target->result(result);
+                    else
+                        emit target->failed(error);
+                    target->deleteLater();
+                },
+                Qt::QueuedConnection);
+        });
     return statement;
 }
 

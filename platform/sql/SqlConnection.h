@@ -47,8 +47,9 @@ public:
     // `opened` or `openFailed`.
     void openAsync(const QString& path);
     // Statements with `:name` parameters. Starting one before the open has finished is fine:
-    // it runs after the open, and fails when the open failed.
-    SqlStatement* execute(const QString& text, const SqlParams& params = {});
+    // it runs after the open, and fails when the open failed. With a sink, every row goes to
+    // it, on the connection's thread, before the (then empty) result arrives.
+    SqlStatement* execute(const QString& text, const SqlParams& params = {}, SqlRowSink sink = {});
 
 signals:
     void opened();

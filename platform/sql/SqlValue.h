@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -37,8 +38,17 @@ struct SqlColumns {
     QHash<QString, int> index;
 };
 
+// Read access to a row's values by column name, the same for a row handed over whole and for
+// a row read in place on the connection's thread.
+class SqlRowAccess {
+public:
+    virtual ~SqlRowAccess() = default;
+    // The value of the column; NULL when the row has no such column.
+    virtual SqlValue column(const QString& name) const = 0;
+};
+
 // A result row, keyed by column name.
-class SqlRow {
+class SqlRow : public SqlRowAccess {
 public:
     SqlRow() = default;
     SqlRow(std::initializer_list<std::pair<QString, SqlValue>> values);
@@ -51,6 +61,7 @@ public:
     // The value of the column; NULL when the row has no such column.
     const SqlValue& value(const QString& column) const;
     void insert(const QString& column, const SqlValue& value);
+    SqlValue column(const QString& name) const override { return value(name); }
 
 private:
     std::shared_ptr<const SqlColumns> m_columns;
@@ -58,6 +69,9 @@ private:
 };
 
 using SqlParams = QList<std::pair<QString, SqlValue>>;
+// Takes each row of a result where it is read, on the connection's thread, instead of the rows
+// coming back whole: a large result then costs no copy of its rows.
+using SqlRowSink = std::function<void(const SqlRowAccess& row)>;
 
 struct SqlError {
     QString message;

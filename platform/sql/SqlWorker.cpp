@@ -19,7 +19,7 @@ struct StatementGuard {
     }
 };
 
-SqlValue column(sqlite3_stmt* stmt, int i) {
+SqlValue readColumn(sqlite3_stmt* stmt, int i) {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
         return SqlValue::fromInteger(sqlite3_column_int64(stmt, i));
@@ -124,7 +124,28 @@ bool SqlWorker::open(const QString& path, SqlError& error) {
     return true;
 }
 
-bool SqlWorker::run(const QString& text, const SqlParams& params, SqlResult& result, SqlError& error) {
+namespace {
+
+// The current row of a statement, read where it stands.
+class RowInPlace : public SqlRowAccess {
+public:
+    RowInPlace(sqlite3_stmt* stmt, const QHash<QString, int>& index)
+        : m_stmt(stmt)
+        , m_index(index) {}
+    SqlValue column(const QString& name) const override {
+        const auto it = m_index.constFind(name);
+        return it == m_index.cend() ? SqlValue::null() : readColumn(m_stmt, *it);
+    }
+
+private:
+    sqlite3_stmt* m_stmt;
+    const QHash<QString, int>& m_index;
+};
+
+} // namespace
+
+bool SqlWorker::run(const QString& text, const SqlParams& params, const SqlRowSink& sink, SqlResult& result,
+                    SqlError& error) {
     if (!m_db) {
         error = lastError(text);
         return false;
@@ -153,6 +174,7 @@ bool SqlWorker::run(const QString& text, const SqlParams& params, SqlResult& res
         names->index.insert(names->names.last(), i);
     }
     const std::shared_ptr<const SqlColumns> shared = std::move(names);
+    const RowInPlace inPlace(guard.stmt, shared->index);
     for (;;) {
         const int rc = sqlite3_step(guard.stmt);
         if (rc == SQLITE_DONE)
@@ -161,10 +183,14 @@ bool SqlWorker::run(const QString& text, const SqlParams& params, SqlResult& res
             error = lastError(text);
             return false;
         }
+        if (sink) {
+            sink(inPlace);
+            continue;
+        }
         QList<SqlValue> values;
         values.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            values.append(column(guard.stmt, i));
+            values.append(readColumn(guard.stmt, i));
         result.rows.append(SqlRow(shared, std::move(values)));
     }
     result.rowsAffected = sqlite3_changes64(m_db);

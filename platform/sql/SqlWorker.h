@@ -18,7 +18,8 @@ public:
     ~SqlWorker() override;
 
     bool open(const QString& path, SqlError& error);
-    bool run(const QString& text, const SqlParams& params, SqlResult& result, SqlError& error);
+    bool run(const QString& text, const SqlParams& params, const SqlRowSink& sink, SqlResult& result,
+             SqlError& error);
 
 private:
     SqlError lastError(const QString& context) const;

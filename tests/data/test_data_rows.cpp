@@ -111,9 +111,9 @@ private slots:
     }
 
     void sessionDefaults() {
-        const SessionVO s = sessionFromRow({{"externalURL", SqlValue::fromText("http://x")},
-                                            {"endPos", SqlValue::fromInteger(7)},
-                                            {"status", SqlValue::fromText("new")}});
+        const SessionVO s = sessionFromRow(SqlRow{{"externalURL", SqlValue::fromText("http://x")},
+                                                  {"endPos", SqlValue::fromInteger(7)},
+                                                  {"status", SqlValue::fromText("new")}});
         QCOMPARE(s.duration, 60.0);
         QCOMPARE(s.externalURL, QString("-"));
         QCOMPARE(s.endPos, 500u);
@@ -137,7 +137,7 @@ private slots:
         QFETCH(QString, column);
         QFETCH(SqlValue, value);
         QFETCH(QString, expected);
-        const SpeakerVO s = speakerFromRow({{column, value}});
+        const SpeakerVO s = speakerFromRow(SqlRow{{column, value}});
         QCOMPARE(column == "speaker_id" ? QString::number(s.speaker_id) : s.speaker_firstname, expected);
     }
 

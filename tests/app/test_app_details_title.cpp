@@ -1,0 +1,62 @@
+// The size of a session's title on the details screen, read from the running app in-process:
+// the scripted driver's dump does not carry font sizes.
+
+#include "ConferenceApp.h"
+#include "Device.h"
+#include "FixturePackage.h"
+#include "display/TextField.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QJsonObject session(int id, int minute, const QString& title) {
+    return {
+        {"sessionID", id},       {"day", "Monday"},
+        {"time", "10:00 AM"},    {"timestamp", QString("2012-04-16 10:%1:00").arg(minute, 2, 10, QChar('0'))},
+        {"title", title},        {"speakerID", ""},
+        {"trackName", "Mobile"}, {"room", "Lab B"},
+        {"hasChild", "TRUE"},    {"details", "<p>About.</p>"}};
+}
+
+} // namespace
+
+class DetailsTitleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void longTitlesAreSetSmaller() {
+        FixturePackage package({}, {session(1, 0, QString(60, 't')), session(2, 1, QString(61, 't'))});
+        QTemporaryDir storage;
+        platform::Device device({{480, 800},
+                                 platform::AppFolders(package.path(), storage.path()),
+                                 {},
+                                 QStringLiteral("none"),
+                                 QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
+                                 true});
+        QVERIFY(device.loadLayouts().isEmpty());
+        ConferenceApp app(device.services());
+        app.start();
+        QElapsedTimer limit;
+        limit.start();
+        while (app.screenID != QLatin1String("main") && limit.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCOMPARE(app.data.mondayData.size(), std::size_t(2));
+        const double laidOut = 22;
+        for (const auto& [index, size] : {std::pair{0, laidOut}, std::pair{1, 24.0}}) {
+            app.currentSession = &app.data.mondayData[static_cast<std::size_t>(index)];
+            app.sessionDetailsReturn = QStringLiteral("schedule");
+            app.showScreen(QStringLiteral("details"));
+            auto* title = qobject_cast<platform::TextField*>(app.element(QStringLiteral("sessionTitle_txt")));
+            QVERIFY(title);
+            QCOMPARE(title->format().size, size);
+            QVERIFY(title->format().bold);
+        }
+    }
+};
+
+QTEST_MAIN(DetailsTitleTest)
+#include "test_app_details_title.moc"

@@ -1,10 +1,8 @@
 #include "FavoritesScreen.h"
 
-#include "ConferenceDayTable.h"
 #include "Services.h"
 #include "SessionRows.h"
 #include "app/ConferenceApp.h"
-#include "display/TextField.h"
 
 using platform::Element;
 using platform::InputKind;
@@ -12,10 +10,13 @@ using platform::TouchEvent;
 
 namespace {
 const QString kList = QStringLiteral("sessionList_mc");
-const QString kPrevious = QStringLiteral("previousDayBtn_mc");
-const QString kNext = QStringLiteral("nextDayBtn_mc");
 const QString kScrollHandlers = QStringLiteral("favoriteSessionList");
 } // namespace
+
+FavoritesScreen::FavoritesScreen(ConferenceApp& app)
+    : m_app(app)
+    , m_arrows(app, QStringLiteral("previousFavDay"), QStringLiteral("nextFavDay"),
+               [this](int step) { changeDay(step); }) {}
 
 void FavoritesScreen::enter() {
     m_app.favDay = m_app.currentDay;
@@ -26,23 +27,9 @@ void FavoritesScreen::enter() {
 void FavoritesScreen::initFavoriteScreen() {
     m_app.screenID = QStringLiteral("favorites");
     displayFavDayName();
-    const double w = m_app.theAppWidth;
-    if (Element* next = m_app.element(kNext))
-        next->setX(w - 64);
-    if (Element* day = m_app.element(QStringLiteral("day_txt")))
-        day->setX(day->x() + (w - 480) / 2);
-    if (Element* band = m_app.element(QStringLiteral("dayHeaderBand")))
-        band->setWidth(w);
+    m_arrows.attach();
     if (Element* help = m_app.element(QStringLiteral("favoriteHelp_mc")))
-        help->setX(help->x() + (w - 480) / 2);
-    for (const QString& arrow : {kPrevious, kNext}) {
-        if (Element* e = m_app.element(arrow))
-            e->listen(InputKind::TouchBegin, "dayChangePress", [this](TouchEvent& t) { dayChangePress(t); });
-    }
-    if (Element* e = m_app.element(kPrevious))
-        e->listen(InputKind::TouchEnd, "previousFavDay", [this](TouchEvent& t) { previousFavDay(t); });
-    if (Element* e = m_app.element(kNext))
-        e->listen(InputKind::TouchEnd, "nextFavDay", [this](TouchEvent& t) { nextFavDay(t); });
+        help->setX(help->x() + (m_app.theAppWidth - 480) / 2);
     if (Element* list = m_app.element(kList))
         m_app.scroller.attach(list, ScrollRow::Favorites, kScrollHandlers);
     displayFavoriteSessions();
@@ -50,10 +37,7 @@ void FavoritesScreen::initFavoriteScreen() {
 }
 
 void FavoritesScreen::displayFavDayName() {
-    if (auto* day = qobject_cast<platform::TextField*>(m_app.element(QStringLiteral("day_txt")))) {
-        day->setText(QString::fromLatin1(conferenceDay(static_cast<int>(m_app.favDay)).longLabel));
-        day->setBold(true);
-    }
+    m_arrows.showDay(static_cast<int>(m_app.favDay));
 }
 
 void FavoritesScreen::displayFavoriteSessions() {
@@ -83,27 +67,8 @@ void FavoritesScreen::displayFavoriteSessions() {
         help->setShown(m_app.favoriteCount == 0);
 }
 
-void FavoritesScreen::dayChangePress(TouchEvent& touch) {
-    m_app.itemPress = touch.currentTarget;
-}
-
-void FavoritesScreen::previousFavDay(TouchEvent& touch) {
-    if (m_app.itemPress == touch.currentTarget)
-        changeDay(-1);
-}
-
-void FavoritesScreen::nextFavDay(TouchEvent& touch) {
-    if (m_app.itemPress == touch.currentTarget)
-        changeDay(+1);
-}
-
 void FavoritesScreen::changeDay(int step) {
-    m_app.itemPress = nullptr;
-    m_app.favDay += step;
-    if (m_app.favDay < 0)
-        m_app.favDay = m_app.dayCount;
-    else if (m_app.favDay > m_app.dayCount)
-        m_app.favDay = 0;
+    m_app.favDay = DayArrows::stepped(static_cast<int>(m_app.favDay), step, static_cast<int>(m_app.dayCount));
     displayFavDayName();
     clearFavoriteSessionItems();
     displayFavoriteSessions();
@@ -122,16 +87,12 @@ void FavoritesScreen::clearFavoriteSessionItems() {
 }
 
 void FavoritesScreen::favoriteSessionSelect(TouchEvent& tap) {
-    if (m_app.scroll.listMoved)
+    SessionVO* session = tappedSession(tap, m_app.scroll.listMoved, m_app.sessions);
+    if (!session)
         return;
-    tap.stopPropagation();
-    const int index = tap.currentTarget->attribute(QStringLiteral("index"));
-    if (!m_app.sessions || index < 0 || index >= static_cast<int>(m_app.sessions->size()))
-        return;
-    m_app.currentSession = &(*m_app.sessions)[static_cast<std::size_t>(index)];
-    if (m_app.currentSession->sessionID == 0)
-        return;
-    goFavoriteSession();
+    m_app.currentSession = session;
+    if (session->sessionID != 0)
+        goFavoriteSession();
 }
 
 void FavoritesScreen::goFavoriteSession() {
@@ -141,14 +102,7 @@ void FavoritesScreen::goFavoriteSession() {
 }
 
 void FavoritesScreen::removeFavoriteLO() {
-    if (Element* e = m_app.element(kPrevious)) {
-        e->unlisten(InputKind::TouchBegin, "dayChangePress");
-        e->unlisten(InputKind::TouchEnd, "previousFavDay");
-    }
-    if (Element* e = m_app.element(kNext)) {
-        e->unlisten(InputKind::TouchBegin, "dayChangePress");
-        e->unlisten(InputKind::TouchEnd, "nextFavDay");
-    }
+    m_arrows.detach();
     if (Element* list = m_app.element(kList))
         m_app.scroller.detach(list, kScrollHandlers);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DayArrows.h"
 #include "app/Screen.h"
 #include "input/TouchEvent.h"
 
@@ -9,8 +10,7 @@ class ConferenceApp;
 // element when the day has none; a tap opens the session, which comes back here.
 class FavoritesScreen : public Screen {
 public:
-    explicit FavoritesScreen(ConferenceApp& app)
-        : m_app(app) {}
+    explicit FavoritesScreen(ConferenceApp& app);
 
     void enter() override;
     void exit() override { exitFavoritesScreen(); }
@@ -23,12 +23,10 @@ public:
     void exitFavoritesScreen();
 
 private:
-    void dayChangePress(platform::TouchEvent& touch);
-    void previousFavDay(platform::TouchEvent& touch);
-    void nextFavDay(platform::TouchEvent& touch);
     void changeDay(int step);
     void favoriteSessionSelect(platform::TouchEvent& tap);
     void goFavoriteSession();
 
     ConferenceApp& m_app;
+    DayArrows m_arrows;
 };

@@ -1,11 +1,9 @@
 #include "ScheduleScreen.h"
 
-#include "ConferenceDayTable.h"
 #include "Services.h"
 #include "SessionRows.h"
 #include "app/ConferenceApp.h"
 #include "display/Layouts.h"
-#include "display/TextField.h"
 #include "scrolling/KineticScroller.h"
 
 using platform::Element;
@@ -14,11 +12,14 @@ using platform::TouchEvent;
 
 namespace {
 const QString kList = QStringLiteral("sessionList_mc");
-const QString kPrevious = QStringLiteral("previousDayBtn_mc");
-const QString kNext = QStringLiteral("nextDayBtn_mc");
 const QString kScrollHandlers = QStringLiteral("sessionList");
 constexpr double kListTop = 180;
 } // namespace
+
+ScheduleScreen::ScheduleScreen(ConferenceApp& app)
+    : m_app(app)
+    , m_arrows(app, QStringLiteral("previousDay"), QStringLiteral("nextDay"),
+               [this](int step) { changeDay(step); }) {}
 
 void ScheduleScreen::enter() {
     displayIndex = 0;
@@ -28,21 +29,7 @@ void ScheduleScreen::enter() {
 void ScheduleScreen::initSessionScreen() {
     m_app.screenID = QStringLiteral("schedule");
     displayDayName();
-    const double w = m_app.theAppWidth;
-    if (Element* next = m_app.element(kNext))
-        next->setX(w - 64);
-    if (Element* day = m_app.element(QStringLiteral("day_txt")))
-        day->setX(day->x() + (w - 480) / 2);
-    if (Element* band = m_app.element(QStringLiteral("dayHeaderBand")))
-        band->setWidth(w);
-    for (const QString& arrow : {kPrevious, kNext}) {
-        if (Element* e = m_app.element(arrow))
-            e->listen(InputKind::TouchBegin, "dayChangePress", [this](TouchEvent& t) { dayChangePress(t); });
-    }
-    if (Element* e = m_app.element(kPrevious))
-        e->listen(InputKind::TouchEnd, "previousDay", [this](TouchEvent& t) { previousDay(t); });
-    if (Element* e = m_app.element(kNext))
-        e->listen(InputKind::TouchEnd, "nextDay", [this](TouchEvent& t) { nextDay(t); });
+    m_arrows.attach();
     if (Element* list = m_app.element(kList))
         m_app.scroller.attach(list, ScrollRow::Schedule, kScrollHandlers);
     displaySessions();
@@ -50,10 +37,7 @@ void ScheduleScreen::initSessionScreen() {
 }
 
 void ScheduleScreen::displayDayName() {
-    if (auto* day = qobject_cast<platform::TextField*>(m_app.element(QStringLiteral("day_txt")))) {
-        day->setText(QString::fromLatin1(conferenceDay(m_app.currentDay).longLabel));
-        day->setBold(true);
-    }
+    m_arrows.showDay(m_app.currentDay);
 }
 
 void ScheduleScreen::displaySessions() {
@@ -81,27 +65,8 @@ void ScheduleScreen::displaySessions() {
     list->setY(m_app.savedScrollY);
 }
 
-void ScheduleScreen::dayChangePress(TouchEvent& touch) {
-    m_app.itemPress = touch.currentTarget;
-}
-
-void ScheduleScreen::previousDay(TouchEvent& touch) {
-    if (m_app.itemPress == touch.currentTarget)
-        changeDay(-1);
-}
-
-void ScheduleScreen::nextDay(TouchEvent& touch) {
-    if (m_app.itemPress == touch.currentTarget)
-        changeDay(+1);
-}
-
 void ScheduleScreen::changeDay(int step) {
-    m_app.itemPress = nullptr;
-    m_app.currentDay += step;
-    if (m_app.currentDay < 0)
-        m_app.currentDay = static_cast<int>(m_app.dayCount);
-    else if (m_app.currentDay > static_cast<int>(m_app.dayCount))
-        m_app.currentDay = 0;
+    m_app.currentDay = DayArrows::stepped(m_app.currentDay, step, static_cast<int>(m_app.dayCount));
     displayDayName();
     m_app.savedScrollY = 180;
     clearSessionItems();
@@ -121,16 +86,12 @@ void ScheduleScreen::clearSessionItems() {
 }
 
 void ScheduleScreen::sessionSelect(TouchEvent& tap) {
-    if (m_app.scroll.listMoved)
+    SessionVO* session = tappedSession(tap, m_app.scroll.listMoved, m_app.sessions);
+    if (!session)
         return;
-    tap.stopPropagation();
-    const int index = tap.currentTarget->attribute(QStringLiteral("index"));
-    if (!m_app.sessions || index < 0 || index >= static_cast<int>(m_app.sessions->size()))
-        return;
-    m_app.currentSession = &(*m_app.sessions)[static_cast<std::size_t>(index)];
-    if (m_app.currentSession->sessionID == 0)
-        return;
-    goSession();
+    m_app.currentSession = session;
+    if (session->sessionID != 0)
+        goSession();
 }
 
 void ScheduleScreen::goSession() {
@@ -143,14 +104,7 @@ void ScheduleScreen::goSession() {
 }
 
 void ScheduleScreen::removeSessionListLO() {
-    if (Element* e = m_app.element(kPrevious)) {
-        e->unlisten(InputKind::TouchBegin, "dayChangePress");
-        e->unlisten(InputKind::TouchEnd, "previousDay");
-    }
-    if (Element* e = m_app.element(kNext)) {
-        e->unlisten(InputKind::TouchBegin, "dayChangePress");
-        e->unlisten(InputKind::TouchEnd, "nextDay");
-    }
+    m_arrows.detach();
     if (Element* list = m_app.element(kList))
         m_app.scroller.detach(list, kScrollHandlers);
     clearSessionItems();

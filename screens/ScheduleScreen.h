@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DayArrows.h"
 #include "app/Screen.h"
 #include "input/TouchEvent.h"
 
@@ -9,8 +10,7 @@ class ConferenceApp;
 // day between two arrows; a tap on a row opens the session.
 class ScheduleScreen : public Screen {
 public:
-    explicit ScheduleScreen(ConferenceApp& app)
-        : m_app(app) {}
+    explicit ScheduleScreen(ConferenceApp& app);
 
     void enter() override;
     void exit() override { exitScheduleScreen(); }
@@ -23,13 +23,11 @@ public:
     void exitScheduleScreen();
 
 private:
-    void dayChangePress(platform::TouchEvent& touch);
-    void previousDay(platform::TouchEvent& touch);
-    void nextDay(platform::TouchEvent& touch);
     void changeDay(int step);
     void sessionSelect(platform::TouchEvent& tap);
     void goSession();
 
     ConferenceApp& m_app;
+    DayArrows m_arrows;
     int displayIndex = 0;
 };

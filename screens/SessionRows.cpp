@@ -59,3 +59,13 @@ void adaptSessionRow(Element& row, double w) {
             e->setX(e->x() + (w - 480));
     }
 }
+
+SessionVO* tappedSession(platform::TouchEvent& tap, bool listMoved, std::vector<SessionVO>* sessions) {
+    if (listMoved)
+        return nullptr;
+    tap.stopPropagation();
+    const int index = tap.currentTarget->attribute(QStringLiteral("index"));
+    if (!sessions || index < 0 || index >= static_cast<int>(sessions->size()))
+        return nullptr;
+    return &(*sessions)[static_cast<std::size_t>(index)];
+}

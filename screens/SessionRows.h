@@ -1,6 +1,9 @@
 #pragma once
 
+#include "input/TouchEvent.h"
 #include "valueObjects/SessionVO.h"
+
+#include <vector>
 
 namespace platform {
 class Element;
@@ -16,3 +19,7 @@ platform::Element* buildSessionRow(const platform::Layouts& layouts, const Sessi
 // Adapts a row to the screen width W: background 800 - W to the left, title and speaker wider
 // by W - 480, room and star W - 480 to the right.
 void adaptSessionRow(platform::Element& row, double screenWidth);
+
+// The record of a tapped row (by its `index` in the day list on show), or nullptr for a tap
+// that closes a drag. A tap that is taken goes no further.
+SessionVO* tappedSession(platform::TouchEvent& tap, bool listMoved, std::vector<SessionVO>* sessions);

@@ -4,6 +4,7 @@
 #include "app/ConferenceCalendar.h"
 #include "app/HeaderClock.h"
 #include "screens/ConferenceDayTable.h"
+#include "screens/DayArrows.h"
 #include "screens/TrackStyle.h"
 
 #include <QTest>
@@ -60,6 +61,13 @@ private slots:
         QCOMPARE(shortDayLabel("Weds"), QString());
         QCOMPARE(shortDayLabel("monday"), QString());
         QCOMPARE(QString(conferenceDay(3).longLabel), QString("Wednesday, April 18"));
+    }
+
+    void dayArrowsWrap() {
+        QCOMPARE(DayArrows::stepped(0, -1, 3), 3);
+        QCOMPARE(DayArrows::stepped(3, +1, 3), 0);
+        QCOMPARE(DayArrows::stepped(1, +1, 3), 2);
+        QCOMPARE(DayArrows::stepped(2, -1, 3), 1);
     }
 
     void tracks_data() {

@@ -3,6 +3,7 @@
 // server can fail without keeping the app from its main menu.
 
 #include "AppRun.h"
+#include "DataServer.h"
 #include "FixturePackage.h"
 #include "ScriptedHttpServer.h"
 
@@ -62,12 +63,17 @@ QByteArray speaker(const QString& action, int id, const QString& first) {
         .toUtf8();
 }
 
-// A run of the app against the server, on storage installed from the small programme.
+// A run of the app against the stand-in data server (or, where a fault is scripted, a server
+// that misbehaves), on storage installed from the small programme.
 struct UpdateRun {
     FixturePackage package{speakers(), programme()};
     QTemporaryDir storage;
-    ScriptedHttpServer server;
+    DataServer data;
+    ScriptedHttpServer faulty;
+    bool useFaulty = false;
     AppResult result;
+
+    QStringList requests() { return useFaulty ? faulty.requests() : data.requests(); }
 
     QString sessionsDb() const { return storage.filePath("sessions.db"); }
     QString speakersDb() const { return storage.filePath("speakers.db"); }
@@ -82,7 +88,7 @@ struct UpdateRun {
         QFile settings(storage.filePath("settings.ini"));
         settings.open(QIODevice::WriteOnly);
         settings.write(QString("[update]\nbaseUrl=http://127.0.0.1:%1%2\n[network]\ntimeoutMs=%3\n")
-                           .arg(server.port())
+                           .arg(useFaulty ? faulty.port() : data.port())
                            .arg(kBase)
                            .arg(timeoutMs)
                            .toUtf8());
@@ -94,9 +100,11 @@ struct UpdateRun {
     }
 
     void serve(const QByteArray& updates) {
-        server.on(kBase + "timecheck.xml", {200, kTimeCheck, ScriptedHttpServer::Behaviour::Answer});
-        server.on(kBase + "updates.xml",
-                  {200, "<updates>" + updates + "</updates>", ScriptedHttpServer::Behaviour::Answer});
+        const QByteArray file = "<updates>" + updates + "</updates>";
+        data.serve("timecheck.xml", kTimeCheck);
+        data.serve("updates.xml", file);
+        faulty.on(kBase + "timecheck.xml", {200, kTimeCheck, ScriptedHttpServer::Behaviour::Answer});
+        faulty.on(kBase + "updates.xml", {200, file, ScriptedHttpServer::Behaviour::Answer});
     }
 
     bool reachedTheMenu() const {
@@ -119,7 +127,7 @@ private slots:
                   session("add", 1010, "<room>112</room><hasChild>TRUE</hasChild>"));
         run.start();
         QVERIFY(run.reachedTheMenu());
-        QCOMPARE(run.server.requests(), (QStringList{kBase + "timecheck.xml", kBase + "updates.xml"}));
+        QCOMPARE(run.requests(), (QStringList{kBase + "timecheck.xml", kBase + "updates.xml"}));
         QCOMPARE(run.session("title", 1002), QString("Updated 1002"));
         QCOMPARE(run.session("favorite", 1002), QString("1"));
         QCOMPARE(run.session("count(*)", 1003), QString("0"));
@@ -183,11 +191,10 @@ private slots:
         UpdateRun run;
         run.install();
         run.serve(session("delete", 1001));
-        run.server.on(kBase + "timecheck.xml", {200, "<t><timestamp>2012-04-15</timestamp></t>",
-                                                ScriptedHttpServer::Behaviour::Answer});
+        run.data.serve("timecheck.xml", "<t><timestamp>2012-04-15</timestamp></t>");
         run.start();
-        QVERIFY(run.reachedTheMenu());
-        QCOMPARE(run.server.requests(), QStringList{kBase + "timecheck.xml"});
+        QVERIFY2(run.reachedTheMenu(), qPrintable(run.result.errors));
+        QCOMPARE(run.requests(), QStringList{kBase + "timecheck.xml"});
         QCOMPARE(run.session("count(*)", 1001), QString("1"));
     }
 
@@ -197,7 +204,7 @@ private slots:
         run.serve(session("delete", 1001));
         run.start("eth0:up,WIFI:down");
         QVERIFY(run.reachedTheMenu());
-        QVERIFY(run.server.requests().isEmpty());
+        QVERIFY(run.requests().isEmpty());
         QCOMPARE(run.session("count(*)", 1001), QString("1"));
     }
 
@@ -226,7 +233,8 @@ private slots:
         UpdateRun run;
         run.install();
         run.serve(session("delete", 1001));
-        run.server.on(kBase + file, {status, body, ScriptedHttpServer::Behaviour(behaviour)});
+        run.useFaulty = true;
+        run.faulty.on(kBase + file, {status, body, ScriptedHttpServer::Behaviour(behaviour)});
         run.start("WIFI:up", 1500);
         QVERIFY2(run.reachedTheMenu(), qPrintable(run.result.errors));
         QCOMPARE(run.session("count(*)", 1001), QString("1"));

@@ -110,55 +110,69 @@ void DataUpdater::updateConferenceData() {
     numberofUpdates = static_cast<unsigned>(updateData.size());
     updateIndex = 0;
     if (numberofUpdates > 0)
-        processSessionUpdate();
+        processUpdate(kSessionPhase);
     else
         checkForSpeakerUpdates();
 }
 
-void DataUpdater::processSessionUpdate() {
-    const XmlElement& session = *updateData.at(static_cast<qsizetype>(updateIndex));
-    auto next = [this](const SqlResult&) { getNextSessionUpdate(); };
-    auto failed = [this](const SqlError& e) { updateSessionDBError(e); };
-    switch (actionOf(session)) {
+// The two phases run the same steps, each on its own connection with its own statements;
+// after the last element, or a failed statement, the session phase goes on to the speakers
+// and the speaker phase to the load.
+const DataUpdater::Phase DataUpdater::kSessionPhase{true,          sessionUpdate,
+                                                    sessionDelete, sessionLookup,
+                                                    sessionInsert, &DataUpdater::checkForSpeakerUpdates,
+                                                    "session"};
+const DataUpdater::Phase DataUpdater::kSpeakerPhase{
+    false, speakerUpdate, speakerDelete, speakerLookup, speakerInsert, &DataUpdater::finish, "speaker"};
+
+void DataUpdater::processUpdate(const Phase& phase) {
+    const XmlElement& element = *updateData.at(static_cast<qsizetype>(updateIndex));
+    platform::SqlConnection& db = connectionOf(phase);
+    auto next = [this, &phase](const SqlResult&) { getNextUpdate(phase); };
+    auto failed = [this, &phase](const SqlError& e) { updateDBError(phase, e); };
+    switch (actionOf(element)) {
     case UpdateAction::Update:
-        run(m_sessionDB, sessionUpdate(session), next, failed);
+        run(db, phase.update(element), next, failed);
         break;
     case UpdateAction::Delete:
-        run(m_sessionDB, sessionDelete(session), next, failed);
+        run(db, phase.remove(element), next, failed);
         break;
     case UpdateAction::Add:
         run(
-            m_sessionDB, sessionLookup(session), [this](const SqlResult& r) { checkSessionAdd(r); }, failed);
+            db, phase.lookup(element), [this, &phase](const SqlResult& r) { checkAdd(phase, r); }, failed);
         break;
     case UpdateAction::Other:
         // An action the app does not know changes nothing; the next element follows.
-        getNextSessionUpdate();
+        getNextUpdate(phase);
         break;
     }
 }
 
-void DataUpdater::checkSessionAdd(const SqlResult& result) {
+void DataUpdater::checkAdd(const Phase& phase, const SqlResult& result) {
+    // An add never changes what exists.
     if (!result.rows.isEmpty()) {
-        getNextSessionUpdate();
+        getNextUpdate(phase);
         return;
     }
-    const XmlElement& session = *updateData.at(static_cast<qsizetype>(updateIndex));
+    const XmlElement& element = *updateData.at(static_cast<qsizetype>(updateIndex));
     run(
-        m_sessionDB, sessionInsert(session), [this](const SqlResult&) { getNextSessionUpdate(); },
-        [this](const SqlError& e) { updateSessionDBError(e); });
+        connectionOf(phase), phase.insert(element),
+        [this, &phase](const SqlResult&) { getNextUpdate(phase); },
+        [this, &phase](const SqlError& e) { updateDBError(phase, e); });
 }
 
-void DataUpdater::getNextSessionUpdate() {
+void DataUpdater::getNextUpdate(const Phase& phase) {
     ++updateIndex;
     if (updateIndex < numberofUpdates)
-        processSessionUpdate();
+        processUpdate(phase);
     else
-        checkForSpeakerUpdates();
+        (this->*phase.then)();
 }
 
-void DataUpdater::updateSessionDBError(const SqlError& error) {
-    m_services.log(QStringLiteral("session update %1 not applied: %2").arg(updateIndex).arg(error.message));
-    checkForSpeakerUpdates();
+void DataUpdater::updateDBError(const Phase& phase, const SqlError& error) {
+    m_services.log(
+        QStringLiteral("%1 update %2 not applied: %3").arg(phase.what).arg(updateIndex).arg(error.message));
+    (this->*phase.then)();
 }
 
 void DataUpdater::checkForSpeakerUpdates() {
@@ -167,52 +181,7 @@ void DataUpdater::checkForSpeakerUpdates() {
     numberofUpdates = static_cast<unsigned>(updateData.size());
     updateIndex = 0;
     if (numberofUpdates > 0)
-        processSpeakerUpdate();
+        processUpdate(kSpeakerPhase);
     else
         finish();
-}
-
-void DataUpdater::processSpeakerUpdate() {
-    const XmlElement& speaker = *updateData.at(static_cast<qsizetype>(updateIndex));
-    auto next = [this](const SqlResult&) { getNextSpeakerUpdate(); };
-    auto failed = [this](const SqlError& e) { updateSpeakerDBError(e); };
-    switch (actionOf(speaker)) {
-    case UpdateAction::Update:
-        run(m_speakerDB, speakerUpdate(speaker), next, failed);
-        break;
-    case UpdateAction::Delete:
-        run(m_speakerDB, speakerDelete(speaker), next, failed);
-        break;
-    case UpdateAction::Add:
-        run(
-            m_speakerDB, speakerLookup(speaker), [this](const SqlResult& r) { checkSpeakerAdd(r); }, failed);
-        break;
-    case UpdateAction::Other:
-        getNextSpeakerUpdate();
-        break;
-    }
-}
-
-void DataUpdater::checkSpeakerAdd(const SqlResult& result) {
-    if (!result.rows.isEmpty()) {
-        getNextSpeakerUpdate();
-        return;
-    }
-    const XmlElement& speaker = *updateData.at(static_cast<qsizetype>(updateIndex));
-    run(
-        m_speakerDB, speakerInsert(speaker), [this](const SqlResult&) { getNextSpeakerUpdate(); },
-        [this](const SqlError& e) { updateSpeakerDBError(e); });
-}
-
-void DataUpdater::getNextSpeakerUpdate() {
-    ++updateIndex;
-    if (updateIndex < numberofUpdates)
-        processSpeakerUpdate();
-    else
-        finish();
-}
-
-void DataUpdater::updateSpeakerDBError(const SqlError& error) {
-    m_services.log(QStringLiteral("speaker update %1 not applied: %2").arg(updateIndex).arg(error.message));
-    finish();
 }

@@ -48,17 +48,30 @@ private:
     void updateTimeCheck_complete(const QString& answer);
     void updateDataLoad_complete(const QString& answer);
     void errorHandler(const QString& error);
+    struct Phase {
+        bool sessions; // on the session database, else the speaker database
+        UpdateStatement (*update)(const XmlElement&);
+        UpdateStatement (*remove)(const XmlElement&);
+        UpdateStatement (*lookup)(const XmlElement&);
+        UpdateStatement (*insert)(const XmlElement&);
+        void (DataUpdater::*then)();
+        const char* what;
+    };
+    static const Phase kSessionPhase;
+    static const Phase kSpeakerPhase;
+
     void updateConferenceData();
-    void processSessionUpdate();
-    void checkSessionAdd(const platform::SqlResult& result);
-    void getNextSessionUpdate();
-    void updateSessionDBError(const platform::SqlError& error);
     void checkForSpeakerUpdates();
-    void processSpeakerUpdate();
-    void checkSpeakerAdd(const platform::SqlResult& result);
-    void getNextSpeakerUpdate();
-    void updateSpeakerDBError(const platform::SqlError& error);
+    // The steps of either phase: process the element at updateIndex, check an add's lookup,
+    // move to the next element, and give up the phase on a failed statement.
+    void processUpdate(const Phase& phase);
+    void checkAdd(const Phase& phase, const platform::SqlResult& result);
+    void getNextUpdate(const Phase& phase);
+    void updateDBError(const Phase& phase, const platform::SqlError& error);
     void finish();
+    platform::SqlConnection& connectionOf(const Phase& phase) {
+        return phase.sessions ? m_sessionDB : m_speakerDB;
+    }
 
     platform::HttpRequest* fetch(const QString& file);
     // Runs the statement; its result goes to `next`, its error to `failed`.

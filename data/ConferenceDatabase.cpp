@@ -3,6 +3,8 @@
 #include "RowConversion.h"
 #include "Services.h"
 
+#include <optional>
+
 using platform::SqlError;
 using platform::SqlResult;
 using platform::SqlStatement;
@@ -98,12 +100,16 @@ void ConferenceDatabase::openSessionFailure(const SqlError& error) {
 
 void ConferenceDatabase::loadSpeakerData() {
     m_hooks.statusText(QStringLiteral("Loading Data..."));
-    // Rows become records where they are read, on the connection's thread; the result brings
-    // the records over.
+    // Rows become records away from the event thread, while the connection reads the next
+    // ones; the result brings the records over. Each sink finds its columns at its first row.
     auto loaded = std::make_shared<std::vector<SpeakerVO>>();
     SqlStatement* stmt = speakerDBConn.execute(
         QStringLiteral("SELECT * FROM speakers ORDER BY speaker_firstname,speaker_lastname"), {},
-        [loaded](const platform::SqlRowAccess& row) { loaded->push_back(speakerFromRow(row)); });
+        [loaded, columns = std::optional<SpeakerColumns>()](const platform::SqlRowAccess& row) mutable {
+            if (!columns)
+                columns.emplace(row);
+            loaded->push_back(speakerFromRow(row, *columns));
+        });
     selectStmt = stmt;
     QObject::connect(stmt, &SqlStatement::result, stmt,
                      [this, loaded](const SqlResult&) { getSpeakerResult(*loaded); });
@@ -127,7 +133,11 @@ void ConferenceDatabase::loadSessionData() {
     auto loaded = std::make_shared<std::vector<SessionVO>>();
     SqlStatement* stmt = sessionDBConn.execute(
         QString::fromLatin1(kDayQueries[loadIndex]), {},
-        [loaded](const platform::SqlRowAccess& row) { loaded->push_back(sessionFromRow(row)); });
+        [loaded, columns = std::optional<SessionColumns>()](const platform::SqlRowAccess& row) mutable {
+            if (!columns)
+                columns.emplace(row);
+            loaded->push_back(sessionFromRow(row, *columns));
+        });
     selectStmt = stmt;
     QObject::connect(stmt, &SqlStatement::result, stmt,
                      [this, loaded](const SqlResult&) { getSessionResult(*loaded); });

@@ -30,16 +30,16 @@ const QString speaker_photo = QStringLiteral("speaker_photo");
 const QString speaker_bio = QStringLiteral("speaker_bio");
 } // namespace col
 
-// The data source writes paragraph breaks as a backslash and an r (either case).
-QString expandEscapedReturns(QString text) {
-    if (!text.contains(QLatin1Char('\\')))
+// The data source writes paragraph breaks as a backslash and an r (either case). Both are
+// ASCII, which no other UTF-8 sequence contains, so the bytes can be searched as they are.
+QByteArray expandEscapedReturns(QByteArray text) {
+    if (!text.contains('\\'))
         return text;
-    QString out;
+    QByteArray out;
     out.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size() &&
-            (text.at(i + 1) == QLatin1Char('r') || text.at(i + 1) == QLatin1Char('R'))) {
-            out += QLatin1String("\n\n");
+        if (text.at(i) == '\\' && i + 1 < text.size() && (text.at(i + 1) == 'r' || text.at(i + 1) == 'R')) {
+            out += "\n\n";
             ++i;
         } else {
             out += text.at(i);
@@ -79,6 +79,18 @@ QString asText(const SqlValue& v) {
     return {};
 }
 
+// The UTF-8 bytes of a text column; any other value is the empty text.
+QByteArray textBytesOnly(const platform::SqlRowAccess& row, int position) {
+    return row.textBytesAt(position).value_or(QByteArray());
+}
+
+// Any value as UTF-8 text, as asText gives it.
+QByteArray asTextBytes(const platform::SqlRowAccess& row, int position) {
+    if (std::optional<QByteArray> bytes = row.textBytesAt(position))
+        return *std::move(bytes);
+    return asText(row.at(position)).toUtf8();
+}
+
 bool flag(const SqlValue& v) {
     if (v.isText())
         return v.text == QLatin1String("TRUE") || v.text == QLatin1String("1");
@@ -87,32 +99,55 @@ bool flag(const SqlValue& v) {
 
 } // namespace
 
-SessionVO sessionFromRow(const platform::SqlRowAccess& row) {
+SessionColumns::SessionColumns(const platform::SqlRowAccess& row)
+    : sessionID(row.position(col::sessionID))
+    , title(row.position(col::title))
+    , day(row.position(col::day))
+    , time(row.position(col::time))
+    , room(row.position(col::room))
+    , speakerID(row.position(col::speakerID))
+    , trackName(row.position(col::trackName))
+    , speaker(row.position(col::speaker))
+    , speakerCount(row.position(col::speakerCount))
+    , details(row.position(col::details))
+    , hasChild(row.position(col::hasChild))
+    , favorite(row.position(col::favorite)) {}
+
+SpeakerColumns::SpeakerColumns(const platform::SqlRowAccess& row)
+    : id(row.position(col::speaker_id))
+    , firstName(row.position(col::speaker_firstname))
+    , lastName(row.position(col::speaker_lastname))
+    , company(row.position(col::speaker_company))
+    , title(row.position(col::speaker_title))
+    , photo(row.position(col::speaker_photo))
+    , bio(row.position(col::speaker_bio)) {}
+
+SessionVO sessionFromRow(const platform::SqlRowAccess& row, const SessionColumns& c) {
     SessionVO s;
-    s.sessionID = keyValue(row.column(col::sessionID));
-    s.title = textOnly(row.column(col::title));
-    s.day = textOnly(row.column(col::day));
-    s.time = textOnly(row.column(col::time));
-    s.room = textOnly(row.column(col::room));
-    s.speakerID = textOnly(row.column(col::speakerID));
-    s.sessionType = textOnly(row.column(col::trackName));
-    s.speaker = textOnly(row.column(col::speaker));
-    const SqlValue count = row.column(col::speakerCount);
+    s.sessionID = keyValue(row.at(c.sessionID));
+    s.title = textOnly(row.at(c.title));
+    s.day = textOnly(row.at(c.day));
+    s.time = textOnly(row.at(c.time));
+    s.room = textOnly(row.at(c.room));
+    s.speakerID = textOnly(row.at(c.speakerID));
+    s.sessionType = textOnly(row.at(c.trackName));
+    s.speaker = textOnly(row.at(c.speaker));
+    const SqlValue count = row.at(c.speakerCount);
     s.speakerCount = count.isNumber() ? toUint32(count.number()) : 0;
-    s.details = expandEscapedReturns(textOnly(row.column(col::details)));
-    s.hasChild = flag(row.column(col::hasChild));
-    s.favorite = flag(row.column(col::favorite));
+    s.details = expandEscapedReturns(textBytesOnly(row, c.details));
+    s.hasChild = flag(row.at(c.hasChild));
+    s.favorite = flag(row.at(c.favorite));
     return s;
 }
 
-SpeakerVO speakerFromRow(const platform::SqlRowAccess& row) {
+SpeakerVO speakerFromRow(const platform::SqlRowAccess& row, const SpeakerColumns& c) {
     SpeakerVO s;
-    s.speaker_id = keyValue(row.column(col::speaker_id));
-    s.speaker_firstname = asText(row.column(col::speaker_firstname));
-    s.speaker_lastname = asText(row.column(col::speaker_lastname));
-    s.speaker_company = asText(row.column(col::speaker_company));
-    s.speaker_title = asText(row.column(col::speaker_title));
-    s.speaker_photo = asText(row.column(col::speaker_photo));
-    s.speaker_bio = asText(row.column(col::speaker_bio));
+    s.speaker_id = keyValue(row.at(c.id));
+    s.speaker_firstname = asText(row.at(c.firstName));
+    s.speaker_lastname = asText(row.at(c.lastName));
+    s.speaker_company = asText(row.at(c.company));
+    s.speaker_title = asText(row.at(c.title));
+    s.speaker_photo = asText(row.at(c.photo));
+    s.speaker_bio = asTextBytes(row, c.bio);
     return s;
 }

@@ -4,7 +4,25 @@
 #include "valueObjects/SessionVO.h"
 #include "valueObjects/SpeakerVO.h"
 
-// A row of the sessions table as a record. Columns that are missing count as NULL.
-SessionVO sessionFromRow(const platform::SqlRowAccess& row);
+// Where the columns that a record takes stand in the rows of one result, found once for all
+// its rows. A column that is missing counts as NULL.
+struct SessionColumns {
+    explicit SessionColumns(const platform::SqlRowAccess& row);
+    int sessionID, title, day, time, room, speakerID, trackName, speaker, speakerCount, details, hasChild,
+        favorite;
+};
+struct SpeakerColumns {
+    explicit SpeakerColumns(const platform::SqlRowAccess& row);
+    int id, firstName, lastName, company, title, photo, bio;
+};
+
+// A row of the sessions table as a record.
+SessionVO sessionFromRow(const platform::SqlRowAccess& row, const SessionColumns& columns);
+inline SessionVO sessionFromRow(const platform::SqlRowAccess& row) {
+    return sessionFromRow(row, SessionColumns(row));
+}
 // A row of the speakers table as a record.
-SpeakerVO speakerFromRow(const platform::SqlRowAccess& row);
+SpeakerVO speakerFromRow(const platform::SqlRowAccess& row, const SpeakerColumns& columns);
+inline SpeakerVO speakerFromRow(const platform::SqlRowAccess& row) {
+    return speakerFromRow(row, SpeakerColumns(row));
+}

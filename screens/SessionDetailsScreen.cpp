@@ -53,10 +53,11 @@ void SessionDetailsScreen::initSessionDetails() {
 
     double descriptionTop = kBlockTop;
     fillSpeakers(descriptionTop);
+    const QString details = QString::fromUtf8(s.details);
     TextField* description = text(QStringLiteral("sessionDetails_txt"));
     if (description) {
         description->setY(descriptionTop);
-        description->setHtml(s.details);
+        description->setHtml(details);
     }
     if (auto* star = qobject_cast<Picture*>(m_app.element(QStringLiteral("favoriteStatus_mc"))))
         star->setLook(s.favorite ? 2 : 1);
@@ -80,7 +81,7 @@ void SessionDetailsScreen::initSessionDetails() {
     }
 
     Element* content = m_app.element(kContent);
-    m_app.scroller.setBounds(ScrollRow::Details, {0, static_cast<std::size_t>(s.details.size()),
+    m_app.scroller.setBounds(ScrollRow::Details, {0, static_cast<std::size_t>(details.size()),
                                                   m_app.theAppWidth, m_app.theAppHeight});
     if (content)
         m_app.scroller.attach(content, ScrollRow::Details, kScrollHandlers);

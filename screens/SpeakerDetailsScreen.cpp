@@ -53,10 +53,11 @@ void SpeakerDetailsScreen::initSpeakerDetails() {
         last->setBold(true);
     }
     const double grow = m_app.theAppWidth - 480;
+    const QString biography = QString::fromUtf8(s.speaker_bio);
     TextField* bio = text("speakerBio_txt");
     if (bio) {
         bio->setWidth(bio->width() + grow);
-        bio->setHtml(shownBiography(s.speaker_bio));
+        bio->setHtml(shownBiography(biography));
     }
     if (Element* rule = m_app.element(QStringLiteral("bioRule")))
         rule->setWidth(rule->width() + grow);
@@ -65,7 +66,7 @@ void SpeakerDetailsScreen::initSpeakerDetails() {
         const double bottom = bio ? bio->y() + bio->height() : 0;
         panel->setHeight(std::max(bottom + 100, m_app.theAppHeight));
     }
-    m_app.scroller.setBounds(ScrollRow::SpeakerBio, {0, static_cast<std::size_t>(s.speaker_bio.size()),
+    m_app.scroller.setBounds(ScrollRow::SpeakerBio, {0, static_cast<std::size_t>(biography.size()),
                                                      m_app.theAppWidth, m_app.theAppHeight});
     if (Element* panel = m_app.element(kPanel)) {
         panel->setCachedAsPicture(true);

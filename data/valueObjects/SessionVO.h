@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -16,7 +17,7 @@ struct SessionVO {
     QString speaker;   // the speakers' names as one display text
     QString speakerID; // comma-separated speaker_id values, in display order
     QString title;
-    QString details; // HTML
+    QByteArray details; // HTML in UTF-8, as stored: turned into text only where it is shown
     bool hasChild = false;
     bool favorite = false;
     QString externalURL = QStringLiteral("-");

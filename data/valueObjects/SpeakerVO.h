@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -10,8 +11,8 @@ struct SpeakerVO {
     QString speaker_lastname;
     QString speaker_company;
     QString speaker_title;
-    QString speaker_photo; // a picture file name, or "-" for none
-    QString speaker_bio;   // HTML
+    QString speaker_photo;  // a picture file name, or "-" for none
+    QByteArray speaker_bio; // HTML in UTF-8, as stored: turned into text only where it is shown
     QString speaker_email;
     QString speaker_facebook;
     QString speaker_google;

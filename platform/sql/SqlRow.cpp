@@ -19,6 +19,21 @@ const SqlValue& SqlRow::value(const QString& column) const {
     return it == m_columns->index.cend() ? null : m_values.at(*it);
 }
 
+int SqlRow::position(const QString& column) const {
+    return m_columns ? m_columns->index.value(column, -1) : -1;
+}
+
+SqlValue SqlRow::at(int position) const {
+    return position >= 0 && position < m_values.size() ? m_values.at(position) : SqlValue::null();
+}
+
+std::optional<QByteArray> SqlRow::textBytesAt(int position) const {
+    const SqlValue v = at(position);
+    if (!v.isText())
+        return std::nullopt;
+    return v.text.toUtf8();
+}
+
 void SqlRow::insert(const QString& column, const SqlValue& value) {
     if (contains(column)) {
         m_values[m_columns->index.value(column)] = value;

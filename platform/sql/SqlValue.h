@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -39,12 +40,20 @@ struct SqlColumns {
 };
 
 // Read access to a row's values by column name, the same for a row handed over whole and for
-// a row read in place on the connection's thread.
+// a row passed to a row sink as it is read.
 class SqlRowAccess {
 public:
     virtual ~SqlRowAccess() = default;
+    // Where the column stands in the rows of this result, or -1 when they have no such column:
+    // a reader of many rows finds its columns once and then reads them by position.
+    virtual int position(const QString& column) const = 0;
+    // The value at a position given by `position`; NULL for -1.
+    virtual SqlValue at(int position) const = 0;
+    // A text value's UTF-8 bytes, for a reader that keeps a long text as it is stored; nothing
+    // when the value is no text.
+    virtual std::optional<QByteArray> textBytesAt(int position) const = 0;
     // The value of the column; NULL when the row has no such column.
-    virtual SqlValue column(const QString& name) const = 0;
+    SqlValue column(const QString& name) const { return at(position(name)); }
 };
 
 // A result row, keyed by column name.
@@ -61,7 +70,9 @@ public:
     // The value of the column; NULL when the row has no such column.
     const SqlValue& value(const QString& column) const;
     void insert(const QString& column, const SqlValue& value);
-    SqlValue column(const QString& name) const override { return value(name); }
+    int position(const QString& column) const override;
+    SqlValue at(int position) const override;
+    std::optional<QByteArray> textBytesAt(int position) const override;
 
 private:
     std::shared_ptr<const SqlColumns> m_columns;
@@ -69,8 +80,9 @@ private:
 };
 
 using SqlParams = QList<std::pair<QString, SqlValue>>;
-// Takes each row of a result where it is read, on the connection's thread, instead of the rows
-// coming back whole: a large result then costs no copy of its rows.
+// Takes each row of a result as it is read, instead of the rows coming back whole: a large
+// result then costs no second copy of its rows. It runs on a thread beside the connection's,
+// one row at a time and in row order, while the connection reads the rows after.
 using SqlRowSink = std::function<void(const SqlRowAccess& row)>;
 
 struct SqlError {

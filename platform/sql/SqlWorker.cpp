@@ -1,6 +1,11 @@
 #include "sql/SqlWorker.h"
 
+#include "sql/RepeatedTexts.h"
+#include "sql/RowPipeline.h"
+
+#include <optional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace platform {
 
@@ -19,15 +24,16 @@ struct StatementGuard {
     }
 };
 
-SqlValue readColumn(sqlite3_stmt* stmt, int i) {
+SqlValue readColumn(sqlite3_stmt* stmt, int i, RepeatedTexts& texts) {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
         return SqlValue::fromInteger(sqlite3_column_int64(stmt, i));
     case SQLITE_FLOAT:
         return SqlValue::fromReal(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT:
-        return SqlValue::fromText(QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i)));
+    case SQLITE_TEXT: {
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return SqlValue::fromText(texts.text(utf8, sqlite3_column_bytes(stmt, i)));
+    }
     case SQLITE_BLOB: {
         SqlValue v;
         v.type = SqlValue::Type::Blob;
@@ -124,25 +130,7 @@ bool SqlWorker::open(const QString& path, SqlError& error) {
     return true;
 }
 
-namespace {
-
-// The current row of a statement, read where it stands.
-class RowInPlace : public SqlRowAccess {
-public:
-    RowInPlace(sqlite3_stmt* stmt, const QHash<QString, int>& index)
-        : m_stmt(stmt)
-        , m_index(index) {}
-    SqlValue column(const QString& name) const override {
-        const auto it = m_index.constFind(name);
-        return it == m_index.cend() ? SqlValue::null() : readColumn(m_stmt, *it);
-    }
-
-private:
-    sqlite3_stmt* m_stmt;
-    const QHash<QString, int>& m_index;
-};
-
-} // namespace
+namespace {} // namespace
 
 bool SqlWorker::run(const QString& text, const SqlParams& params, const SqlRowSink& sink, SqlResult& result,
                     SqlError& error) {
@@ -174,7 +162,10 @@ bool SqlWorker::run(const QString& text, const SqlParams& params, const SqlRowSi
         names->index.insert(names->names.last(), i);
     }
     const std::shared_ptr<const SqlColumns> shared = std::move(names);
-    const RowInPlace inPlace(guard.stmt, shared->index);
+    std::vector<RepeatedTexts> texts(static_cast<std::size_t>(columns));
+    std::optional<RowPipeline> toSink;
+    if (sink)
+        toSink.emplace(*shared, sink);
     for (;;) {
         const int rc = sqlite3_step(guard.stmt);
         if (rc == SQLITE_DONE)
@@ -183,16 +174,18 @@ bool SqlWorker::run(const QString& text, const SqlParams& params, const SqlRowSi
             error = lastError(text);
             return false;
         }
-        if (sink) {
-            sink(inPlace);
+        if (toSink) {
+            toSink->add(guard.stmt);
             continue;
         }
         QList<SqlValue> values;
         values.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            values.append(readColumn(guard.stmt, i));
+            values.append(readColumn(guard.stmt, i, texts[static_cast<std::size_t>(i)]));
         result.rows.append(SqlRow(shared, std::move(values)));
     }
+    if (toSink)
+        toSink->finish();
     result.rowsAffected = sqlite3_changes64(m_db);
     return true;
 }

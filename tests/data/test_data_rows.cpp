@@ -33,7 +33,7 @@ QString sessionField(const SessionVO& s, const QString& field) {
     if (field == "speakerCount")
         return QString::number(s.speakerCount);
     if (field == "details")
-        return s.details;
+        return QString::fromUtf8(s.details);
     if (field == "hasChild")
         return s.hasChild ? "true" : "false";
     if (field == "favorite")

@@ -19,6 +19,7 @@ using platform::SqlConnection;
 using platform::SqlError;
 using platform::SqlParams;
 using platform::SqlResult;
+using platform::SqlRowAccess;
 using platform::SqlStatement;
 using platform::SqlValue;
 
@@ -226,6 +227,85 @@ private slots:
         QVERIFY(failed.error.code != 0);
         QVERIFY(outcomes.last().ok);
         QCOMPARE(outcomes.last().result.rows.value(0).value("n").integer, std::int64_t(1));
+        QCOMPARE(activity.outstanding(), 0);
+    }
+
+    // A sink takes a large result row by row, in order, with every value as it was stored;
+    // texts that repeat down a column come out as one shared string.
+    void sinkSeesEveryRowInOrder() {
+        Activity activity;
+        SqlConnection connection(activity);
+        connection.openAsync(m_path);
+        Outcomes outcomes;
+        outcomes.track(connection.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, room, title, payload)"));
+        // More rows than go over in one batch, and a long text that no batch boundary may cut.
+        outcomes.track(connection.execute(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+            "INSERT INTO t SELECT i, 'Room ' || (i % 3), 'Talk ' || i || ' über Qt', "
+            "CASE i % 4 WHEN 0 THEN NULL WHEN 1 THEN i * 0.5 WHEN 2 THEN x'00ff' ELSE printf('%.3000c', 'x') "
+            "END FROM n"));
+        struct Seen {
+            std::int64_t id;
+            QString room, title;
+            SqlValue payload;
+        };
+        std::vector<Seen> seen;
+        outcomes.track(
+            connection.execute("SELECT * FROM t ORDER BY id", {}, [&seen](const SqlRowAccess& row) {
+                seen.push_back({row.column("id").integer, row.column("room").text, row.column("title").text,
+                                row.column("payload")});
+            }));
+        QVERIFY(outcomes.waitForAll());
+        for (const Outcome& o : outcomes.list())
+            QVERIFY2(o.ok, qPrintable(o.error.message));
+
+        QCOMPARE(seen.size(), std::size_t(1000));
+        for (std::size_t k = 0; k < seen.size(); ++k) {
+            const auto i = static_cast<std::int64_t>(k + 1);
+            const Seen& row = seen[k];
+            QCOMPARE(row.id, i);
+            QCOMPARE(row.room, QStringLiteral("Room %1").arg(i % 3));
+            QCOMPARE(row.title, QStringLiteral("Talk %1 über Qt").arg(i));
+            switch (i % 4) {
+            case 0:
+                QVERIFY(row.payload.isNull());
+                break;
+            case 1:
+                QCOMPARE(row.payload.real, static_cast<double>(i) * 0.5);
+                break;
+            case 2:
+                QCOMPARE(row.payload.blob, QByteArray("\x00\xff", 2));
+                break;
+            default:
+                QCOMPARE(row.payload.text, QString(3000, 'x'));
+            }
+        }
+        QVERIFY(seen[0].room.isSharedWith(seen[999].room)); // rows 1 and 1000 are both in Room 1
+        QCOMPARE(activity.outstanding(), 0);
+    }
+
+    // A statement that fails after some of its rows have reached the sink reports the failure,
+    // and the connection goes on.
+    void sinkStatementFailingMidwayReportsTheFailure() {
+        Activity activity;
+        SqlConnection connection(activity);
+        connection.openAsync(m_path);
+        Outcomes outcomes;
+        int rows = 0;
+        // abs() of the smallest integer overflows: the 501st row fails.
+        outcomes.track(connection.execute(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+            "SELECT CASE WHEN i > 500 THEN abs(-9223372036854775807 - 1) ELSE i END AS v FROM n",
+            {}, [&rows](const SqlRowAccess&) { ++rows; }));
+        outcomes.track(connection.execute("SELECT 7 AS n"));
+        QVERIFY(outcomes.waitForAll());
+
+        QVERIFY(!outcomes.list().at(0).ok);
+        QVERIFY2(outcomes.list().at(0).error.message.contains("overflow"),
+                 qPrintable(outcomes.list().at(0).error.message));
+        QCOMPARE(rows, 500);
+        QVERIFY(outcomes.last().ok);
+        QCOMPARE(outcomes.last().result.rows.value(0).value("n").integer, std::int64_t(7));
         QCOMPARE(activity.outstanding(), 0);
     }
 

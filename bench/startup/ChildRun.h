@@ -4,10 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-// One run of a program to its exit: the wall time from just before the start to the reap, and
-// the peak resident memory that the kernel counted for the child.
+// One run of a program to its exit: the wall time from just before the start to the reap, the
+// time at which its first line of output arrived, and the peak resident memory that the kernel
+// counted for the child.
 struct ChildRun {
     double wallMs = 0;
+    double firstLineMs = -1; // -1 when it wrote nothing
     double peakMiB = 0;
     int exitCode = -1; // the signal number, negated, when a signal ended it
     QString problem;   // why it could not be run or measured

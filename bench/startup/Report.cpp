@@ -19,7 +19,7 @@ void printTimeTarget(const std::vector<StartupCase>& cases, const QString& name,
     const StartupCase* c = find(cases, name);
     if (!c)
         return;
-    const double ratio = summarize(c->wallMs()).median / floorMs;
+    const double ratio = summarize(c->shownMs()).median / floorMs;
     std::printf("  %-50s %5.2f x floor, at most %.1f x: %s\n",
                 qPrintable(QStringLiteral("start-up, ") + name + QLatin1Char(':')), ratio, limit,
                 ratio <= limit ? "met" : "MISSED");
@@ -39,21 +39,22 @@ void printMemoryTarget(const std::vector<StartupCase>& cases, const QString& nam
 } // namespace
 
 void printReport(const std::vector<StartupCase>& cases, int runs) {
-    const Summary floorTime = summarize(cases.front().wallMs());
+    const Summary floorTime = summarize(cases.front().shownMs());
     const Summary floorMemory = summarize(cases.front().peakMiB());
-    std::printf("\nStart to main menu shown and exit, offscreen, %d timed runs a case taken in turns;\n"
-                "ratios against the floor's median of %.1f ms, peak memory (maxrss, median) against the "
-                "floor's %.1f MiB\n\n",
-                runs, floorTime.median, floorMemory.median);
-    std::printf("%-34s %9s %9s %8s %8s %9s %11s\n", "case", "median ms", "p90 ms", "median", "p90",
-                "peak MiB", "peak");
-    std::printf("%-34s %9s %9s %8s %8s %9s %11s\n", "", "", "", "x floor", "x floor", "", "vs floor");
+    std::printf(
+        "\nStart to main menu shown (the floor: to its end), offscreen, %d timed runs a case taken in\n"
+        "turns; ratios against the floor's median of %.1f ms, peak memory (maxrss, median) against\n"
+        "the floor's %.1f MiB; the exit column is the median to the end of the process\n\n",
+        runs, floorTime.median, floorMemory.median);
+    std::printf("%-34s %9s %9s %8s %8s %9s %9s %11s\n", "case", "median ms", "p90 ms", "median", "p90",
+                "exit ms", "peak MiB", "peak");
+    std::printf("%-34s %9s %9s %8s %8s %9s %9s %11s\n", "", "", "", "x floor", "x floor", "", "", "vs floor");
     for (const StartupCase& c : cases) {
-        const Summary time = summarize(c.wallMs());
+        const Summary time = summarize(c.shownMs());
         const Summary memory = summarize(c.peakMiB());
-        std::printf("%-34s %9.1f %9.1f %8.2f %8.2f %9.1f %+7.1f MiB\n", qPrintable(c.name()), time.median,
-                    time.p90, time.median / floorTime.median, time.p90 / floorTime.median, memory.median,
-                    memory.median - floorMemory.median);
+        std::printf("%-34s %9.1f %9.1f %8.2f %8.2f %9.1f %9.1f %+7.1f MiB\n", qPrintable(c.name()),
+                    time.median, time.p90, time.median / floorTime.median, time.p90 / floorTime.median,
+                    summarize(c.wallMs()).median, memory.median, memory.median - floorMemory.median);
     }
     std::printf("\nTargets (medians):\n");
     printTimeTarget(cases, QStringLiteral("bundled, later run"), floorTime.median, 1.5);

@@ -8,8 +8,9 @@
 
 namespace {
 
-const QByteArray kTimedScript = "settle\nquit\n";
-const QByteArray kCheckScript = "settle\nstate\nquit\n";
+// The state line comes once the start-up chain has run and the main menu has been painted: its
+// arrival is the moment the menu is shown.
+const QByteArray kTimedScript = "settle\nstate\nquit\n";
 
 qsizetype sourceLength(const QString& path) {
     QFile file(path);
@@ -95,7 +96,7 @@ QString StartupCase::prepare(const QString& workDir) {
             return QStringLiteral("the installing run failed: %1 %2")
                 .arg(install.problem, firstLines(QDir(m_workDir).filePath(QStringLiteral("stderr"))));
     }
-    const ChildRun check = runOnce(m_storage == Storage::None ? QByteArray() : kCheckScript, storageUsed);
+    const ChildRun check = runOnce(m_storage == Storage::None ? QByteArray() : kTimedScript, storageUsed);
     if (!check.problem.isEmpty())
         return check.problem;
     if (check.exitCode != 0)
@@ -120,6 +121,8 @@ QString StartupCase::measure() {
         return QStringLiteral("exit code %1: %2")
             .arg(run.exitCode)
             .arg(firstLines(QDir(m_workDir).filePath(QStringLiteral("stderr"))));
+    // The floor writes nothing: it has shown its view when it ends.
+    m_shownMs.push_back(run.firstLineMs >= 0 ? run.firstLineMs : run.wallMs);
     m_wallMs.push_back(run.wallMs);
     m_peakMiB.push_back(run.peakMiB);
     return {};

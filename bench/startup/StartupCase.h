@@ -25,6 +25,8 @@ public:
     QString measure();
 
     const QString& name() const { return m_name; }
+    // From the start to the main menu shown (the floor: to its end), and to the exit.
+    const std::vector<double>& shownMs() const { return m_shownMs; }
     const std::vector<double>& wallMs() const { return m_wallMs; }
     const std::vector<double>& peakMiB() const { return m_peakMiB; }
     // What the checking run wrote to its standard error, if anything.
@@ -42,6 +44,7 @@ private:
     QString m_workDir;
     QString m_notes;
     int m_runCount = 0;
+    std::vector<double> m_shownMs;
     std::vector<double> m_wallMs;
     std::vector<double> m_peakMiB;
 };

@@ -1,6 +1,7 @@
-// Measures the app's start-up, from the start of its process to its main menu shown and the
-// exit after it, and its peak memory, against a floor measured in the same run: the least a
-// Qt widgets program does to show one painted view. Cases: the bundled programme and generated
+// Measures the app's start-up, from the start of its process to its main menu shown (the state
+// line that its driver writes once the menu is painted), and its peak memory, against a floor
+// measured in the same run: the least a Qt widgets program does to show one painted view, to
+// its end. The time to the app's exit is shown beside it. Cases: the bundled programme and generated
 // ones of 1,000 and 10,000 sessions, each on a first run (an empty storage folder, so the
 // databases are copied in) and a later run (the databases installed).
 //

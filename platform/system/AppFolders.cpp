@@ -4,8 +4,50 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+// Copies the whole of `from` into `to` in the kernel, without the bytes passing through the
+// app's memory; false when the file systems cannot do that here, before anything was written.
+bool copyInKernel(QFile& from, QFile& to, QString& problem) {
+    const int in = from.handle();
+    const int out = to.handle();
+    bool copiedAny = false;
+    for (;;) {
+        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0);
+        if (n > 0) {
+            copiedAny = true;
+            continue;
+        }
+        if (n == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (!copiedAny && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+            return false;
+        problem = QStringLiteral("cannot write %1: %2").arg(to.fileName(), qt_error_string(errno));
+        return true;
+    }
+}
+
+QString copyByChunks(QFile& from, QFile& to) {
+    while (!from.atEnd()) {
+        const QByteArray chunk = from.read(1 << 20);
+        if (chunk.isEmpty() && from.error() != QFile::NoError)
+            return QStringLiteral("cannot read %1: %2").arg(from.fileName(), from.errorString());
+        if (to.write(chunk) != chunk.size())
+            return QStringLiteral("cannot write %1: %2").arg(to.fileName(), to.errorString());
+    }
+    if (!to.flush())
+        return QStringLiteral("cannot write %1: %2").arg(to.fileName(), to.errorString());
+    return {};
+}
+
+} // namespace
 
 bool AppFolders::existsInStorage(const QString& name) const {
     return QFileInfo::exists(storagePath(name));
@@ -18,15 +60,11 @@ QString AppFolders::copyToStorage(const QString& name) const {
     QTemporaryFile part(storagePath(name + QStringLiteral(".XXXXXX.part")));
     if (!part.open())
         return QStringLiteral("cannot write in %1: %2").arg(m_storage, part.errorString());
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() && source.error() != QFile::NoError)
-            return QStringLiteral("cannot read %1: %2").arg(source.fileName(), source.errorString());
-        if (part.write(chunk) != chunk.size())
-            return QStringLiteral("cannot write %1: %2").arg(part.fileName(), part.errorString());
-    }
-    if (!part.flush())
-        return QStringLiteral("cannot write %1: %2").arg(part.fileName(), part.errorString());
+    QString problem;
+    if (!copyInKernel(source, part, problem))
+        problem = copyByChunks(source, part);
+    if (!problem.isEmpty())
+        return problem;
     part.setAutoRemove(false);
     part.close();
     if (!QFile::rename(part.fileName(), storagePath(name))) {

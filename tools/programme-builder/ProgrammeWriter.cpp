@@ -43,9 +43,11 @@ void bindValue(sqlite3_stmt* stmt, int index, const QJsonValue& value) {
     }
 }
 
+// The rows go in staged and then in the order of the app's load query, so that the load reads
+// the table front to back instead of hopping across it.
 template <std::size_t N>
 QString writeTable(const QString& path, const char* schema, const char* table,
-                   const char* const (&columns)[N], const QJsonArray& rows) {
+                   const char* const (&columns)[N], const char* loadOrder, const QJsonArray& rows) {
     const QString part = path + ".part";
     QFile::remove(part);
     sqlite3* db = nullptr;
@@ -60,7 +62,12 @@ QString writeTable(const QString& path, const char* schema, const char* table,
         return problem.isEmpty();
     };
     check(sqlite3_exec(db, schema, nullptr, nullptr, nullptr));
-    QString sql = QStringLiteral("INSERT INTO %1 (").arg(table);
+    // The staging table takes the columns' declared types, so values convert as they would
+    // going straight in.
+    check(sqlite3_exec(
+        db, QStringLiteral("CREATE TEMP TABLE staged AS SELECT * FROM %1 WHERE 0").arg(table).toUtf8(),
+        nullptr, nullptr, nullptr));
+    QString sql = QStringLiteral("INSERT INTO temp.staged (");
     QString marks;
     for (std::size_t i = 0; i < N; ++i) {
         sql += (i ? ", " : "") + QString::fromLatin1(columns[i]);
@@ -80,6 +87,12 @@ QString writeTable(const QString& path, const char* schema, const char* table,
         sqlite3_reset(stmt);
     }
     sqlite3_finalize(stmt);
+    if (problem.isEmpty())
+        check(sqlite3_exec(db,
+                           QStringLiteral("INSERT INTO %1 SELECT * FROM temp.staged ORDER BY %2")
+                               .arg(table, loadOrder)
+                               .toUtf8(),
+                           nullptr, nullptr, nullptr));
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
     sqlite3_close(db);
     if (!problem.isEmpty()) {
@@ -96,9 +109,9 @@ QString writeTable(const QString& path, const char* schema, const char* table,
 
 QString writeProgramme(const Programme& programme, const QString& outputDir) {
     QString problem = writeTable(outputDir + "/speakers.db", kSpeakersSchema, "speakers", kSpeakerColumns,
-                                 programme.speakers);
+                                 "speaker_firstname, speaker_lastname", programme.speakers);
     if (problem.isEmpty())
         problem = writeTable(outputDir + "/sessions.db", kSessionsSchema, "sessions", kSessionColumns,
-                             programme.sessions);
+                             "day, timestamp, room", programme.sessions);
     return problem;
 }

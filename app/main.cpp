@@ -3,6 +3,7 @@
 
 #include "ConferenceApp.h"
 #include "Device.h"
+#include "display/Fonts.h"
 #include "driver/ScriptDriver.h"
 #include "system/CommandLine.h"
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
 
     QApplication::setApplicationName(QStringLiteral("quillon-guide"));
     QApplication qapp(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("Droid Sans"), QStringLiteral("Open Sans"));
+    platform::substituteFonts();
     // Reading the system's font configuration takes a good part of start-up; a thread does it
     // while the app builds its first screen and opens its databases.
     const std::unique_ptr<QThread> fontWarmUp(

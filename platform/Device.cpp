@@ -28,7 +28,8 @@ std::unique_ptr<NetworkInfo> makeNetwork(const DeviceOptions& options) {
 } // namespace
 
 Device::Device(const DeviceOptions& options)
-    : m_pictures(options.folders.packagePath(QStringLiteral("pictures")))
+    : m_pictures(options.folders.packagePath(QStringLiteral("pictures")),
+                 options.folders.packagePath(QStringLiteral("prerendered")))
     , m_layouts(options.folders.packagePath(QStringLiteral("layouts")), m_pictures)
     , m_stage(options.screen)
     , m_view(m_stage)

@@ -8,12 +8,12 @@
 #include "ConferenceApp.h"
 #include "Device.h"
 #include "ProgrammeWriter.h"
+#include "display/Fonts.h"
 #include "time/VirtualClock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFont>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -63,7 +63,8 @@ bool writePackage(const QString& dir) {
         return false;
     const QString built = QStringLiteral(QUILLON_PACKAGE_DIR);
     return QFile::link(built + "/layouts", dir + "/layouts") &&
-           QFile::link(built + "/pictures", dir + "/pictures");
+           QFile::link(built + "/pictures", dir + "/pictures") &&
+           QFile::link(built + "/prerendered", dir + "/prerendered");
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -91,7 +92,7 @@ void settle(platform::Device& device) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("Droid Sans"), QStringLiteral("Open Sans"));
+    platform::substituteFonts();
     QTemporaryDir package;
     QTemporaryDir storage;
     if (!writePackage(package.path())) {

@@ -29,7 +29,8 @@ QString makeGeneratedPackage(const QString& generator, const QString& builder, c
     if (!problem.isEmpty())
         return problem;
     // Only the programme differs from the bundled package; the layouts and pictures are shared.
-    for (const QString& name : {QStringLiteral("layouts"), QStringLiteral("pictures")}) {
+    for (const QString& name :
+         {QStringLiteral("layouts"), QStringLiteral("pictures"), QStringLiteral("prerendered")}) {
         if (!QFile::link(QDir(bundledPackage).filePath(name), QDir(package).filePath(name)))
             return QStringLiteral("cannot link %1 into %2").arg(name, package);
     }

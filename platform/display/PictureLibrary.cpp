@@ -1,22 +1,39 @@
 #include "display/PictureLibrary.h"
 
-#include "display/OpaqueImage.h"
+#include "display/PictureRaster.h"
 
 #include <QFileInfo>
 #include <QImage>
-#include <QPainter>
 #include <QSvgRenderer>
 
 namespace platform {
 
 struct PictureLibrary::Source {
+    QString path;
+    bool isSvg = false;
+    // Parsed on first need: a picture shown only at its prerendered size never is.
+    bool svgParsed = false;
     std::unique_ptr<QSvgRenderer> svg;
     QImage image;
     QSizeF size;
+    // The pixel file of the natural size, when its header is sound.
+    QString pixelsPath;
+    QSize pixelsSize;
+
+    QSvgRenderer* parsedSvg() {
+        if (isSvg && !svgParsed) {
+            svgParsed = true;
+            auto renderer = std::make_unique<QSvgRenderer>(path);
+            if (renderer->isValid())
+                svg = std::move(renderer);
+        }
+        return svg.get();
+    }
 };
 
-PictureLibrary::PictureLibrary(QString picturesDir)
-    : m_dir(std::move(picturesDir)) {}
+PictureLibrary::PictureLibrary(QString picturesDir, QString prerenderedDir)
+    : m_dir(std::move(picturesDir))
+    , m_prerenderedDir(std::move(prerenderedDir)) {}
 
 PictureLibrary::~PictureLibrary() = default;
 
@@ -29,21 +46,39 @@ PictureLibrary::Source* PictureLibrary::source(const QString& picture) {
     if (it != m_sources.end())
         return it->get();
     auto src = std::make_shared<Source>();
-    const QString path = m_dir + '/' + picture;
-    if (picture.endsWith(".svg", Qt::CaseInsensitive)) {
-        auto renderer = std::make_unique<QSvgRenderer>(path);
-        if (renderer->isValid()) {
-            src->size = renderer->defaultSize();
-            src->svg = std::move(renderer);
-        }
-    } else if (src->image.load(path)) {
-        src->size = src->image.size();
+    src->path = m_dir + '/' + picture;
+    src->isSvg = picture.endsWith(".svg", Qt::CaseInsensitive);
+    if (src->isSvg && !m_prerenderedDir.isEmpty()) {
+        src->pixelsPath = m_prerenderedDir + '/' + picture + QStringLiteral(".pixels");
+        src->pixelsSize = readPixelsSize(src->pixelsPath);
     }
+    if (!src->pixelsSize.isEmpty())
+        src->size = src->pixelsSize;
+    else if (QSvgRenderer* svg = src->parsedSvg())
+        src->size = svg->defaultSize();
+    else if (!src->isSvg && src->image.load(src->path))
+        src->size = src->image.size();
     return m_sources.insert(picture, src)->get();
 }
 
 QSizeF PictureLibrary::naturalSize(const QString& picture) {
     return source(picture)->size;
+}
+
+QImage PictureLibrary::draw(Source& src, QSize size) {
+    if (size.isEmpty())
+        return {};
+    if (size == src.pixelsSize) {
+        QImage pixels = readPixels(src.pixelsPath);
+        // A file damaged or replaced since its header was read is drawn from the SVG instead.
+        if (pixels.size() == size)
+            return pixels;
+    }
+    if (QSvgRenderer* svg = src.parsedSvg())
+        return rasterise(*svg, size);
+    if (!src.image.isNull())
+        return rasterise(src.image, size);
+    return {};
 }
 
 const QPixmap& PictureLibrary::pixmap(const QString& picture, QSize size) {
@@ -52,24 +87,8 @@ const QPixmap& PictureLibrary::pixmap(const QString& picture, QSize size) {
     auto it = m_pixmaps.find(key);
     if (it != m_pixmaps.end())
         return *it;
-    QPixmap pm;
-    Source* src = source(picture);
-    if (!size.isEmpty() && (src->svg || !src->image.isNull())) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            if (src->svg)
-                src->svg->render(&p, QRectF(QPointF(0, 0), size));
-            else
-                p.drawImage(QRectF(QPointF(0, 0), size), src->image);
-        }
-        dropOpaqueAlpha(image);
-        pm = QPixmap::fromImage(std::move(image));
-    }
-    return *m_pixmaps.insert(key, pm);
+    QImage image = draw(*source(picture), size);
+    return *m_pixmaps.insert(key, image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image)));
 }
 
 } // namespace platform

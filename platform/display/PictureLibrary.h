@@ -10,10 +10,13 @@ class QSvgRenderer;
 namespace platform {
 
 // Pictures of the app package, decoded once and rasterised once per size, shared by every
-// element that shows them.
+// element that shows them. The build draws every SVG picture at its natural size into a raw
+// pixel file under the prerendered folder; at that size the picture is read from there and its
+// SVG is never parsed. Any other size, or a missing or damaged pixel file, draws the SVG.
 class PictureLibrary {
 public:
-    explicit PictureLibrary(QString picturesDir);
+    // Without a prerendered folder (empty or missing) every picture is drawn from its own file.
+    explicit PictureLibrary(QString picturesDir, QString prerenderedDir = {});
     ~PictureLibrary();
 
     // Natural size of the picture, or an empty size when it cannot be read.
@@ -25,8 +28,10 @@ public:
 private:
     struct Source;
     Source* source(const QString& picture);
+    QImage draw(Source& src, QSize size);
 
     QString m_dir;
+    QString m_prerenderedDir;
     QHash<QString, std::shared_ptr<Source>> m_sources;
     QHash<QString, QPixmap> m_pixmaps;
 };

@@ -26,6 +26,7 @@ void FixturePackage::linkAssets() {
     const QString bundled = qEnvironmentVariable("QUILLON_PACKAGE");
     QFile::link(bundled + "/layouts", m_dir.filePath("layouts"));
     QFile::link(bundled + "/pictures", m_dir.filePath("pictures"));
+    QFile::link(bundled + "/prerendered", m_dir.filePath("prerendered"));
 }
 
 QString execSql(const QString& databaseFile, const QString& sql) {

@@ -137,6 +137,20 @@ private slots:
         QTest::newRow("no folders") << QStringList() << QByteArray();
         QTest::newRow("missing pictures folder") << QStringList{"missing", "out"} << QByteArray();
         QTest::newRow("unreadable picture") << QStringList{"pictures", "out"} << QByteArray("<svg width=");
+        QTest::newRow("missing named folder")
+            << QStringList{"pictures", "out", "nowhere"} << QByteArray(translucentSvg).replace("%1", "#000");
+    }
+
+    void namedFoldersAloneAreDrawn() {
+        QTemporaryDir dir;
+        for (const char* picture :
+             {"pictures/menu/a.svg", "pictures/menu/deeper/b.svg", "pictures/photos/c.svg"})
+            write(dir.filePath(picture), QByteArray(translucentSvg).replace("%1", "#000"));
+        const ToolRun run = runPrerenderer(dir.path(), {"pictures", "out", "menu"});
+        QVERIFY2(run.succeeded, run.errors.constData());
+        QVERIFY(QFile::exists(dir.filePath("out/menu/a.svg.pixels")));
+        QVERIFY(QFile::exists(dir.filePath("out/menu/deeper/b.svg.pixels")));
+        QVERIFY(!QFile::exists(dir.filePath("out/photos/c.svg.pixels")));
     }
 
     void badInputIsOneLineAndAFailure() {

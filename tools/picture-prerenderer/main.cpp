@@ -1,8 +1,9 @@
-// Draws every SVG picture of the app package ahead of time, at its natural size and with the
-// app's fonts, into a raw pixel file that the app reads at start instead of parsing and drawing
-// the SVG: "menu/schedule_1.svg" becomes OUT_DIR/menu/schedule_1.svg.pixels.
+// Draws the SVG pictures of the app package ahead of time, at their natural size and with the
+// app's fonts, into raw pixel files that the app reads instead of parsing and drawing the SVG:
+// "menu/schedule_1.svg" becomes OUT_DIR/menu/schedule_1.svg.pixels. Without FOLDERs it draws
+// every picture; with them, only the pictures in those folders of PICTURES_DIR.
 //
-// usage: quillon-picture-prerenderer PICTURES_DIR OUT_DIR
+// usage: quillon-picture-prerenderer PICTURES_DIR OUT_DIR [FOLDER...]
 
 #include "display/Fonts.h"
 #include "display/PictureRaster.h"
@@ -46,8 +47,8 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.svg*=false"));
     platform::substituteFonts();
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 3) {
-        std::fputs("usage: quillon-picture-prerenderer PICTURES_DIR OUT_DIR\n", stderr);
+    if (args.size() < 3) {
+        std::fputs("usage: quillon-picture-prerenderer PICTURES_DIR OUT_DIR [FOLDER...]\n", stderr);
         return 2;
     }
     // Absolute, so that the paths found under it are relative to it alone.
@@ -57,13 +58,19 @@ int main(int argc, char** argv) {
     const QDir out(args.at(2));
     if (!QDir().mkpath(out.path()))
         return fail(QStringLiteral("cannot make the folder %1").arg(out.path()));
-    QDirIterator it(pictures.path(), {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString svgPath = it.next();
-        const QString problem =
-            prerender(svgPath, out.filePath(pictures.relativeFilePath(svgPath) + QStringLiteral(".pixels")));
-        if (!problem.isEmpty())
-            return fail(problem);
+    const QStringList folders = args.size() > 3 ? args.mid(3) : QStringList{QStringLiteral(".")};
+    for (const QString& folder : folders) {
+        if (!QFileInfo(pictures.filePath(folder)).isDir())
+            return fail(QStringLiteral("%1 is not a folder").arg(pictures.filePath(folder)));
+        QDirIterator it(pictures.filePath(folder), {QStringLiteral("*.svg")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString svgPath = QDir::cleanPath(it.next());
+            const QString problem = prerender(
+                svgPath, out.filePath(pictures.relativeFilePath(svgPath) + QStringLiteral(".pixels")));
+            if (!problem.isEmpty())
+                return fail(problem);
+        }
     }
     return 0;
 }

@@ -94,6 +94,9 @@ QString writeTable(const QString& path, const char* schema, const char* table,
                                .toUtf8(),
                            nullptr, nullptr, nullptr));
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    // The app runs its copies with a write-ahead log: shipped in that mode, a copy is ready at
+    // its first opening instead of being converted, with the file synced, on the first run.
+    check(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr));
     sqlite3_close(db);
     if (!problem.isEmpty()) {
         QFile::remove(part);

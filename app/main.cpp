@@ -3,6 +3,7 @@
 
 #include "ConferenceApp.h"
 #include "Device.h"
+#include "display/FontWarmUp.h"
 #include "display/Fonts.h"
 #include "driver/ScriptDriver.h"
 #include "system/CommandLine.h"
@@ -11,11 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontMetrics>
 #include <QStandardPaths>
 #include <QTextStream>
-#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -81,11 +79,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("quillon-guide"));
     QApplication qapp(argc, argv);
     platform::substituteFonts();
-    // Reading the system's font configuration takes a good part of start-up; a thread does it
-    // while the app builds its first screen and opens its databases.
-    const std::unique_ptr<QThread> fontWarmUp(
-        QThread::create([] { QFontMetrics(QFont(QStringLiteral("Droid Sans"))).height(); }));
-    fontWarmUp->start();
+    platform::FontWarmUp fonts;
 
     const QString packageDir = cl->packageDir.isEmpty()
                                    ? defaultPackageDir(QApplication::applicationDirPath())
@@ -117,12 +111,9 @@ int main(int argc, char** argv) {
     ConferenceApp app(device.services());
     app.start();
     device.view().setWindowTitle(QStringLiteral("Quillon 2012"));
-    device.view().show();
-    if (!driven) {
-        const int status = QApplication::exec();
-        fontWarmUp->wait();
-        return status;
-    }
+    fonts.whenReady(device.activity(), [&device] { device.view().show(); });
+    if (!driven)
+        return QApplication::exec();
 
     QTextStream out(stdout);
     platform::ScriptDriver driver(device.stage(), device.view(), *device.virtualClock(), device.activity(),
@@ -130,7 +121,5 @@ int main(int argc, char** argv) {
     device.onExit([&driver] { driver.appExited(); });
     device.onOpenUri([&driver](const QString& uri, const QString& target) { driver.openUri(uri, target); });
     QTextStream script(&scriptFile);
-    const int status = driver.run(script);
-    fontWarmUp->wait();
-    return status;
+    return driver.run(script);
 }

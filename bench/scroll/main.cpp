@@ -1,7 +1,8 @@
 // How smoothly a long day scrolls: a day of 300 sessions at 480 x 800, offscreen. A drag of 60
 // moves and the 1 s glide that follows, each frame handled and painted, against painting the
 // same screen without its list in the same run; the cost of one touch move alone; and the cost
-// of building the 300-row day (entering the screen, changing the day).
+// of building the 300-row day (entering the screen, changing the day). The frames are measured
+// in five trials, of which the median is reported.
 //
 // usage: bench-scroll
 
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int kSessions = 300;
+constexpr int kTrials = 5;
 
 QJsonArray day(const QString& name, int date, int firstId) {
     const char* tracks[] = {"Keynote", "Business", "Design", "Development", "General", "Hands-On", "Mobile"};
@@ -79,6 +81,12 @@ template <typename F> double micros(F&& f) {
     f();
     return static_cast<double>(t.nsecsElapsed()) / 1000.0;
 }
+
+struct Trial {
+    std::vector<double> empty;
+    std::vector<double> frames;
+    double tailRatio() const { return percentile(frames, 0.99) / percentile(empty, 0.5); }
+};
 
 void settle(platform::Device& device) {
     QElapsedTimer limit;
@@ -147,42 +155,55 @@ int main(int argc, char** argv) {
     app.showScreen(QStringLiteral("schedule"));
     paint();
 
-    // Four rounds, each of floor frames (the same screen without its list, fully repainted) and
-    // of a drag of 60 moves with the glide that follows, down the list and back up, so that
-    // the two are measured in the same conditions.
+    // A trial is four rounds, each of floor frames (the same screen without its list, fully
+    // repainted) and of a drag of 60 moves with the glide that follows, down the list and back
+    // up, so that the two are measured in the same conditions. Trials are repeated and the
+    // median trial is reported: a burst of load on the machine then spoils one trial's tail,
+    // not the figure, while a slow frame of the app's own shows in every trial.
     platform::Element* list = app.element(QStringLiteral("sessionList_mc"));
-    std::vector<double> empty;
-    std::vector<double> frames;
-    for (int round = 0; round < 4; ++round) {
-        list->hide();
-        for (int i = 0; i < 30; ++i) {
-            empty.push_back(micros(paint));
+    auto trial = [&] {
+        Trial t;
+        for (int round = 0; round < 4; ++round) {
+            list->hide();
+            for (int i = 0; i < 30; ++i) {
+                t.empty.push_back(micros(paint));
+                idle();
+            }
+            list->show();
+            paint();
             idle();
+            const double step = round % 2 == 0 ? -8 : 8;
+            double y = round % 2 == 0 ? 700 : 250;
+            stage.touchBegin(0, QPointF(240, y));
+            for (int i = 0; i < 60; ++i) {
+                clock.advance(8);
+                y += step;
+                t.frames.push_back(micros([&] {
+                    stage.touchMove(0, QPointF(240, y));
+                    handle();
+                }));
+                idle();
+            }
+            stage.touchEnd(0, QPointF(240, y));
+            for (int i = 0; i < 63; ++i) {
+                t.frames.push_back(micros([&] {
+                    clock.advance(16);
+                    handle();
+                }));
+                idle();
+            }
         }
-        list->show();
-        paint();
-        idle();
-        const double step = round % 2 == 0 ? -8 : 8;
-        double y = round % 2 == 0 ? 700 : 250;
-        stage.touchBegin(0, QPointF(240, y));
-        for (int i = 0; i < 60; ++i) {
-            clock.advance(8);
-            y += step;
-            frames.push_back(micros([&] {
-                stage.touchMove(0, QPointF(240, y));
-                handle();
-            }));
-            idle();
-        }
-        stage.touchEnd(0, QPointF(240, y));
-        for (int i = 0; i < 63; ++i) {
-            frames.push_back(micros([&] {
-                clock.advance(16);
-                handle();
-            }));
-            idle();
-        }
-    }
+        return t;
+    };
+    std::vector<Trial> trials;
+    for (int i = 0; i < kTrials; ++i)
+        trials.push_back(trial());
+    // Ordered by the tail's ratio to the floor; the middle one is reported.
+    std::sort(trials.begin(), trials.end(),
+              [](const Trial& a, const Trial& b) { return a.tailRatio() < b.tailRatio(); });
+    const Trial& median = trials[trials.size() / 2];
+    const std::vector<double>& empty = median.empty;
+    const std::vector<double>& frames = median.frames;
 
     // A touch move alone, without its paint.
     std::vector<double> moves;
@@ -200,6 +221,10 @@ int main(int argc, char** argv) {
                 percentile(frames, 0.5) / floor);
     std::printf("                                  p99    %8.1f  (%.2f x floor)\n", percentile(frames, 0.99),
                 percentile(frames, 0.99) / floor);
+    std::printf("  p99 / floor of the %d trials:  ", kTrials);
+    for (const Trial& t : trials)
+        std::printf(" %.2f", t.tailRatio());
+    std::printf(" (the middle one is shown above)\n");
     std::printf("  touch move alone:               median %8.1f  p99 %.1f\n", percentile(moves, 0.5),
                 percentile(moves, 0.99));
     std::printf("  building the day, entry:        median %8.1f  max %.1f\n", percentile(entries, 0.5),

@@ -4,6 +4,7 @@
 #include "SessionRows.h"
 #include "app/ConferenceApp.h"
 #include "display/Layouts.h"
+#include "display/Stage.h"
 #include "scrolling/KineticScroller.h"
 
 using platform::Element;
@@ -49,6 +50,7 @@ void ScheduleScreen::displaySessions() {
     // The list is a cached picture before its rows go in: they are drawn into it, once, and
     // never enter the scene one by one.
     list->setCachedAsPicture(true);
+    list->setOnGround(m_app.services.stage.background());
     // The list shows below the day header only; what scrolls under the header is not drawn.
     list->setVisibleWindow(QRectF(0, kListTop, m_app.theAppWidth, m_app.theAppHeight - kListTop));
     for (std::size_t i = 0; i < sessions.size(); ++i) {

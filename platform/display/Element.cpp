@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -191,6 +192,24 @@ void Element::setCachedAsPicture(bool cached) {
         restack(0);
     }
     update();
+}
+
+void Element::setOnGround(const QColor& ground) {
+    m_ground = ground;
+    if (m_tiles)
+        m_tiles->invalidate();
+    update();
+}
+
+QRect Element::groundCover() const {
+    if (!m_tiles || !m_ground.isValid() || !isVisible() || effectiveOpacity() < 1.0)
+        return {};
+    const QRectF shown = mapRectToScene(boundingRect());
+    // Only whole pixels that the picture covers entirely.
+    const QPoint topLeft(static_cast<int>(std::ceil(shown.left())), static_cast<int>(std::ceil(shown.top())));
+    const QPoint bottomRight(static_cast<int>(std::floor(shown.right())) - 1,
+                             static_cast<int>(std::floor(shown.bottom())) - 1);
+    return QRect(topLeft, bottomRight);
 }
 
 void Element::listen(InputKind kind, const QString& key, TouchHandler handler) {

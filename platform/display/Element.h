@@ -2,6 +2,7 @@
 
 #include "input/TouchEvent.h"
 
+#include <QColor>
 #include <QGraphicsObject>
 #include <QPointer>
 #include <functional>
@@ -68,6 +69,15 @@ public:
     // what lies outside is neither drawn nor repainted when the element moves.
     void setVisibleWindow(const QRectF& inParent);
     bool isCachedAsPicture() const { return m_tiles != nullptr; }
+    // Declares that a cached element lies on the plain ground of the given colour, with nothing
+    // under it: its picture then takes in the ground, and the view need not fill the ground
+    // where the element is shown, which halves the pixels that a frame of a scrolling list
+    // writes.
+    void setOnGround(const QColor& ground);
+    const QColor& ground() const { return m_ground; }
+    // Where, in the scene, the element paints every pixel itself: its shown picture when it lies
+    // on the ground, is shown and is not faded; empty otherwise.
+    QRect groundCover() const;
 
     // Listeners are keyed by handler name so that attaching the same handler twice replaces it.
     void listen(InputKind kind, const QString& key, TouchHandler handler);
@@ -125,6 +135,7 @@ private:
     std::vector<std::pair<QString, int>> m_attributes;
     TileCache* m_tiles = nullptr;
     QRectF m_window;
+    QColor m_ground;
 };
 
 } // namespace platform

@@ -53,7 +53,7 @@ const TileCache::Tile& TileCache::tile(int row, double left, double right) {
     const QRectF b = bounds();
     const QRectF band(left, b.top() + row * kTileHeight, right - left, kTileHeight);
     QImage image(static_cast<int>(std::ceil(band.width())), kTileHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    image.fill(m_owner.ground().isValid() ? m_owner.ground() : QColor(Qt::transparent));
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);

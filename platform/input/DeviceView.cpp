@@ -1,11 +1,13 @@
 #include "input/DeviceView.h"
 
+#include "display/Element.h"
 #include "display/Stage.h"
 #include "input/KeyEvent.h"
 
 #include <QKeyEvent>
 #include <QMetaEnum>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QTouchEvent>
 
@@ -50,6 +52,16 @@ DeviceView::DeviceView(Stage& stage)
         setSceneRect(QRectF(QPointF(0, 0), size));
     });
     setSceneRect(QRectF(QPointF(0, 0), stage.layoutSize()));
+}
+
+void DeviceView::drawBackground(QPainter* painter, const QRectF& rect) {
+    QRegion ground(rect.toAlignedRect());
+    for (const QGraphicsItem* item : scene()->items(rect, Qt::IntersectsItemBoundingRect)) {
+        if (const auto* element = dynamic_cast<const Element*>(item))
+            ground -= element->groundCover();
+    }
+    for (const QRect& r : ground)
+        painter->fillRect(r, backgroundBrush());
 }
 
 const QPointingDevice* DeviceView::scriptedTouchScreen() {

@@ -21,6 +21,8 @@ public:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    // Fills the ground, except where an element on the ground paints every pixel itself.
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

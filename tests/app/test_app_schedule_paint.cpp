@@ -1,0 +1,90 @@
+// The window paints the schedule's list as the scene does: the list takes in the ground under
+// its rows and the window leaves the ground to it there, so a frame writes each pixel once.
+// Wherever the list is (at the top, moved along, past its last row, on a day of two rows), the
+// window must show exactly what rendering the scene shows.
+
+#include "ConferenceApp.h"
+#include "Device.h"
+#include "FixturePackage.h"
+#include "display/Element.h"
+#include "display/Stage.h"
+
+#include <QElapsedTimer>
+#include <QGraphicsView>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QJsonObject session(int id, const QString& day, int minute) {
+    return {{"sessionID", id},
+            {"day", day},
+            {"time", "10:00 AM to 11:00 AM"},
+            {"timestamp", QString("2012-04-16 10:%1:00").arg(minute, 2, 10, QChar('0'))},
+            {"title", QString("Session %1").arg(id)},
+            {"speakerID", ""},
+            {"trackName", minute % 2 ? "Mobile" : "Design"},
+            {"room", "Lab B"},
+            {"hasChild", "TRUE"},
+            {"details", "<p>About.</p>"}};
+}
+
+QImage windowPixels(platform::Device& device) {
+    return device.view().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage scenePixels(platform::Device& device) {
+    return device.stage().grab().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class SchedulePaintTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowShowsWhatTheSceneShows() {
+        QJsonArray sessions;
+        for (int i = 0; i < 9; ++i)
+            sessions.append(session(100 + i, "Monday", i));
+        sessions.append(session(200, "Tuesday", 0));
+        sessions.append(session(201, "Tuesday", 1));
+        FixturePackage package({}, sessions);
+        QTemporaryDir storage;
+        platform::Device device({{480, 800},
+                                 platform::AppFolders(package.path(), storage.path()),
+                                 {},
+                                 QStringLiteral("none"),
+                                 QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
+                                 true});
+        QVERIFY(device.loadLayouts().isEmpty());
+        ConferenceApp app(device.services());
+        app.start();
+        device.view().show();
+        QElapsedTimer limit;
+        limit.start();
+        while (app.screenID != QLatin1String("main") && limit.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCOMPARE(app.data.mondayData.size(), std::size_t(9));
+
+        app.currentDay = 1;
+        app.showScreen(QStringLiteral("schedule"));
+        platform::Element* list = app.element(QStringLiteral("sessionList_mc"));
+        QVERIFY(list);
+        for (const double y : {180.0, 83.0, -150.5, -420.0}) {
+            list->setY(y);
+            QCoreApplication::processEvents();
+            QVERIFY2(windowPixels(device) == scenePixels(device),
+                     qPrintable(QStringLiteral("list at %1").arg(y)));
+        }
+
+        app.currentDay = 2;
+        app.showScreen(QStringLiteral("schedule"));
+        QCoreApplication::processEvents();
+        QVERIFY2(windowPixels(device) == scenePixels(device), "a day of two rows");
+    }
+};
+
+QTEST_MAIN(SchedulePaintTest)
+#include "test_app_schedule_paint.moc"

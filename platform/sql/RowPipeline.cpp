@@ -158,7 +158,7 @@ void RowPipeline::add(sqlite3_stmt* stmt) {
     batch.values.resize(first + static_cast<std::size_t>(batch.columns));
     for (int i = 0; i < batch.columns; ++i)
         copyColumn(stmt, i, batch.values[first + static_cast<std::size_t>(i)], batch.bytes);
-    if (++m_filling->rows == kBatchRows) {
+    if (++batch.rows == kBatchRows) {
         hand(std::move(m_filling));
         m_filling = freshBatch();
     }

@@ -130,8 +130,6 @@ bool SqlWorker::open(const QString& path, SqlError& error) {
     return true;
 }
 
-namespace {} // namespace
-
 bool SqlWorker::run(const QString& text, const SqlParams& params, const SqlRowSink& sink, SqlResult& result,
                     SqlError& error) {
     if (!m_db) {

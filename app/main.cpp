@@ -6,15 +6,16 @@
 #include "display/FontWarmUp.h"
 #include "display/Fonts.h"
 #include "driver/ScriptDriver.h"
+#include "driver/ScriptLines.h"
 #include "system/CommandLine.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -31,13 +32,6 @@ QString defaultPackageDir(const QString& binaryDir) {
     if (QFileInfo(installed).isDir())
         return QDir::cleanPath(installed);
     return QStringLiteral(QUILLON_BUILD_PACKAGE_DIR);
-}
-
-bool openScript(QFile& file, const QString& name) {
-    if (name == "-")
-        return file.open(stdin, QIODevice::ReadOnly);
-    file.setFileName(name);
-    return file.open(QIODevice::ReadOnly);
 }
 
 } // namespace
@@ -95,10 +89,13 @@ int main(int argc, char** argv) {
         fail(problem);
         return 2;
     }
-    QFile scriptFile;
-    if (driven && !openScript(scriptFile, cl->script)) {
-        fail(QStringLiteral("cannot read the script %1: %2").arg(cl->script, scriptFile.errorString()));
-        return 2;
+    std::optional<platform::ScriptLines> script;
+    if (driven) {
+        script.emplace(cl->script);
+        if (!script->problem().isEmpty()) {
+            fail(QStringLiteral("cannot read the script %1: %2").arg(cl->script, script->problem()));
+            return 2;
+        }
     }
 
     platform::Device device({cl->screen, folders, settings, cl->network, cl->now, driven});
@@ -120,6 +117,5 @@ int main(int argc, char** argv) {
                                   app, out);
     device.onExit([&driver] { driver.appExited(); });
     device.onOpenUri([&driver](const QString& uri, const QString& target) { driver.openUri(uri, target); });
-    QTextStream script(&scriptFile);
-    return driver.run(script);
+    return driver.run(*script);
 }

@@ -2,6 +2,7 @@
 
 #include "display/Stage.h"
 #include "driver/AppIntrospection.h"
+#include "driver/ScriptLines.h"
 #include "driver/TreeDump.h"
 #include "input/DeviceView.h"
 #include "system/Activity.h"
@@ -72,10 +73,10 @@ void ScriptDriver::openUri(const QString& uri, const QString& target) {
            {"target", target.isNull() ? QJsonValue() : QJsonValue(target)}});
 }
 
-int ScriptDriver::run(QTextStream& script) {
+int ScriptDriver::run(ScriptLines& script) {
     int lineNumber = 0;
-    while (!script.atEnd()) {
-        const QString line = script.readLine();
+    QString line;
+    while (script.next(line)) {
         ++lineNumber;
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith('#'))

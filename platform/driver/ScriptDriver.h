@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class ScriptLines;
+
 class Activity;
 class AppIntrospection;
 class DeviceView;
@@ -23,7 +25,7 @@ public:
 
     // Runs until the script ends (0), `quit` (0), the app ends itself (0, after printing the
     // exit event) or a bad line (2, after printing the error).
-    int run(QTextStream& script);
+    int run(ScriptLines& script);
 
     // Called when the app ends itself, or hands a URI to the system.
     void appExited() { m_exited = true; }

@@ -10,8 +10,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -258,6 +262,38 @@ private slots:
         QCOMPARE(r.lines.last().value("line").toInt(), line);
         QVERIFY(!r.lines.last().value("error").toString().isEmpty());
         QVERIFY(r.states().isEmpty());
+    }
+
+    // A script that another program writes as it goes, through a named pipe: the driver waits
+    // for each next line rather than taking a pause for the end of the script.
+    void scriptFromAPipeWaitsForItsNextLine() {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath("commands");
+        QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QProcess app;
+        app.start(qEnvironmentVariable("QUILLON_APP"),
+                  {"--script", pipe, "--storage", dir.filePath("storage"), "--package",
+                   qEnvironmentVariable("QUILLON_PACKAGE"), "--network", "none", "--now",
+                   "2012-04-16T09:30:00"});
+        QVERIFY(app.waitForStarted());
+        // Reading and writing: opening never waits for the app, and the app never meets the end.
+        const int fd = open(QFile::encodeName(pipe).constData(), O_RDWR);
+        QVERIFY(fd >= 0);
+        auto send = [fd](const QByteArray& lines) {
+            return write(fd, lines.constData(), static_cast<std::size_t>(lines.size())) == lines.size();
+        };
+        QVERIFY(send("settle\nstate\n"));
+        QByteArray output;
+        while (!output.contains("\"counts\"") && app.state() == QProcess::Running &&
+               app.waitForReadyRead(20000))
+            output += app.readAllStandardOutput();
+        QVERIFY2(output.contains("\"counts\""), output.constData());
+        QVERIFY(send("state\nquit\n"));
+        QVERIFY(app.waitForFinished(20000));
+        close(fd);
+        output += app.readAllStandardOutput();
+        QCOMPARE(app.exitCode(), 0);
+        QCOMPARE(output.count("\"counts\""), 2);
     }
 
     void screenshotIsTheWholeDisplay() {

@@ -3,8 +3,6 @@
 #include "RowConversion.h"
 #include "Services.h"
 
-#include <optional>
-
 using platform::SqlError;
 using platform::SqlResult;
 using platform::SqlStatement;
@@ -101,15 +99,11 @@ void ConferenceDatabase::openSessionFailure(const SqlError& error) {
 void ConferenceDatabase::loadSpeakerData() {
     m_hooks.statusText(QStringLiteral("Loading Data..."));
     // Rows become records away from the event thread, while the connection reads the next
-    // ones; the result brings the records over. Each sink finds its columns at its first row.
+    // ones; the result brings the records over.
     auto loaded = std::make_shared<std::vector<SpeakerVO>>();
     SqlStatement* stmt = speakerDBConn.execute(
         QStringLiteral("SELECT * FROM speakers ORDER BY speaker_firstname,speaker_lastname"), {},
-        [loaded, columns = std::optional<SpeakerColumns>()](const platform::SqlRowAccess& row) mutable {
-            if (!columns)
-                columns.emplace(row);
-            loaded->push_back(speakerFromRow(row, *columns));
-        });
+        appendRecords(loaded, &speakerFromRow));
     selectStmt = stmt;
     QObject::connect(stmt, &SqlStatement::result, stmt,
                      [this, loaded](const SqlResult&) { getSpeakerResult(*loaded); });
@@ -131,13 +125,8 @@ void ConferenceDatabase::selectSpeakerError(const SqlError& error) {
 
 void ConferenceDatabase::loadSessionData() {
     auto loaded = std::make_shared<std::vector<SessionVO>>();
-    SqlStatement* stmt = sessionDBConn.execute(
-        QString::fromLatin1(kDayQueries[loadIndex]), {},
-        [loaded, columns = std::optional<SessionColumns>()](const platform::SqlRowAccess& row) mutable {
-            if (!columns)
-                columns.emplace(row);
-            loaded->push_back(sessionFromRow(row, *columns));
-        });
+    SqlStatement* stmt = sessionDBConn.execute(QString::fromLatin1(kDayQueries[loadIndex]), {},
+                                               appendRecords(loaded, &sessionFromRow));
     selectStmt = stmt;
     QObject::connect(stmt, &SqlStatement::result, stmt,
                      [this, loaded](const SqlResult&) { getSessionResult(*loaded); });

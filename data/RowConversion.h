@@ -4,6 +4,10 @@
 #include "valueObjects/SessionVO.h"
 #include "valueObjects/SpeakerVO.h"
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 // Where the columns that a record takes stand in the rows of one result, found once for all
 // its rows. A column that is missing counts as NULL.
 struct SessionColumns {
@@ -25,4 +29,17 @@ inline SessionVO sessionFromRow(const platform::SqlRowAccess& row) {
 SpeakerVO speakerFromRow(const platform::SqlRowAccess& row, const SpeakerColumns& columns);
 inline SpeakerVO speakerFromRow(const platform::SqlRowAccess& row) {
     return speakerFromRow(row, SpeakerColumns(row));
+}
+
+// A row sink that appends every row of a result, in order, as a record to `into`, finding the
+// result's columns at its first row.
+template <typename Record, typename Columns>
+platform::SqlRowSink appendRecords(std::shared_ptr<std::vector<Record>> into,
+                                   Record (*convert)(const platform::SqlRowAccess&, const Columns&)) {
+    return [into = std::move(into), convert,
+            columns = std::optional<Columns>()](const platform::SqlRowAccess& row) mutable {
+        if (!columns)
+            columns.emplace(row);
+        into->push_back(convert(row, *columns));
+    };
 }

@@ -75,15 +75,9 @@ void FavoritesScreen::changeDay(int step) {
 }
 
 void FavoritesScreen::clearFavoriteSessionItems() {
-    Element* list = m_app.element(kList);
-    if (!list)
-        return;
-    for (unsigned k = 0; k < m_app.favoriteCount; ++k) {
-        if (Element* row = list->child(QStringLiteral("session") + QString::number(k))) {
-            row->unlisten(InputKind::Tap, "favoriteSessionSelect");
-            list->removeChild(row);
-        }
-    }
+    if (Element* list = m_app.element(kList))
+        removeSessionRows(*list, static_cast<int>(m_app.favoriteCount),
+                          QStringLiteral("favoriteSessionSelect"));
 }
 
 void FavoritesScreen::favoriteSessionSelect(TouchEvent& tap) {

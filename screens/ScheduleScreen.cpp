@@ -76,15 +76,8 @@ void ScheduleScreen::changeDay(int step) {
 }
 
 void ScheduleScreen::clearSessionItems() {
-    Element* list = m_app.element(kList);
-    if (!list)
-        return;
-    for (int k = 0; k < displayIndex; ++k) {
-        if (Element* row = list->child(QStringLiteral("session") + QString::number(k))) {
-            row->unlisten(InputKind::Tap, "sessionSelect");
-            list->removeChild(row);
-        }
-    }
+    if (Element* list = m_app.element(kList))
+        removeSessionRows(*list, displayIndex, QStringLiteral("sessionSelect"));
 }
 
 void ScheduleScreen::sessionSelect(TouchEvent& tap) {

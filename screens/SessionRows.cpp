@@ -60,6 +60,15 @@ void adaptSessionRow(Element& row, double w) {
     }
 }
 
+void removeSessionRows(platform::Element& list, int count, const QString& tapListener) {
+    for (int k = 0; k < count; ++k) {
+        if (platform::Element* row = list.child(QStringLiteral("session") + QString::number(k))) {
+            row->unlisten(platform::InputKind::Tap, tapListener);
+            list.removeChild(row);
+        }
+    }
+}
+
 SessionVO* tappedSession(platform::TouchEvent& tap, bool listMoved, std::vector<SessionVO>* sessions) {
     if (listMoved)
         return nullptr;

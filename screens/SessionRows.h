@@ -20,6 +20,10 @@ platform::Element* buildSessionRow(const platform::Layouts& layouts, const Sessi
 // by W - 480, room and star W - 480 to the right.
 void adaptSessionRow(platform::Element& row, double screenWidth);
 
+// Takes the rows "session0" to "session<count - 1>" out of the list, each with its tap
+// listener of that key.
+void removeSessionRows(platform::Element& list, int count, const QString& tapListener);
+
 // The record of a tapped row (by its `index` in the day list on show), or nullptr for a tap
 // that closes a drag. A tap that is taken goes no further.
 SessionVO* tappedSession(platform::TouchEvent& tap, bool listMoved, std::vector<SessionVO>* sessions);

@@ -160,7 +160,8 @@ bool SqlWorker::run(const QString& text, const SqlParams& params, const SqlRowSi
         names->index.insert(names->names.last(), i);
     }
     const std::shared_ptr<const SqlColumns> shared = std::move(names);
-    std::vector<RepeatedTexts> texts(static_cast<std::size_t>(columns));
+    // Whole rows share their repeated texts here; a sink's rows share them in its pipeline.
+    std::vector<RepeatedTexts> texts(sink ? 0 : static_cast<std::size_t>(columns));
     std::optional<RowPipeline> toSink;
     if (sink)
         toSink.emplace(*shared, sink);

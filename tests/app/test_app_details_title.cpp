@@ -1,14 +1,11 @@
 // The size of a session's title on the details screen, read from the running app in-process:
 // the scripted driver's dump does not carry font sizes.
 
-#include "ConferenceApp.h"
-#include "Device.h"
 #include "FixturePackage.h"
+#include "InProcessApp.h"
 #include "display/TextField.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -30,20 +27,9 @@ class DetailsTitleTest : public QObject {
 private slots:
     void longTitlesAreSetSmaller() {
         FixturePackage package({}, {session(1, 0, QString(60, 't')), session(2, 1, QString(61, 't'))});
-        QTemporaryDir storage;
-        platform::Device device({{480, 800},
-                                 platform::AppFolders(package.path(), storage.path()),
-                                 {},
-                                 QStringLiteral("none"),
-                                 QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
-                                 true});
-        QVERIFY(device.loadLayouts().isEmpty());
-        ConferenceApp app(device.services());
-        app.start();
-        QElapsedTimer limit;
-        limit.start();
-        while (app.screenID != QLatin1String("main") && limit.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        InProcessApp running(package.path());
+        QVERIFY(running.reachMainMenu());
+        ConferenceApp& app = running.app();
         QCOMPARE(app.data.mondayData.size(), std::size_t(2));
         const double laidOut = 22;
         for (const auto& [index, size] : {std::pair{0, laidOut}, std::pair{1, 24.0}}) {

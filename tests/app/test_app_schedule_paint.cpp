@@ -3,16 +3,13 @@
 // Wherever the list is (at the top, moved along, past its last row, on a day of two rows), the
 // window must show exactly what rendering the scene shows.
 
-#include "ConferenceApp.h"
-#include "Device.h"
 #include "FixturePackage.h"
+#include "InProcessApp.h"
 #include "display/Element.h"
 #include "display/Stage.h"
 
-#include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QJsonArray>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -51,21 +48,11 @@ private slots:
         sessions.append(session(200, "Tuesday", 0));
         sessions.append(session(201, "Tuesday", 1));
         FixturePackage package({}, sessions);
-        QTemporaryDir storage;
-        platform::Device device({{480, 800},
-                                 platform::AppFolders(package.path(), storage.path()),
-                                 {},
-                                 QStringLiteral("none"),
-                                 QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
-                                 true});
-        QVERIFY(device.loadLayouts().isEmpty());
-        ConferenceApp app(device.services());
-        app.start();
+        InProcessApp running(package.path());
+        QVERIFY(running.reachMainMenu());
+        platform::Device& device = running.device();
+        ConferenceApp& app = running.app();
         device.view().show();
-        QElapsedTimer limit;
-        limit.start();
-        while (app.screenID != QLatin1String("main") && limit.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCOMPARE(app.data.mondayData.size(), std::size_t(9));
 
         app.currentDay = 1;

@@ -1,0 +1,25 @@
+#include "InProcessApp.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+InProcessApp::InProcessApp(const QString& packageDir)
+    : m_device(std::make_unique<platform::Device>(
+          platform::DeviceOptions{{480, 800},
+                                  platform::AppFolders(packageDir, m_storage.path()),
+                                  {},
+                                  QStringLiteral("none"),
+                                  QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
+                                  true})) {}
+
+bool InProcessApp::reachMainMenu() {
+    if (!m_device->loadLayouts().isEmpty())
+        return false;
+    m_app = std::make_unique<ConferenceApp>(m_device->services());
+    m_app->start();
+    QElapsedTimer limit;
+    limit.start();
+    while (m_app->screenID != QLatin1String("main") && limit.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return m_app->screenID == QLatin1String("main");
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ConferenceApp.h"
+#include "Device.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// The app on a package and a fresh storage folder, run in the test's own process on the
+// virtual clock (9:30 on Monday of the conference), for what the driver's JSON does not carry:
+// font sizes, the window's own pixels.
+class InProcessApp {
+public:
+    explicit InProcessApp(const QString& packageDir);
+
+    // Runs the start-up chain; false when the package is damaged or the main menu did not come
+    // within 10 s.
+    bool reachMainMenu();
+
+    platform::Device& device() { return *m_device; }
+    ConferenceApp& app() { return *m_app; }
+
+private:
+    QTemporaryDir m_storage;
+    std::unique_ptr<platform::Device> m_device;
+    std::unique_ptr<ConferenceApp> m_app;
+};

@@ -29,9 +29,13 @@ void Picture::paintContent(QPainter* painter) {
     if (m_look < 1 || m_look > m_looks.size())
         return;
     const QSize size(static_cast<int>(std::lround(width())), static_cast<int>(std::lround(height())));
-    const QPixmap& pm = m_library.pixmap(m_looks.at(m_look - 1), size);
-    if (!pm.isNull())
-        painter->drawPixmap(0, 0, pm);
+    if (m_look != m_paintedLook || size != m_paintedSize) {
+        m_painted = m_library.pixmap(m_looks.at(m_look - 1), size);
+        m_paintedLook = m_look;
+        m_paintedSize = size;
+    }
+    if (!m_painted.isNull())
+        painter->drawPixmap(0, 0, m_painted);
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "display/Element.h"
 
+#include <QPixmap>
 #include <QStringList>
 
 namespace platform {
@@ -27,6 +28,11 @@ private:
     PictureLibrary& m_library;
     QStringList m_looks;
     int m_look = 1;
+    // The pixmap last painted, and for which look and size: a repaint of an unchanged picture
+    // (every frame of a screen that moves) asks the library nothing.
+    QPixmap m_painted;
+    int m_paintedLook = 0;
+    QSize m_paintedSize;
 };
 
 } // namespace platform

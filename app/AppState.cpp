@@ -1,4 +1,6 @@
 #include "ConferenceApp.h"
+#include "FavoritesScreen.h"
+#include "SessionDetailsScreen.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,7 +12,7 @@ QJsonValue number(double v) {
     return std::isfinite(v) ? QJsonValue(v) : QJsonValue();
 }
 
-QJsonValue text(const QString& s) {
+QJsonValue textOrNull(const QString& s) {
     return s.isNull() ? QJsonValue() : QJsonValue(s);
 }
 
@@ -19,8 +21,10 @@ QJsonValue text(const QString& s) {
 // The controller's shared fields as the scripted driver's `state` prints them.
 QJsonObject ConferenceApp::state() const {
     QJsonArray answerList;
-    for (double a : answers)
+    for (double a : m_answers)
         answerList.append(a);
+    const SessionVO* currentSession = m_shared.currentSession;
+    const SpeakerVO* currentSpeaker = m_shared.currentSpeaker;
     QJsonObject session;
     session["sessionID"] = static_cast<qint64>(currentSession ? currentSession->sessionID : 0);
     session["title"] = currentSession ? currentSession->title : QString();
@@ -29,26 +33,26 @@ QJsonObject ConferenceApp::state() const {
     speaker["speaker_id"] = static_cast<qint64>(currentSpeaker ? currentSpeaker->speaker_id : 0);
     return {
         {"screenID", screenId()},
-        {"currentDay", currentDay},
-        {"favDay", favDay},
-        {"savedScrollY", savedScrollY},
-        {"sessionDetailsReturn", text(sessionDetailsReturn)},
-        {"attendeeID", number(attendeeID)},
-        {"isMoving", scroll.isMoving},
-        {"listMoved", scroll.listMoved},
-        {"bottomY", number(scroll.bottomY)},
-        {"bufferY", number(scroll.bufferY)},
+        {"currentDay", m_shared.currentDay},
+        {"favDay", m_favorites->favDay()},
+        {"savedScrollY", m_shared.savedScrollY},
+        {"sessionDetailsReturn", textOrNull(m_shared.sessionDetailsReturn)},
+        {"attendeeID", number(m_shared.attendeeID)},
+        {"isMoving", m_scroll.isMoving},
+        {"listMoved", m_scroll.listMoved},
+        {"bottomY", number(m_scroll.bottomY)},
+        {"bufferY", number(m_scroll.bufferY)},
         {"currentSession", session},
         {"currentSpeaker", speaker},
         {"answers", answerList},
-        {"updater", QJsonObject{{"state", DataUpdater::stateName(updater.state())},
-                                {"updateIndex", static_cast<int>(updater.updateIndex)},
-                                {"numberofUpdates", static_cast<int>(updater.numberofUpdates)}}},
-        {"debug_txt", debugText},
-        {"counts", QJsonObject{{"speakers", static_cast<int>(data.speakers.size())},
-                               {"sundayData", static_cast<int>(data.sundayData.size())},
-                               {"mondayData", static_cast<int>(data.mondayData.size())},
-                               {"tuesdayData", static_cast<int>(data.tuesdayData.size())},
-                               {"wednesdayData", static_cast<int>(data.wednesdayData.size())}}},
+        {"updater", QJsonObject{{"state", DataUpdater::stateName(m_updater.state())},
+                                {"updateIndex", static_cast<int>(m_updater.updateIndex)},
+                                {"numberofUpdates", static_cast<int>(m_updater.numberofUpdates)}}},
+        {"debug_txt", m_details->debugText()},
+        {"counts", QJsonObject{{"speakers", static_cast<int>(m_data.speakers.size())},
+                               {"sundayData", static_cast<int>(m_data.sundayData.size())},
+                               {"mondayData", static_cast<int>(m_data.mondayData.size())},
+                               {"tuesdayData", static_cast<int>(m_data.tuesdayData.size())},
+                               {"wednesdayData", static_cast<int>(m_data.wednesdayData.size())}}},
     };
 }

@@ -1,133 +1,143 @@
 #include "ConferenceApp.h"
 
 #include "ConferenceCalendar.h"
+#include "FavoritesScreen.h"
 #include "HeaderClock.h"
 #include "MainMenuScreen.h"
-#include "Screen.h"
+#include "ScheduleScreen.h"
 #include "Services.h"
+#include "SessionDetailsScreen.h"
+#include "SessionRows.h"
+#include "SpeakerDetailsScreen.h"
+#include "SpeakersScreen.h"
+#include "StandInScreen.h"
 #include "StartupScreen.h"
-#include "display/Element.h"
 #include "display/Layouts.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
-#include "screens/FavoritesScreen.h"
-#include "screens/ScheduleScreen.h"
-#include "screens/SessionDetailsScreen.h"
-#include "screens/SpeakerDetailsScreen.h"
-#include "screens/SpeakersScreen.h"
-#include "screens/StandInScreen.h"
 #include "system/NetworkInfo.h"
 #include "system/PreferencesStore.h"
 #include "time/Clock.h"
 
 #include <cmath>
 
-using platform::Element;
+using platform::ElementKind;
+
+namespace {
+
+// The header belongs to the shell: built once, above every screen.
+const platform::LayoutNeeds kHeaderNeeds{
+    QStringLiteral("header"), true, {{"headerBand", ElementKind::Picture}, {"time_txt", ElementKind::Text}}};
+
+} // namespace
+
+const platform::LayoutNeeds StartupScreen::kNeeds{
+    QStringLiteral("startup"),
+    false,
+    {{"loadingDialog", ElementKind::Group}, {"statusMsg_txt", ElementKind::Text}}};
 
 ConferenceApp::ConferenceApp(platform::Services& services)
-    : services(services)
-    , scroller(scroll, services.clock, services.positionTweens)
-    , database(services, data,
-               {[this] { checkForUpdates(); }, [this] { goMainMenu(); },
-                [this](const QString& text) { setLoadingStatus(text); }})
-    , updater(services, database.sessionDBConn, database.speakerDBConn,
-              {[this] { return checkNetwork(); }, [this](const QString& text) { setLoadingStatus(text); },
-               [this] { database.loadSpeakerData(); }}) {
+    : m_services(services)
+    , m_scroller(m_scroll, services.clock, services.positionTweens)
+    , m_database(services, m_data,
+                 {[this] { checkForUpdates(); }, [this] { goMainMenu(); },
+                  [this](const QString& text) { setLoadingStatus(text); }})
+    , m_updater(services, m_database.sessionDBConn, m_database.speakerDBConn,
+                {[this] { return checkNetwork(); }, [this](const QString& text) { setLoadingStatus(text); },
+                 [this] { m_database.loadSpeakerData(); }}) {
     buildScreenTable();
 }
 
 ConferenceApp::~ConferenceApp() = default;
 
 void ConferenceApp::buildScreenTable() {
-    auto standIn = [this](const QString& id, const QString& title) {
-        return std::make_unique<StandInScreen>(*this, id, title);
-    };
-    m_screens.add({1, {}, "startup", {}, std::make_unique<StartupScreen>()});
-    m_screens.add({2, "main", "main", "main", std::make_unique<MainMenuScreen>(*this)});
-    m_screens.add({3, "about", "standIn", "about", standIn("about", "About")});
-    m_screens.add({4, "sponsors", "standIn", "sponsors", standIn("sponsors", "Sponsors")});
-    m_screens.add({5, "schedule", "schedule", "schedule", std::make_unique<ScheduleScreen>(*this)});
-    m_screens.add({6, "speakers", "speakers", "speakers", std::make_unique<SpeakersScreen>(*this)});
+    auto standIn = [this](const QString& title) { return std::make_unique<StandInScreen>(*this, title); };
+    auto favorites = std::make_unique<FavoritesScreen>(*this);
+    auto details = std::make_unique<SessionDetailsScreen>(*this);
+    m_favorites = favorites.get();
+    m_details = details.get();
+    m_screens.add({1, {}, {}, std::make_unique<StartupScreen>()});
+    m_screens.add(
+        {2, "main", "main", std::make_unique<MainMenuScreen>(*this, [this] { attachKeyHandler(); })});
+    m_screens.add({3, "about", "about", standIn("About")});
+    m_screens.add({4, "sponsors", "sponsors", standIn("Sponsors")});
+    m_screens.add({5, "schedule", "schedule", std::make_unique<ScheduleScreen>(*this)});
+    m_screens.add({6, "speakers", "speakers", std::make_unique<SpeakersScreen>(*this)});
     // The map's loading pause leaves the main menu's identifier in place, so Back there ends the app.
-    m_screens.add({7, "map", "standIn", {}, standIn({}, "Venue Map")});
-    m_screens.add({8, "liveMap", "standIn", "map", standIn("map", "Venue Map")});
-    m_screens.add({9, "details", "details", "sessionDetails", std::make_unique<SessionDetailsScreen>(*this)});
-    m_screens.add({10, "speakerBio", "speakerBio", "speakerDetails", std::make_unique<SpeakerDetailsScreen>(*this)});
-    m_screens.add({11, "favorites", "favorites", "favorites", std::make_unique<FavoritesScreen>(*this)});
-    m_screens.add({12, "staticMap", "standIn", "staticmap", standIn("staticmap", "Venue Map")});
-    m_screens.add({13, "survey", "standIn", "survey", standIn("survey", "Survey")});
+    m_screens.add({7, "map", {}, standIn("Venue Map")});
+    m_screens.add({8, "liveMap", "map", standIn("Venue Map")});
+    m_screens.add({9, "details", "sessionDetails", std::move(details)});
+    m_screens.add({10, "speakerBio", "speakerDetails", std::make_unique<SpeakerDetailsScreen>(*this)});
+    m_screens.add({11, "favorites", "favorites", std::move(favorites)});
+    m_screens.add({12, "staticMap", "staticmap", standIn("Venue Map")});
+    m_screens.add({13, "survey", "survey", standIn("Survey")});
+}
+
+std::vector<platform::LayoutNeeds> ConferenceApp::layoutNeeds() const {
+    std::vector<platform::LayoutNeeds> needs{kHeaderNeeds, kSessionRowNeeds, SpeakersScreen::kRowNeeds};
+    for (const ScreenEntry& entry : m_screens.entries())
+        needs.push_back(entry.unit->needs());
+    return needs;
 }
 
 void ConferenceApp::start() {
-    show(*m_screens.byNumber(1));
-    data = ConferenceData();
-    sessions = nullptr;
-    currentSession = &m_noSession;
-    currentSpeaker = &m_noSpeaker;
-    currentDay = 0;
-    dayCount = 3;
-    database.loadIndex = 0;
-    updater.updateIndex = 0;
-    savedScrollY = 0;
-    scroll = ScrollState();
-    today_date = services.clock.now();
-    store = std::make_unique<platform::PreferencesStore>(services.folders.storageDir(),
-                                                         QStringLiteral("attendeeID"));
-    if (!store->openProblem().isEmpty())
-        services.log(store->openProblem());
-    updateURL = services.settings.updateBaseUrl;
+    m_data = ConferenceData();
+    m_shared = SharedFields();
+    m_shared.currentSession = &m_noSession;
+    m_shared.currentSpeaker = &m_noSpeaker;
+    m_database.loadIndex = 0;
+    m_updater.updateIndex = 0;
+    m_scroll = ScrollState();
+    m_todayDate = m_services.clock.now();
+    m_store = std::make_unique<platform::PreferencesStore>(m_services.folders.storageDir(),
+                                                           QStringLiteral("attendeeID"));
+    if (!m_store->openProblem().isEmpty())
+        m_services.log(m_store->openProblem());
+    m_updateURL = m_services.settings.updateBaseUrl;
     initApp();
 }
 
 void ConferenceApp::initApp() {
-    boldFont.bold = true;
-    const QSize full = services.stage.fullScreenSize();
-    theAppWidth = std::min(full.width(), full.height());
-    theAppHeight = std::max(full.width(), full.height());
-    services.stage.setLayoutSize(QSize(static_cast<int>(theAppWidth), static_cast<int>(theAppHeight)));
+    m_boldFont.bold = true;
+    const QSize full = m_services.stage.fullScreenSize();
+    m_theAppWidth = std::min(full.width(), full.height());
+    m_theAppHeight = std::max(full.width(), full.height());
+    m_services.stage.setLayoutSize(QSize(static_cast<int>(m_theAppWidth), static_cast<int>(m_theAppHeight)));
+    // The start-up screen, laid out for the size: the loading dialog stands centred.
+    show(*m_screens.byNumber(1));
 
-    // The header belongs to the shell: built once, above every screen.
-    Element* header = services.layouts.create(QStringLiteral("header"));
-    services.stage.root().addChild(header);
-    if (Element* band = header->find(QStringLiteral("headerBand")))
-        band->setWidth(theAppWidth);
-    m_clockText = qobject_cast<platform::TextField*>(header->find(QStringLiteral("time_txt")));
-    if (m_clockText)
-        m_clockText->setX(theAppWidth - 105);
-    if (Element* dialog = element(QStringLiteral("loadingDialog")))
-        dialog->setX((theAppWidth - 480) / 2);
+    platform::Element* header = m_services.layouts.create(kHeaderNeeds.layout, m_theAppWidth);
+    m_services.stage.root().addChild(header);
+    m_clockText = &platform::required<platform::TextField>(*header, kHeaderNeeds, QStringLiteral("time_txt"));
 
     updateDisplayTime();
-    services.clock.startRepeating(1000, [this] { updateDisplayTime(); });
-    updateTimeStamp = store->dateTime(QStringLiteral("updateTimeStamp"));
-    currentDay = closestConferenceDay(today_date.date().dayOfWeek());
-    database.moveDatabases();
+    m_services.clock.startRepeating(1000, [this] { updateDisplayTime(); });
+    m_updateTimeStamp = m_store->dateTime(QStringLiteral("updateTimeStamp"));
+    m_shared.currentDay = closestConferenceDay(m_todayDate.date().dayOfWeek());
+    m_database.moveDatabases();
 }
 
 void ConferenceApp::updateDisplayTime() {
-    if (!m_clockText)
-        return;
-    const QTime t = services.clock.now().time();
+    const QTime t = m_services.clock.now().time();
     m_clockText->setText(clockText(t.hour(), t.minute()));
-    m_clockText->setBold(boldFont.bold);
+    m_clockText->setBold(m_boldFont.bold);
 }
 
 bool ConferenceApp::checkNetwork() const {
-    return hasActiveNetwork(services.network.interfaces());
+    return hasActiveNetwork(m_services.network.interfaces());
 }
 
 void ConferenceApp::checkForUpdates() {
-    updater.checkForUpdates(updateURL, updateTimeStamp);
+    m_updater.checkForUpdates(m_updateURL, m_updateTimeStamp);
 }
 
 void ConferenceApp::setLoadingStatus(const QString& text) {
-    if (auto* status = qobject_cast<platform::TextField*>(element(QStringLiteral("statusMsg_txt"))))
-        status->setText(text);
+    this->text(QStringLiteral("statusMsg_txt")).setText(text);
 }
 
 void ConferenceApp::goMainMenu() {
-    attendeeID =
-        store->number(QStringLiteral("attendeeID")).value_or(std::numeric_limits<double>::quiet_NaN());
+    m_shared.attendeeID =
+        m_store->number(QStringLiteral("attendeeID")).value_or(std::numeric_limits<double>::quiet_NaN());
     showScreen(2);
 }
 
@@ -135,7 +145,7 @@ void ConferenceApp::showScreen(const QString& label) {
     if (const ScreenEntry* entry = m_screens.byLabel(label))
         show(*entry);
     else
-        services.log(QStringLiteral("no screen is labelled %1").arg(label));
+        m_services.log(QStringLiteral("no screen is labelled %1").arg(label));
 }
 
 void ConferenceApp::showScreen(int number) {
@@ -144,27 +154,29 @@ void ConferenceApp::showScreen(int number) {
 }
 
 void ConferenceApp::show(const ScreenEntry& entry) {
-    services.stage.setScreen(services.layouts.buildScreen(entry.layout));
+    m_services.stage.setScreen(m_services.layouts.buildScreen(entry.unit->needs().layout, m_theAppWidth));
     m_onShow = &entry;
+    // The identifier of the screen is current from the first step of its entry on.
+    if (!entry.screenID.isEmpty())
+        m_screenID = entry.screenID;
     entry.unit->enter();
 }
 
-Element* ConferenceApp::screenRoot() const {
-    return services.stage.screen();
+platform::Element& ConferenceApp::screenRoot() {
+    return *m_services.stage.screen();
 }
 
-Element* ConferenceApp::element(const QString& name) const {
-    Element* root = screenRoot();
-    return root ? root->find(name) : nullptr;
+const platform::LayoutNeeds& ConferenceApp::screenNeeds() const {
+    return m_onShow->unit->needs();
 }
 
 void ConferenceApp::clearFocus() {
-    services.stage.clearFocus();
+    m_services.stage.clearFocus();
 }
 
 void ConferenceApp::attachKeyHandler() {
-    services.stage.setKeyListener(QStringLiteral("onKeyEvent"),
-                                  [this](platform::KeyEvent& e) { onKeyEvent(e); });
+    m_services.stage.setKeyListener(QStringLiteral("onKeyEvent"),
+                                    [this](platform::KeyEvent& e) { onKeyEvent(e); });
 }
 
 void ConferenceApp::onKeyEvent(platform::KeyEvent& event) {
@@ -175,16 +187,16 @@ void ConferenceApp::onKeyEvent(platform::KeyEvent& event) {
 }
 
 void ConferenceApp::handleBackKey() {
-    if (screenID == QLatin1String("main")) {
-        services.exitApp();
+    if (m_screenID == QLatin1String("main")) {
+        m_services.exitApp();
         return;
     }
-    if (const ScreenEntry* entry = m_screens.byScreenId(screenID))
+    if (const ScreenEntry* entry = m_screens.byScreenId(m_screenID))
         entry->unit->exit();
 }
 
 QJsonValue ConferenceApp::screenId() const {
-    return screenID.isNull() ? QJsonValue() : QJsonValue(screenID);
+    return m_screenID.isNull() ? QJsonValue() : QJsonValue(m_screenID);
 }
 
 QJsonValue ConferenceApp::screenLabel() const {

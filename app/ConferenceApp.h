@@ -3,19 +3,19 @@
 #include "ConferenceData.h"
 #include "ConferenceDatabase.h"
 #include "DataUpdater.h"
+#include "KineticScroller.h"
+#include "ScreenContext.h"
 #include "ScreenTable.h"
-#include "display/Element.h"
+#include "ScrollState.h"
+#include "SharedFields.h"
 #include "display/TextFormat.h"
 #include "driver/AppIntrospection.h"
-#include "scrolling/KineticScroller.h"
-#include "scrolling/ScrollState.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QString>
-#include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class PreferencesStore;
@@ -24,63 +24,47 @@ struct KeyEvent;
 struct Services;
 } // namespace platform
 
+class FavoritesScreen;
+class SessionDetailsScreen;
+
 // The root of the app: it owns every screen (one on show at a time), the programme in memory,
 // the databases, the store, the header clock and the fields that screens pass to each other.
-// Each screen's own operations live in that screen's unit, which reaches this state through it.
-class ConferenceApp : public platform::AppIntrospection {
+// Each screen's own operations live in that screen's unit, which reaches this state through
+// the ScreenContext the controller implements.
+class ConferenceApp : public ScreenContext, public platform::AppIntrospection {
 public:
     explicit ConferenceApp(platform::Services& services);
     ~ConferenceApp() override;
 
+    // Every layout element that the app and its screens look up, to check against the package's
+    // layouts before the app starts.
+    std::vector<platform::LayoutNeeds> layoutNeeds() const;
+
     // The start-up entry, then initApp: runs once, on the start-up screen.
     void start();
 
-    void showScreen(const QString& label);
+    void showScreen(const QString& label) override;
     void showScreen(int number);
     void goMainMenu();
     bool checkNetwork() const;
-    void checkForUpdates();
     void setLoadingStatus(const QString& text);
-
-    // The element tree of the screen on show, and a named element in it (nullptr when absent).
-    platform::Element* screenRoot() const;
-    platform::Element* element(const QString& name) const;
-    void clearFocus();
     // Attaches the top-level key handler; attaching again replaces it.
     void attachKeyHandler();
 
-    platform::Services& services;
+    const QString& screenID() const { return m_screenID; }
 
-    // Fields shared by the screens.
-    QString screenID;
-    double theAppWidth = 0;
-    double theAppHeight = 0;
-    QDateTime today_date;
-    int currentDay = 0;
-    unsigned dayCount = 3;
-    double savedScrollY = 0;
-    QString sessionDetailsReturn;
-    double attendeeID = std::numeric_limits<double>::quiet_NaN();
-    std::optional<QDateTime> updateTimeStamp;
-    QString updateURL;
-    platform::TextFormat boldFont;
-    ScrollState scroll;
-    KineticScroller scroller;
-    // The day arrow on which the latest touch on an arrow began.
-    QPointer<platform::Element> itemPress;
-    double favDay = 0;
-    unsigned favoriteCount = 0;
-    std::vector<double> answers{-1, -1, -1, -1, -1};
-    QString debugText;
-
-    ConferenceData data;
-    std::vector<SessionVO>* sessions = nullptr;
-    SessionVO* currentSession = nullptr;
-    SpeakerVO* currentSpeaker = nullptr;
-
-    std::unique_ptr<platform::PreferencesStore> store;
-    ConferenceDatabase database;
-    DataUpdater updater;
+    // What the screens reach.
+    platform::Services& services() override { return m_services; }
+    ConferenceData& data() override { return m_data; }
+    ConferenceDatabase& database() override { return m_database; }
+    SharedFields& shared() override { return m_shared; }
+    ScrollState& scroll() override { return m_scroll; }
+    KineticScroller& scroller() override { return m_scroller; }
+    double width() const override { return m_theAppWidth; }
+    double height() const override { return m_theAppHeight; }
+    void clearFocus() override;
+    platform::Element& screenRoot() override;
+    const platform::LayoutNeeds& screenNeeds() const override;
 
     // What the scripted driver reads.
     QJsonValue screenId() const override;
@@ -90,13 +74,36 @@ public:
 private:
     void initApp();
     void buildScreenTable();
+    void checkForUpdates();
     void updateDisplayTime();
     void onKeyEvent(platform::KeyEvent& event);
     void handleBackKey();
     void show(const ScreenEntry& entry);
 
+    platform::Services& m_services;
+    QString m_screenID;
+    double m_theAppWidth = 0;
+    double m_theAppHeight = 0;
+    QDateTime m_todayDate;
+    std::optional<QDateTime> m_updateTimeStamp;
+    QString m_updateURL;
+    platform::TextFormat m_boldFont;
+    SharedFields m_shared;
+    ScrollState m_scroll;
+    KineticScroller m_scroller;
+    // The survey's answers by question; -1 = not answered.
+    std::vector<double> m_answers{-1, -1, -1, -1, -1};
+
+    ConferenceData m_data;
+    std::unique_ptr<platform::PreferencesStore> m_store;
+    ConferenceDatabase m_database;
+    DataUpdater m_updater;
+
     ScreenTable m_screens;
     const ScreenEntry* m_onShow = nullptr;
+    // The screens whose own fields the driver's state shows.
+    const FavoritesScreen* m_favorites = nullptr;
+    const SessionDetailsScreen* m_details = nullptr;
     platform::TextField* m_clockText = nullptr;
     SessionVO m_noSession;
     SpeakerVO m_noSpeaker;

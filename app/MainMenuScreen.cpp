@@ -1,13 +1,12 @@
 #include "MainMenuScreen.h"
 
-#include "ConferenceApp.h"
+#include "ScreenContext.h"
 #include "Services.h"
 #include "display/Picture.h"
 #include "display/Stage.h"
 
 #include <cmath>
 
-using platform::Element;
 using platform::InputKind;
 using platform::TouchEvent;
 
@@ -20,21 +19,26 @@ const MainMenuScreen::Button MainMenuScreen::kButtons[6] = {
     {"mySchedule_mc", "onFavoritesTouch", NAN, "favorites"},
 };
 
+const platform::LayoutNeeds& MainMenuScreen::needs() const {
+    static const platform::LayoutNeeds needs = [] {
+        platform::LayoutNeeds n{QStringLiteral("main"), false, {}};
+        for (const Button& b : kButtons)
+            n.elements.push_back({QLatin1String(b.name), platform::ElementKind::Picture});
+        return n;
+    }();
+    return needs;
+}
+
 void MainMenuScreen::initMainScreen() {
-    m_app.screenID = QStringLiteral("main");
-    const double shift = (m_app.theAppWidth - 480) / 2;
     for (const Button& b : kButtons) {
-        Element* button = m_app.element(b.name);
-        if (!button)
-            continue;
-        button->setX(button->x() + shift);
-        button->listen(InputKind::TouchBegin, "onButtonPress", [this](TouchEvent& t) { onButtonPress(t); });
-        button->listen(InputKind::TouchEnd, b.releaseHandler, [this, &b](TouchEvent& t) { onRelease(b, t); });
+        platform::Element& button = m_context.element(QLatin1String(b.name));
+        button.listen(InputKind::TouchBegin, "onButtonPress", [this](TouchEvent& t) { onButtonPress(t); });
+        button.listen(InputKind::TouchEnd, b.releaseHandler, [this, &b](TouchEvent& t) { onRelease(b, t); });
     }
-    m_app.services.stage.root().listen(InputKind::TouchEnd, "onClearPress",
-                                       [this](TouchEvent& t) { onClearPress(t); });
-    m_app.attachKeyHandler();
-    m_app.clearFocus();
+    m_context.services().stage.root().listen(InputKind::TouchEnd, "onClearPress",
+                                             [this](TouchEvent& t) { onClearPress(t); });
+    m_attachKeyHandler();
+    m_context.clearFocus();
 }
 
 void MainMenuScreen::onButtonPress(TouchEvent& touch) {
@@ -47,27 +51,24 @@ void MainMenuScreen::onClearPress(TouchEvent&) {
 }
 
 void MainMenuScreen::clearBars() {
-    for (const Button& b : kButtons) {
-        if (auto* button = qobject_cast<platform::Picture*>(m_app.element(b.name)))
-            button->setLook(1);
-    }
+    for (const Button& b : kButtons)
+        m_context.picture(QLatin1String(b.name)).setLook(1);
 }
 
 void MainMenuScreen::removeMainLO() {
     clearBars();
     for (const Button& b : kButtons) {
-        if (Element* button = m_app.element(b.name)) {
-            button->unlisten(InputKind::TouchBegin, "onButtonPress");
-            button->unlisten(InputKind::TouchEnd, b.releaseHandler);
-        }
+        platform::Element& button = m_context.element(QLatin1String(b.name));
+        button.unlisten(InputKind::TouchBegin, "onButtonPress");
+        button.unlisten(InputKind::TouchEnd, b.releaseHandler);
     }
-    m_app.services.stage.root().unlisten(InputKind::TouchEnd, "onClearPress");
+    m_context.services().stage.root().unlisten(InputKind::TouchEnd, "onClearPress");
 }
 
 void MainMenuScreen::onRelease(const Button& button, TouchEvent& touch) {
     touch.stopPropagation();
     removeMainLO();
     if (!std::isnan(button.savedScrollY))
-        m_app.savedScrollY = button.savedScrollY;
-    m_app.showScreen(QString::fromLatin1(button.target));
+        m_context.shared().savedScrollY = button.savedScrollY;
+    m_context.showScreen(QString::fromLatin1(button.target));
 }

@@ -4,16 +4,21 @@
 #include "input/TouchEvent.h"
 
 #include <QString>
+#include <functional>
 
-class ConferenceApp;
+class ScreenContext;
 
 // The main menu: six buttons that show their pressed look under the finger and open their
 // screen when the touch ends on them.
 class MainMenuScreen : public Screen {
 public:
-    explicit MainMenuScreen(ConferenceApp& app)
-        : m_app(app) {}
+    // `attachKeyHandler` attaches the app's key handler to the top level (once for the run:
+    // attaching again replaces it).
+    MainMenuScreen(ScreenContext& context, std::function<void()> attachKeyHandler)
+        : m_context(context)
+        , m_attachKeyHandler(std::move(attachKeyHandler)) {}
 
+    const platform::LayoutNeeds& needs() const override;
     void enter() override { initMainScreen(); }
     void exit() override {}
 
@@ -34,5 +39,6 @@ private:
     void removeMainLO();
     void onRelease(const Button& button, platform::TouchEvent& touch);
 
-    ConferenceApp& m_app;
+    ScreenContext& m_context;
+    std::function<void()> m_attachKeyHandler;
 };

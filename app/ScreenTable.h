@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-// The screens of the app, numbered 1 to 13, with the label by which others show them, the
-// layout they are built from, and the identifier under which their exit answers the Back key.
+// The screens of the app, numbered 1 to 13, with the label by which others show them and the
+// identifier that the screen's showing makes current and under which its exit answers the Back
+// key. The layout each is built from is the unit's own (its needs).
 struct ScreenEntry {
     int number;
     QString label;    // empty for the start-up screen
-    QString layout;   // file under layouts/
-    QString screenID; // the Back key's key for `exit`; empty when the screen sets none
+    QString screenID; // empty when showing the screen leaves the identifier as it was
     std::unique_ptr<Screen> unit;
 };
 
@@ -22,6 +22,7 @@ public:
     const ScreenEntry* byLabel(const QString& label) const;
     const ScreenEntry* byNumber(int number) const;
     const ScreenEntry* byScreenId(const QString& screenID) const;
+    const std::vector<ScreenEntry>& entries() const { return m_entries; }
 
 private:
     std::vector<ScreenEntry> m_entries;

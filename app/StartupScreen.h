@@ -7,6 +7,9 @@
 // not the app's while it does.
 class StartupScreen : public Screen {
 public:
+    const platform::LayoutNeeds& needs() const override { return kNeeds; }
     void enter() override {}
     void exit() override {}
+
+    static const platform::LayoutNeeds kNeeds;
 };

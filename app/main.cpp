@@ -99,13 +99,12 @@ int main(int argc, char** argv) {
     }
 
     platform::Device device({cl->screen, folders, settings, cl->network, cl->now, driven});
-    const QStringList layoutProblems = device.loadLayouts();
+    ConferenceApp app(device.services());
+    const QStringList layoutProblems = device.loadLayouts(app.layoutNeeds());
     if (!layoutProblems.isEmpty()) {
         fail(QStringLiteral("the app package is damaged: ") + layoutProblems.first());
         return 2;
     }
-
-    ConferenceApp app(device.services());
     app.start();
     device.view().setWindowTitle(QStringLiteral("Quillon 2012"));
     fonts.whenReady(device.activity(), [&device] { device.view().show(); });

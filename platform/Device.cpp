@@ -61,6 +61,13 @@ Device::Device(const DeviceOptions& options)
 
 Device::~Device() = default;
 
+QStringList Device::loadLayouts(const std::vector<LayoutNeeds>& needs) {
+    QStringList problems = m_layouts.load();
+    for (const LayoutNeeds& need : needs)
+        problems << m_layouts.check(need);
+    return problems;
+}
+
 void Device::onOpenUri(std::function<void(const QString&, const QString&)> handler) {
     m_uris.handler = std::move(handler);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Services.h"
+#include "display/LayoutNeeds.h"
 #include "display/Layouts.h"
 #include "display/PictureLibrary.h"
 #include "display/Stage.h"
@@ -36,8 +37,9 @@ public:
     explicit Device(const DeviceOptions& options);
     ~Device();
 
-    // Reads the package's layouts; returns the problems found.
-    QStringList loadLayouts() { return m_layouts.load(); }
+    // Reads the package's layouts and checks them against what the app looks up in them;
+    // returns the problems found.
+    QStringList loadLayouts(const std::vector<LayoutNeeds>& needs);
 
     Services& services() { return m_services; }
     Stage& stage() { return m_stage; }

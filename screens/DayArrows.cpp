@@ -1,10 +1,10 @@
 #include "DayArrows.h"
 
 #include "ConferenceDayTable.h"
-#include "app/ConferenceApp.h"
+#include "ScreenContext.h"
 #include "display/TextField.h"
 
-using platform::Element;
+using platform::ElementKind;
 using platform::InputKind;
 using platform::TouchEvent;
 
@@ -13,9 +13,16 @@ const QString kPrevious = QStringLiteral("previousDayBtn_mc");
 const QString kNext = QStringLiteral("nextDayBtn_mc");
 } // namespace
 
-DayArrows::DayArrows(ConferenceApp& app, QString previousHandler, QString nextHandler,
+const std::vector<platform::NeededElement> DayArrows::kElements = {
+    {"dayHeaderBand", ElementKind::Picture},
+    {"day_txt", ElementKind::Text},
+    {kPrevious, ElementKind::Picture},
+    {kNext, ElementKind::Picture},
+};
+
+DayArrows::DayArrows(ScreenContext& context, QString previousHandler, QString nextHandler,
                      std::function<void(int)> onStep)
-    : m_app(app)
+    : m_context(context)
     , m_previousHandler(std::move(previousHandler))
     , m_nextHandler(std::move(nextHandler))
     , m_onStep(std::move(onStep)) {}
@@ -30,48 +37,37 @@ int DayArrows::stepped(int day, int step, int dayCount) {
 }
 
 void DayArrows::attach() {
-    const double w = m_app.theAppWidth;
-    if (Element* next = m_app.element(kNext))
-        next->setX(w - 64);
-    if (Element* day = m_app.element(QStringLiteral("day_txt")))
-        day->setX(day->x() + (w - 480) / 2);
-    if (Element* band = m_app.element(QStringLiteral("dayHeaderBand")))
-        band->setWidth(w);
-    for (const QString& arrow : {kPrevious, kNext}) {
-        if (Element* e = m_app.element(arrow))
-            e->listen(InputKind::TouchBegin, "dayChangePress", [this](TouchEvent& t) { dayChangePress(t); });
-    }
-    if (Element* e = m_app.element(kPrevious))
-        e->listen(InputKind::TouchEnd, m_previousHandler, [this](TouchEvent& t) { arrowEnd(t, -1); });
-    if (Element* e = m_app.element(kNext))
-        e->listen(InputKind::TouchEnd, m_nextHandler, [this](TouchEvent& t) { arrowEnd(t, +1); });
+    for (const QString& arrow : {kPrevious, kNext})
+        m_context.element(arrow).listen(InputKind::TouchBegin, "dayChangePress",
+                                        [this](TouchEvent& t) { dayChangePress(t); });
+    m_context.element(kPrevious).listen(InputKind::TouchEnd, m_previousHandler,
+                                        [this](TouchEvent& t) { arrowEnd(t, -1); });
+    m_context.element(kNext).listen(InputKind::TouchEnd, m_nextHandler,
+                                    [this](TouchEvent& t) { arrowEnd(t, +1); });
 }
 
 void DayArrows::detach() {
-    if (Element* e = m_app.element(kPrevious)) {
-        e->unlisten(InputKind::TouchBegin, "dayChangePress");
-        e->unlisten(InputKind::TouchEnd, m_previousHandler);
-    }
-    if (Element* e = m_app.element(kNext)) {
-        e->unlisten(InputKind::TouchBegin, "dayChangePress");
-        e->unlisten(InputKind::TouchEnd, m_nextHandler);
-    }
+    platform::Element& previous = m_context.element(kPrevious);
+    previous.unlisten(InputKind::TouchBegin, "dayChangePress");
+    previous.unlisten(InputKind::TouchEnd, m_previousHandler);
+    platform::Element& next = m_context.element(kNext);
+    next.unlisten(InputKind::TouchBegin, "dayChangePress");
+    next.unlisten(InputKind::TouchEnd, m_nextHandler);
 }
 
 void DayArrows::showDay(int day) {
-    if (auto* label = qobject_cast<platform::TextField*>(m_app.element(QStringLiteral("day_txt")))) {
-        label->setText(QString::fromLatin1(conferenceDay(day).longLabel));
-        label->setBold(true);
-    }
+    platform::TextField& label = m_context.text(QStringLiteral("day_txt"));
+    label.setText(QString::fromLatin1(conferenceDay(day).longLabel));
+    label.setBold(true);
 }
 
 void DayArrows::dayChangePress(TouchEvent& touch) {
-    m_app.itemPress = touch.currentTarget;
+    m_itemPress = touch.currentTarget;
 }
 
 void DayArrows::arrowEnd(TouchEvent& touch, int step) {
-    if (m_app.itemPress != touch.currentTarget)
+    if (m_itemPress != touch.currentTarget)
         return;
-    m_app.itemPress = nullptr;
+    m_itemPress = nullptr;
     m_onStep(step);
 }

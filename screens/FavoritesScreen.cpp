@@ -1,8 +1,8 @@
 #include "FavoritesScreen.h"
 
+#include "ScreenContext.h"
 #include "Services.h"
 #include "SessionRows.h"
-#include "app/ConferenceApp.h"
 
 using platform::Element;
 using platform::InputKind;
@@ -10,98 +10,96 @@ using platform::TouchEvent;
 
 namespace {
 const QString kList = QStringLiteral("sessionList_mc");
+const QString kHelp = QStringLiteral("favoriteHelp_mc");
 const QString kScrollHandlers = QStringLiteral("favoriteSessionList");
 } // namespace
 
-FavoritesScreen::FavoritesScreen(ConferenceApp& app)
-    : m_app(app)
-    , m_arrows(app, QStringLiteral("previousFavDay"), QStringLiteral("nextFavDay"),
-               [this](int step) { changeDay(step); }) {}
+FavoritesScreen::FavoritesScreen(ScreenContext& context)
+    : m_context(context)
+    , m_needs{QStringLiteral("favorites"), false, DayArrows::kElements}
+    , m_arrows(context, QStringLiteral("previousFavDay"), QStringLiteral("nextFavDay"),
+               [this](int step) { changeDay(step); }) {
+    m_needs.elements.push_back({kList, platform::ElementKind::Group});
+    m_needs.elements.push_back({kHelp});
+}
 
 void FavoritesScreen::enter() {
-    m_app.favDay = m_app.currentDay;
-    m_app.favoriteCount = 0;
+    m_favDay = m_context.shared().currentDay;
+    m_favoriteCount = 0;
     initFavoriteScreen();
 }
 
 void FavoritesScreen::initFavoriteScreen() {
-    m_app.screenID = QStringLiteral("favorites");
     displayFavDayName();
     m_arrows.attach();
-    if (Element* help = m_app.element(QStringLiteral("favoriteHelp_mc")))
-        help->setX(help->x() + (m_app.theAppWidth - 480) / 2);
-    if (Element* list = m_app.element(kList))
-        m_app.scroller.attach(list, ScrollRow::Favorites, kScrollHandlers);
+    m_context.scroller().attach(&m_context.element(kList), ScrollRow::Favorites, kScrollHandlers);
     displayFavoriteSessions();
-    m_app.clearFocus();
+    m_context.clearFocus();
 }
 
 void FavoritesScreen::displayFavDayName() {
-    m_arrows.showDay(static_cast<int>(m_app.favDay));
+    m_arrows.showDay(static_cast<int>(m_favDay));
 }
 
 void FavoritesScreen::displayFavoriteSessions() {
-    Element* list = m_app.element(kList);
-    if (!list)
-        return;
-    m_app.favoriteCount = 0;
-    m_app.sessions = &m_app.data.day(static_cast<int>(m_app.favDay));
-    const std::vector<SessionVO>& sessions = *m_app.sessions;
-    for (std::size_t i = 0; i < sessions.size(); ++i) {
-        if (!sessions[i].favorite)
+    Element& list = m_context.element(kList);
+    m_favoriteCount = 0;
+    std::vector<SessionVO>* day = &m_context.data().day(static_cast<int>(m_favDay));
+    m_context.shared().sessions = day;
+    for (std::size_t i = 0; i < day->size(); ++i) {
+        const SessionVO& session = (*day)[i];
+        if (!session.favorite)
             continue;
-        const unsigned k = m_app.favoriteCount++;
+        const unsigned k = m_favoriteCount++;
         // Every row here is a favourite: the star keeps its laid-out (shown) state.
-        Element* row = buildSessionRow(m_app.services.layouts, sessions[i], static_cast<int>(i), false);
+        Element* row = buildSessionRow(m_context.services().layouts, m_context.width(), session,
+                                       static_cast<int>(i), false);
         row->setName(QStringLiteral("session") + QString::number(k));
-        adaptSessionRow(*row, m_app.theAppWidth);
         row->listen(InputKind::Tap, "favoriteSessionSelect",
                     [this](TouchEvent& t) { favoriteSessionSelect(t); });
         row->setPos(0, 100.0 * k);
-        list->addChild(row);
+        list.addChild(row);
     }
-    m_app.scroller.setBounds(ScrollRow::Favorites,
-                             {m_app.favoriteCount, 0, m_app.theAppWidth, m_app.theAppHeight});
-    list->setY(180);
-    if (Element* help = m_app.element(QStringLiteral("favoriteHelp_mc")))
-        help->setShown(m_app.favoriteCount == 0);
+    m_context.scroller().setBounds(ScrollRow::Favorites,
+                                   {m_favoriteCount, 0, m_context.width(), m_context.height()});
+    list.setY(180);
+    m_context.element(kHelp).setShown(m_favoriteCount == 0);
 }
 
 void FavoritesScreen::changeDay(int step) {
-    m_app.favDay = DayArrows::stepped(static_cast<int>(m_app.favDay), step, static_cast<int>(m_app.dayCount));
+    m_favDay =
+        DayArrows::stepped(static_cast<int>(m_favDay), step, static_cast<int>(m_context.shared().dayCount));
     displayFavDayName();
     clearFavoriteSessionItems();
     displayFavoriteSessions();
 }
 
 void FavoritesScreen::clearFavoriteSessionItems() {
-    if (Element* list = m_app.element(kList))
-        removeSessionRows(*list, static_cast<int>(m_app.favoriteCount),
-                          QStringLiteral("favoriteSessionSelect"));
+    removeSessionRows(m_context.element(kList), static_cast<int>(m_favoriteCount),
+                      QStringLiteral("favoriteSessionSelect"));
 }
 
 void FavoritesScreen::favoriteSessionSelect(TouchEvent& tap) {
-    SessionVO* session = tappedSession(tap, m_app.scroll.listMoved, m_app.sessions);
+    SessionVO* session = tappedSession(tap, m_context.scroll().listMoved, m_context.shared().sessions);
     if (!session)
         return;
-    m_app.currentSession = session;
+    m_context.shared().currentSession = session;
     if (session->sessionID != 0)
         goFavoriteSession();
 }
 
 void FavoritesScreen::goFavoriteSession() {
     removeFavoriteLO();
-    m_app.sessionDetailsReturn = QStringLiteral("favorites");
-    m_app.showScreen(QStringLiteral("details"));
+    m_context.shared().sessionDetailsReturn = QStringLiteral("favorites");
+    m_context.showScreen(QStringLiteral("details"));
 }
 
 void FavoritesScreen::removeFavoriteLO() {
     m_arrows.detach();
-    if (Element* list = m_app.element(kList))
-        m_app.scroller.detach(list, kScrollHandlers);
+    m_context.scroller().detach(&m_context.element(kList), kScrollHandlers);
 }
 
 void FavoritesScreen::exitFavoritesScreen() {
     removeFavoriteLO();
-    m_app.showScreen(QStringLiteral("main"));
+    m_context.showScreen(QStringLiteral("main"));
 }

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "DayArrows.h"
-#include "app/Screen.h"
+#include "Screen.h"
 #include "input/TouchEvent.h"
 
-class ConferenceApp;
+class ScreenContext;
 
 // My schedule: the starred sessions of one day, starting on the schedule's day, with a help
 // element when the day has none; a tap opens the session, which comes back here.
 class FavoritesScreen : public Screen {
 public:
-    explicit FavoritesScreen(ConferenceApp& app);
+    explicit FavoritesScreen(ScreenContext& context);
 
+    const platform::LayoutNeeds& needs() const override { return m_needs; }
     void enter() override;
     void exit() override { exitFavoritesScreen(); }
 
@@ -22,11 +23,17 @@ public:
     void removeFavoriteLO();
     void exitFavoritesScreen();
 
+    // The day this screen shows, 0 to 3; set to the schedule's day on every showing.
+    double favDay() const { return m_favDay; }
+
 private:
     void changeDay(int step);
     void favoriteSessionSelect(platform::TouchEvent& tap);
     void goFavoriteSession();
 
-    ConferenceApp& m_app;
+    ScreenContext& m_context;
+    platform::LayoutNeeds m_needs;
     DayArrows m_arrows;
+    double m_favDay = 0;
+    unsigned m_favoriteCount = 0;
 };

@@ -1,11 +1,9 @@
 #include "ScheduleScreen.h"
 
+#include "ScreenContext.h"
 #include "Services.h"
 #include "SessionRows.h"
-#include "app/ConferenceApp.h"
-#include "display/Layouts.h"
 #include "display/Stage.h"
-#include "scrolling/KineticScroller.h"
 
 using platform::Element;
 using platform::InputKind;
@@ -17,96 +15,94 @@ const QString kScrollHandlers = QStringLiteral("sessionList");
 constexpr double kListTop = 180;
 } // namespace
 
-ScheduleScreen::ScheduleScreen(ConferenceApp& app)
-    : m_app(app)
-    , m_arrows(app, QStringLiteral("previousDay"), QStringLiteral("nextDay"),
-               [this](int step) { changeDay(step); }) {}
+ScheduleScreen::ScheduleScreen(ScreenContext& context)
+    : m_context(context)
+    , m_needs{QStringLiteral("schedule"), false, DayArrows::kElements}
+    , m_arrows(context, QStringLiteral("previousDay"), QStringLiteral("nextDay"),
+               [this](int step) { changeDay(step); }) {
+    m_needs.elements.push_back({kList, platform::ElementKind::Group});
+}
 
 void ScheduleScreen::enter() {
-    displayIndex = 0;
+    m_displayIndex = 0;
     initSessionScreen();
 }
 
 void ScheduleScreen::initSessionScreen() {
-    m_app.screenID = QStringLiteral("schedule");
     displayDayName();
     m_arrows.attach();
-    if (Element* list = m_app.element(kList))
-        m_app.scroller.attach(list, ScrollRow::Schedule, kScrollHandlers);
+    m_context.scroller().attach(&m_context.element(kList), ScrollRow::Schedule, kScrollHandlers);
     displaySessions();
-    m_app.clearFocus();
+    m_context.clearFocus();
 }
 
 void ScheduleScreen::displayDayName() {
-    m_arrows.showDay(m_app.currentDay);
+    m_arrows.showDay(m_context.shared().currentDay);
 }
 
 void ScheduleScreen::displaySessions() {
-    Element* list = m_app.element(kList);
-    if (!list)
-        return;
-    m_app.sessions = &m_app.data.day(m_app.currentDay);
-    const std::vector<SessionVO>& sessions = *m_app.sessions;
+    SharedFields& shared = m_context.shared();
+    Element& list = m_context.element(kList);
+    shared.sessions = &m_context.data().day(shared.currentDay);
+    const std::vector<SessionVO>& sessions = *shared.sessions;
     // The list is a cached picture before its rows go in: they are drawn into it, once, and
     // never enter the scene one by one.
-    list->setCachedAsPicture(true);
-    list->setOnGround(m_app.services.stage.background());
+    list.setCachedAsPicture(true);
+    list.setOnGround(m_context.services().stage.background());
     // The list shows below the day header only; what scrolls under the header is not drawn.
-    list->setVisibleWindow(QRectF(0, kListTop, m_app.theAppWidth, m_app.theAppHeight - kListTop));
+    list.setVisibleWindow(QRectF(0, kListTop, m_context.width(), m_context.height() - kListTop));
     for (std::size_t i = 0; i < sessions.size(); ++i) {
-        Element* row = buildSessionRow(m_app.services.layouts, sessions[i], static_cast<int>(i), true);
+        Element* row = buildSessionRow(m_context.services().layouts, m_context.width(), sessions[i],
+                                       static_cast<int>(i), true);
         row->setName(QStringLiteral("session") + QString::number(i));
-        adaptSessionRow(*row, m_app.theAppWidth);
         row->listen(InputKind::Tap, "sessionSelect", [this](TouchEvent& t) { sessionSelect(t); });
         row->setPos(0, 100.0 * static_cast<double>(i));
-        list->addChild(row);
+        list.addChild(row);
     }
-    displayIndex = static_cast<int>(sessions.size());
-    m_app.scroller.setBounds(ScrollRow::Schedule,
-                             {sessions.size(), 0, m_app.theAppWidth, m_app.theAppHeight});
-    list->setY(m_app.savedScrollY);
+    m_displayIndex = static_cast<int>(sessions.size());
+    m_context.scroller().setBounds(ScrollRow::Schedule,
+                                   {sessions.size(), 0, m_context.width(), m_context.height()});
+    list.setY(shared.savedScrollY);
 }
 
 void ScheduleScreen::changeDay(int step) {
-    m_app.currentDay = DayArrows::stepped(m_app.currentDay, step, static_cast<int>(m_app.dayCount));
+    SharedFields& shared = m_context.shared();
+    shared.currentDay = DayArrows::stepped(shared.currentDay, step, static_cast<int>(shared.dayCount));
     displayDayName();
-    m_app.savedScrollY = 180;
+    shared.savedScrollY = 180;
     clearSessionItems();
     displaySessions();
 }
 
 void ScheduleScreen::clearSessionItems() {
-    if (Element* list = m_app.element(kList))
-        removeSessionRows(*list, displayIndex, QStringLiteral("sessionSelect"));
+    removeSessionRows(m_context.element(kList), m_displayIndex, QStringLiteral("sessionSelect"));
 }
 
 void ScheduleScreen::sessionSelect(TouchEvent& tap) {
-    SessionVO* session = tappedSession(tap, m_app.scroll.listMoved, m_app.sessions);
+    SessionVO* session = tappedSession(tap, m_context.scroll().listMoved, m_context.shared().sessions);
     if (!session)
         return;
-    m_app.currentSession = session;
+    m_context.shared().currentSession = session;
     if (session->sessionID != 0)
         goSession();
 }
 
 void ScheduleScreen::goSession() {
-    Element* list = m_app.element(kList);
-    const double listY = list ? list->y() : m_app.savedScrollY;
+    const double listY = m_context.element(kList).y();
     removeSessionListLO();
-    m_app.savedScrollY = listY;
-    m_app.sessionDetailsReturn = QStringLiteral("schedule");
-    m_app.showScreen(QStringLiteral("details"));
+    m_context.shared().savedScrollY = listY;
+    m_context.shared().sessionDetailsReturn = QStringLiteral("schedule");
+    m_context.showScreen(QStringLiteral("details"));
 }
 
 void ScheduleScreen::removeSessionListLO() {
     m_arrows.detach();
-    if (Element* list = m_app.element(kList))
-        m_app.scroller.detach(list, kScrollHandlers);
+    m_context.scroller().detach(&m_context.element(kList), kScrollHandlers);
     clearSessionItems();
 }
 
 void ScheduleScreen::exitScheduleScreen() {
     removeSessionListLO();
-    m_app.savedScrollY = 0;
-    m_app.showScreen(QStringLiteral("main"));
+    m_context.shared().savedScrollY = 0;
+    m_context.showScreen(QStringLiteral("main"));
 }

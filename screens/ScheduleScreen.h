@@ -1,17 +1,18 @@
 #pragma once
 
 #include "DayArrows.h"
-#include "app/Screen.h"
+#include "Screen.h"
 #include "input/TouchEvent.h"
 
-class ConferenceApp;
+class ScreenContext;
 
 // The sessions of one conference day as a scrolling list of rows under a header that names the
 // day between two arrows; a tap on a row opens the session.
 class ScheduleScreen : public Screen {
 public:
-    explicit ScheduleScreen(ConferenceApp& app);
+    explicit ScheduleScreen(ScreenContext& context);
 
+    const platform::LayoutNeeds& needs() const override { return m_needs; }
     void enter() override;
     void exit() override { exitScheduleScreen(); }
 
@@ -27,7 +28,8 @@ private:
     void sessionSelect(platform::TouchEvent& tap);
     void goSession();
 
-    ConferenceApp& m_app;
+    ScreenContext& m_context;
+    platform::LayoutNeeds m_needs;
     DayArrows m_arrows;
-    int displayIndex = 0;
+    int m_displayIndex = 0;
 };

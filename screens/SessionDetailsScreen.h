@@ -1,18 +1,21 @@
 #pragma once
 
-#include "app/Screen.h"
+#include "Screen.h"
 #include "input/TouchEvent.h"
 
-class ConferenceApp;
+#include <QString>
+
+class ScreenContext;
 
 // One session in full on a scrolling panel: title, track badge, day and time, track and room,
 // the names of its speakers and the description, with the favourite star and the way into the
 // session survey.
 class SessionDetailsScreen : public Screen {
 public:
-    explicit SessionDetailsScreen(ConferenceApp& app)
-        : m_app(app) {}
+    explicit SessionDetailsScreen(ScreenContext& context)
+        : m_context(context) {}
 
+    const platform::LayoutNeeds& needs() const override { return kNeeds; }
     void enter() override { initSessionDetails(); }
     void exit() override { exitSessionDetails(); }
 
@@ -20,10 +23,16 @@ public:
     void exitSessionDetails();
     void removeSessionDetailsLO();
 
+    // The trace of the favourite toggles since the screen was last entered.
+    const QString& debugText() const { return m_debugText; }
+
 private:
+    static const platform::LayoutNeeds kNeeds;
+
     void fillSpeakers(double& descriptionTop);
     void toggleFavorite(platform::TouchEvent& tap);
     void appendTrace(const QString& text);
 
-    ConferenceApp& m_app;
+    ScreenContext& m_context;
+    QString m_debugText;
 };

@@ -2,67 +2,57 @@
 
 #include "TrackStyle.h"
 #include "display/Layouts.h"
+#include "display/NamedElements.h"
 #include "display/Picture.h"
 #include "display/TextField.h"
 
 using platform::Element;
+using platform::ElementKind;
 using platform::Picture;
 using platform::TextField;
 
+const platform::LayoutNeeds kSessionRowNeeds{QStringLiteral("sessionRowItem"),
+                                             true,
+                                             {{"sessionName_txt", ElementKind::Text},
+                                              {"sessionSpeaker_txt", ElementKind::Text},
+                                              {"sessionTime_txt", ElementKind::Text},
+                                              {"sessionType_txt", ElementKind::Text},
+                                              {"sessionRowType_mc", ElementKind::Picture},
+                                              {"favoriteStar", ElementKind::Picture},
+                                              {"sessionDetailsBG_mc", ElementKind::Picture}}};
+
 namespace {
 
-template <typename T> T* part(Element& row, const char* name) {
-    return qobject_cast<T*>(row.find(QLatin1String(name)));
+template <typename T> T& part(Element& row, const char* name) {
+    return platform::required<T>(row, kSessionRowNeeds, QLatin1String(name));
 }
 
 } // namespace
 
-Element* buildSessionRow(const platform::Layouts& layouts, const SessionVO& s, int index, bool setsStar) {
-    Element* row = layouts.create(QStringLiteral("sessionRowItem"));
+Element* buildSessionRow(const platform::Layouts& layouts, double screenWidth, const SessionVO& s, int index,
+                         bool setsStar) {
+    Element* row = layouts.create(kSessionRowNeeds.layout, screenWidth);
     row->setAttribute(QStringLiteral("index"), index);
-    if (auto* title = part<TextField>(*row, "sessionName_txt")) {
-        title->setText(s.title);
-        title->setBold(true);
-    }
-    if (auto* speaker = part<TextField>(*row, "sessionSpeaker_txt")) {
-        speaker->setText(s.speakerCount != 0 ? QStringLiteral("with ") + s.speaker : QStringLiteral(" "));
-        speaker->setBold(true);
-    }
-    if (auto* time = part<TextField>(*row, "sessionTime_txt"))
-        time->setText(s.time);
+    TextField& title = part<TextField>(*row, "sessionName_txt");
+    title.setText(s.title);
+    title.setBold(true);
+    TextField& speaker = part<TextField>(*row, "sessionSpeaker_txt");
+    speaker.setText(s.speakerCount != 0 ? QStringLiteral("with ") + s.speaker : QStringLiteral(" "));
+    speaker.setBold(true);
+    part<TextField>(*row, "sessionTime_txt").setText(s.time);
     const TrackStyle style = trackStyle(s.sessionType);
-    if (auto* room = part<TextField>(*row, "sessionType_txt"))
-        room->setText(style.showsRoom ? s.room : QString());
-    if (auto* badge = part<Picture>(*row, "sessionRowType_mc"))
-        badge->setLook(style.badge);
-    if (Element* star = row->find(QStringLiteral("favoriteStar")); star && setsStar)
-        star->setShown(s.favorite);
-    if (auto* background = part<Picture>(*row, "sessionDetailsBG_mc")) {
-        if (!s.hasChild)
-            background->setLook(2);
-    }
+    part<TextField>(*row, "sessionType_txt").setText(style.showsRoom ? s.room : QString());
+    part<Picture>(*row, "sessionRowType_mc").setLook(style.badge);
+    if (setsStar)
+        part<Picture>(*row, "favoriteStar").setShown(s.favorite);
+    if (!s.hasChild)
+        part<Picture>(*row, "sessionDetailsBG_mc").setLook(2);
     return row;
 }
 
-void adaptSessionRow(Element& row, double w) {
-    row.setWidth(w);
-    if (Element* background = row.find(QStringLiteral("sessionDetailsBG_mc")))
-        background->setX(background->x() - (800 - w));
-    for (const char* name : {"sessionName_txt", "sessionSpeaker_txt"}) {
-        if (Element* text = row.find(QLatin1String(name)))
-            text->setWidth(text->width() + (w - 480));
-    }
-    // The star stands at the row's right end, so it follows the room rather than covering the
-    // widened title.
-    for (const char* name : {"sessionType_txt", "favoriteStar"}) {
-        if (Element* e = row.find(QLatin1String(name)))
-            e->setX(e->x() + (w - 480));
-    }
-}
-
-void removeSessionRows(platform::Element& list, int count, const QString& tapListener) {
+void removeSessionRows(Element& list, int count, const QString& tapListener) {
     for (int k = 0; k < count; ++k) {
-        if (platform::Element* row = list.child(QStringLiteral("session") + QString::number(k))) {
+        if (Element* row = list.child(QStringLiteral("session") + QString::number(k))) {
             row->unlisten(platform::InputKind::Tap, tapListener);
             list.removeChild(row);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/LayoutNeeds.h"
 #include "input/TouchEvent.h"
 #include "valueObjects/SessionVO.h"
 
@@ -10,15 +11,16 @@ class Element;
 class Layouts;
 } // namespace platform
 
-// A session row (the "sessionRowItem" symbol, 100 pixels high) filled from its record: title,
-// speaker line, time, room by track, badge and background look; with `setsStar` the star shows
-// exactly for a favourite, otherwise it keeps its laid-out state.
-// The row is not placed yet; `index` is the record's position in its day list.
-platform::Element* buildSessionRow(const platform::Layouts& layouts, const SessionVO& session, int index,
-                                   bool setsStar);
-// Adapts a row to the screen width W: background 800 - W to the left, title and speaker wider
-// by W - 480, room and star W - 480 to the right.
-void adaptSessionRow(platform::Element& row, double screenWidth);
+// The session row symbol and the parts of it that the rows fill.
+extern const platform::LayoutNeeds kSessionRowNeeds;
+
+// A session row (the "sessionRowItem" symbol, 100 pixels high, adapted to the screen width by
+// its layout) filled from its record: title, speaker line, time, room by track, badge and
+// background look; with `setsStar` the star shows exactly for a favourite, otherwise it keeps
+// its laid-out state. The row is not placed yet; `index` is the record's position in its day
+// list.
+platform::Element* buildSessionRow(const platform::Layouts& layouts, double screenWidth,
+                                   const SessionVO& session, int index, bool setsStar);
 
 // Takes the rows "session0" to "session<count - 1>" out of the list, each with its tap
 // listener of that key.

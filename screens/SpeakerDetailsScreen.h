@@ -1,18 +1,19 @@
 #pragma once
 
-#include "app/Screen.h"
+#include "Screen.h"
 
 #include <QString>
 
-class ConferenceApp;
+class ScreenContext;
 
 // One speaker's page: the photo (or none), first and last name and the biography, on one
 // panel that scrolls as a cached picture.
 class SpeakerDetailsScreen : public Screen {
 public:
-    explicit SpeakerDetailsScreen(ConferenceApp& app)
-        : m_app(app) {}
+    explicit SpeakerDetailsScreen(ScreenContext& context)
+        : m_context(context) {}
 
+    const platform::LayoutNeeds& needs() const override { return kNeeds; }
     void enter() override { initSpeakerDetails(); }
     void exit() override { exitSpeakerDetails(); }
 
@@ -24,5 +25,7 @@ public:
     static QString shownBiography(const QString& bio);
 
 private:
-    ConferenceApp& m_app;
+    static const platform::LayoutNeeds kNeeds;
+
+    ScreenContext& m_context;
 };

@@ -1,13 +1,14 @@
 #include "SpeakersScreen.h"
 
+#include "ScreenContext.h"
 #include "Services.h"
 #include "SpeakerPhotoTable.h"
-#include "app/ConferenceApp.h"
 #include "display/Layouts.h"
 #include "display/Picture.h"
 #include "display/TextField.h"
 
 using platform::Element;
+using platform::ElementKind;
 using platform::InputKind;
 using platform::TouchEvent;
 
@@ -16,73 +17,69 @@ const QString kList = QStringLiteral("speakerList_mc");
 const QString kScrollHandlers = QStringLiteral("speakerList");
 } // namespace
 
+const platform::LayoutNeeds SpeakersScreen::kNeeds{
+    QStringLiteral("speakers"), false, {{kList, ElementKind::Group}}};
+const platform::LayoutNeeds SpeakersScreen::kRowNeeds{
+    QStringLiteral("speakerRowItem"),
+    true,
+    {{"speakerName_txt", ElementKind::Text}, {"speakerThumbnail", ElementKind::Picture}}};
+
 void SpeakersScreen::initSpeakers() {
-    m_app.screenID = QStringLiteral("speakers");
-    Element* list = m_app.element(kList);
-    if (!list)
-        return;
-    m_app.scroller.attach(list, ScrollRow::Speakers, kScrollHandlers);
-    const std::vector<SpeakerVO>& speakers = m_app.data.speakers;
+    Element& list = m_context.element(kList);
+    m_context.scroller().attach(&list, ScrollRow::Speakers, kScrollHandlers);
+    const std::vector<SpeakerVO>& speakers = m_context.data().speakers;
     for (std::size_t i = 0; i < speakers.size(); ++i) {
-        Element* row = m_app.services.layouts.create(QStringLiteral("speakerRowItem"));
+        Element* row = m_context.services().layouts.create(kRowNeeds.layout, m_context.width());
         row->setName(QStringLiteral("speaker_") + QString::number(i));
         row->setAttribute(QStringLiteral("index"), static_cast<int>(i));
-        row->setWidth(m_app.theAppWidth);
-        if (auto* name = qobject_cast<platform::TextField*>(row->find(QStringLiteral("speakerName_txt")))) {
-            name->setText(speakers[i].fullName());
-            name->setBold(true);
-            name->setWidth(name->width() + (m_app.theAppWidth - 480));
-        }
-        if (Element* background = row->find(QStringLiteral("speakerBGElement")))
-            background->setX(background->x() - (800 - m_app.theAppWidth));
-        if (Element* chevron = row->find(QStringLiteral("speakerChevron")))
-            chevron->setX(chevron->x() + (m_app.theAppWidth - 480));
-        if (auto* thumbnail = qobject_cast<platform::Picture*>(row->find(QStringLiteral("speakerThumbnail"))))
-            thumbnail->setLook(getPhotoIndex(speakers[i].speaker_photo));
+        auto& name =
+            platform::required<platform::TextField>(*row, kRowNeeds, QStringLiteral("speakerName_txt"));
+        name.setText(speakers[i].fullName());
+        name.setBold(true);
+        platform::required<platform::Picture>(*row, kRowNeeds, QStringLiteral("speakerThumbnail"))
+            .setLook(getPhotoIndex(speakers[i].speaker_photo));
         row->listen(InputKind::Tap, "speakerSelect", [this](TouchEvent& t) { speakerSelect(t); });
         row->setPos(0, 75.0 * static_cast<double>(i));
-        list->addChild(row);
+        list.addChild(row);
     }
-    m_app.scroller.setBounds(ScrollRow::Speakers,
-                             {speakers.size(), 0, m_app.theAppWidth, m_app.theAppHeight});
-    list->setY(m_app.savedScrollY);
-    m_app.clearFocus();
+    m_context.scroller().setBounds(ScrollRow::Speakers,
+                                   {speakers.size(), 0, m_context.width(), m_context.height()});
+    list.setY(m_context.shared().savedScrollY);
+    m_context.clearFocus();
 }
 
 void SpeakersScreen::speakerSelect(TouchEvent& tap) {
-    if (m_app.scroll.listMoved)
+    if (m_context.scroll().listMoved)
         return;
     tap.stopPropagation();
+    std::vector<SpeakerVO>& speakers = m_context.data().speakers;
     const int index = tap.currentTarget->attribute(QStringLiteral("index"));
-    if (index < 0 || index >= static_cast<int>(m_app.data.speakers.size()))
+    if (index < 0 || index >= static_cast<int>(speakers.size()))
         return;
-    m_app.currentSpeaker = &m_app.data.speakers[static_cast<std::size_t>(index)];
+    m_context.shared().currentSpeaker = &speakers[static_cast<std::size_t>(index)];
     goSpeaker();
 }
 
 void SpeakersScreen::goSpeaker() {
-    Element* list = m_app.element(kList);
-    const double listY = list ? list->y() : m_app.savedScrollY;
+    const double listY = m_context.element(kList).y();
     removeSpeakerLO();
-    m_app.savedScrollY = listY;
-    m_app.showScreen(QStringLiteral("speakerBio"));
+    m_context.shared().savedScrollY = listY;
+    m_context.showScreen(QStringLiteral("speakerBio"));
 }
 
 void SpeakersScreen::exitSpeakerScreen() {
     removeSpeakerLO();
-    m_app.savedScrollY = 0;
-    m_app.showScreen(QStringLiteral("main"));
+    m_context.shared().savedScrollY = 0;
+    m_context.showScreen(QStringLiteral("main"));
 }
 
 void SpeakersScreen::removeSpeakerLO() {
-    Element* list = m_app.element(kList);
-    if (!list)
-        return;
-    m_app.scroller.detach(list, kScrollHandlers);
-    for (std::size_t i = 0; i < m_app.data.speakers.size(); ++i) {
-        if (Element* row = list->child(QStringLiteral("speaker_") + QString::number(i))) {
+    Element& list = m_context.element(kList);
+    m_context.scroller().detach(&list, kScrollHandlers);
+    for (std::size_t i = 0; i < m_context.data().speakers.size(); ++i) {
+        if (Element* row = list.child(QStringLiteral("speaker_") + QString::number(i))) {
             row->unlisten(InputKind::Tap, "speakerSelect");
-            list->removeChild(row);
+            list.removeChild(row);
         }
     }
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "app/Screen.h"
+#include "Screen.h"
 #include "input/TouchEvent.h"
 
-class ConferenceApp;
+class ScreenContext;
 
 // Every speaker, a small photo and the full name on a row; a tap opens the speaker's page.
 class SpeakersScreen : public Screen {
 public:
-    explicit SpeakersScreen(ConferenceApp& app)
-        : m_app(app) {}
+    explicit SpeakersScreen(ScreenContext& context)
+        : m_context(context) {}
 
+    const platform::LayoutNeeds& needs() const override { return kNeeds; }
     void enter() override { initSpeakers(); }
     void exit() override { exitSpeakerScreen(); }
 
@@ -18,9 +19,14 @@ public:
     void exitSpeakerScreen();
     void removeSpeakerLO();
 
+    // The speaker row symbol and the parts of it that the rows fill.
+    static const platform::LayoutNeeds kRowNeeds;
+
 private:
+    static const platform::LayoutNeeds kNeeds;
+
     void speakerSelect(platform::TouchEvent& tap);
     void goSpeaker();
 
-    ConferenceApp& m_app;
+    ScreenContext& m_context;
 };

@@ -1,18 +1,16 @@
 #include "StandInScreen.h"
 
-#include "app/ConferenceApp.h"
+#include "ScreenContext.h"
 #include "display/TextField.h"
 
+const platform::LayoutNeeds StandInScreen::kNeeds{
+    QStringLiteral("standIn"), false, {{"standInTitle_txt", platform::ElementKind::Text}}};
+
 void StandInScreen::enter() {
-    if (!m_screenID.isEmpty())
-        m_app.screenID = m_screenID;
-    if (auto* title = qobject_cast<platform::TextField*>(m_app.element(QStringLiteral("standInTitle_txt")))) {
-        title->setX((m_app.theAppWidth - 480) / 2);
-        title->setText(m_title);
-    }
-    m_app.clearFocus();
+    m_context.text(QStringLiteral("standInTitle_txt")).setText(m_title);
+    m_context.clearFocus();
 }
 
 void StandInScreen::exit() {
-    m_app.showScreen(QStringLiteral("main"));
+    m_context.showScreen(QStringLiteral("main"));
 }

@@ -1,25 +1,26 @@
 #pragma once
 
-#include "app/Screen.h"
+#include "Screen.h"
 
 #include <QString>
 
-class ConferenceApp;
+class ScreenContext;
 
-// A screen whose content is still to come: it names itself, sets its identifier and goes back
-// to the main menu on Back.
+// A screen whose content is still to come: it names itself and goes back to the main menu on
+// Back.
 class StandInScreen : public Screen {
 public:
-    StandInScreen(ConferenceApp& app, QString screenID, QString title)
-        : m_app(app)
-        , m_screenID(std::move(screenID))
+    StandInScreen(ScreenContext& context, QString title)
+        : m_context(context)
         , m_title(std::move(title)) {}
 
+    const platform::LayoutNeeds& needs() const override { return kNeeds; }
     void enter() override;
     void exit() override;
 
 private:
-    ConferenceApp& m_app;
-    QString m_screenID;
+    static const platform::LayoutNeeds kNeeds;
+
+    ScreenContext& m_context;
     QString m_title;
 };

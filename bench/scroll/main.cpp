@@ -113,9 +113,9 @@ int main(int argc, char** argv) {
                              QStringLiteral("none"),
                              QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
                              true});
-    if (!device.loadLayouts().isEmpty())
-        return 1;
     ConferenceApp app(device.services());
+    if (!device.loadLayouts(app.layoutNeeds()).isEmpty())
+        return 1;
     app.start();
     device.view().show();
     settle(device);
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     // up, so that the two are measured in the same conditions. Trials are repeated and the
     // median trial is reported: a burst of load on the machine then spoils one trial's tail,
     // not the figure, while a slow frame of the app's own shows in every trial.
-    platform::Element* list = app.element(QStringLiteral("sessionList_mc"));
+    platform::Element* list = &app.element(QStringLiteral("sessionList_mc"));
     auto trial = [&] {
         Trial t;
         for (int round = 0; round < 4; ++round) {

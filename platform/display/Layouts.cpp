@@ -1,5 +1,6 @@
 #include "display/Layouts.h"
 
+#include "display/LayoutNeeds.h"
 #include "display/Picture.h"
 #include "display/PictureLibrary.h"
 #include "display/TextField.h"
@@ -23,6 +24,22 @@ TextFormat parseFormat(const QJsonObject& font) {
     const QString align = font.value("align").toString("left");
     f.align = align == "center" ? TextAlign::Center : align == "right" ? TextAlign::Right : TextAlign::Left;
     return f;
+}
+
+constexpr double kReferenceWidth = 480;
+
+void adapt(Element& element, const QJsonObject& rules, double width) {
+    const double widening = width - kReferenceWidth;
+    const QString x = rules.value("x").toString();
+    if (x == QLatin1String("center"))
+        element.setX(element.x() + widening / 2);
+    else if (x == QLatin1String("shift"))
+        element.setX(element.x() + widening);
+    const QString w = rules.value("width").toString();
+    if (w == QLatin1String("widen"))
+        element.setWidth(element.width() + widening);
+    else if (w == QLatin1String("fill"))
+        element.setWidth(width);
 }
 
 QStringList stringList(const QJsonValue& v) {
@@ -82,6 +99,16 @@ QStringList Layouts::load() {
 
 void Layouts::check(const QJsonObject& node, const QString& file, QStringList& problems) const {
     const QString name = node.value("name").toString();
+    const QJsonObject rules = node.value("adapt").toObject();
+    for (auto it = rules.begin(); it != rules.end(); ++it) {
+        const QString rule = it.value().toString();
+        const bool known = it.key() == QLatin1String("x")       ? rule == "center" || rule == "shift"
+                           : it.key() == QLatin1String("width") ? rule == "widen" || rule == "fill"
+                                                                : false;
+        if (!known)
+            problems
+                << QStringLiteral("%1: %2 has the unknown width rule %3: %4").arg(file, name, it.key(), rule);
+    }
     if (node.contains("symbol")) {
         if (!m_symbols.contains(node.value("symbol").toString()))
             problems << QStringLiteral("%1: %2 uses the unknown symbol %3")
@@ -99,21 +126,56 @@ void Layouts::check(const QJsonObject& node, const QString& file, QStringList& p
         check(child.toObject(), file, problems);
 }
 
-Element* Layouts::buildScreen(const QString& name) const {
+QString Layouts::typeOf(const QJsonObject& node, const QString& name) const {
+    const QJsonObject* own = &node;
+    const auto symbol = m_symbols.constFind(node.value("symbol").toString());
+    if (node.contains("symbol") && symbol != m_symbols.cend())
+        own = &symbol.value();
+    if (node.value("name").toString() == name)
+        return own->value("type").toString("group");
+    for (const QJsonValue& child : own->value("children").toArray()) {
+        if (QString type = typeOf(child.toObject(), name); !type.isEmpty())
+            return type;
+    }
+    return {};
+}
+
+QStringList Layouts::check(const LayoutNeeds& needs) const {
+    const QHash<QString, QJsonObject>& files = needs.symbol ? m_symbols : m_screens;
+    const QString file = (needs.symbol ? QStringLiteral("symbols/") : QString()) + needs.layout + ".json";
+    const auto layout = files.constFind(needs.layout);
+    if (layout == files.cend())
+        return {QStringLiteral("%1: layout missing").arg(file)};
+    QStringList problems;
+    for (const NeededElement& needed : needs.elements) {
+        const QString type = typeOf(*layout, needed.name);
+        const char* wanted = needed.kind == ElementKind::Picture ? "picture"
+                             : needed.kind == ElementKind::Text  ? "text"
+                             : needed.kind == ElementKind::Group ? "group"
+                                                                 : nullptr;
+        if (type.isEmpty())
+            problems << QStringLiteral("%1: lacks the element %2").arg(file, needed.name);
+        else if (wanted && type != QLatin1String(wanted))
+            problems << QStringLiteral("%1: %2 must be a %3, not a %4").arg(file, needed.name, wanted, type);
+    }
+    return problems;
+}
+
+Element* Layouts::buildScreen(const QString& name, double width) const {
     auto it = m_screens.find(name);
-    return it == m_screens.end() ? nullptr : build(*it);
+    return it == m_screens.end() ? nullptr : build(*it, width);
 }
 
-Element* Layouts::create(const QString& symbol) const {
+Element* Layouts::create(const QString& symbol, double width) const {
     auto it = m_symbols.find(symbol);
-    return it == m_symbols.end() ? nullptr : build(*it);
+    return it == m_symbols.end() ? nullptr : build(*it, width);
 }
 
-Element* Layouts::build(const QJsonObject& node) const {
+Element* Layouts::build(const QJsonObject& node, double width) const {
     Element* element = nullptr;
     const QString name = node.value("name").toString();
     if (node.contains("symbol")) {
-        element = create(node.value("symbol").toString());
+        element = create(node.value("symbol").toString(), width);
         element->setName(name);
     } else {
         const QString type = node.value("type").toString("group");
@@ -144,8 +206,9 @@ Element* Layouts::build(const QJsonObject& node) const {
     element->setShown(node.value("visible").toBool(true));
     element->setOpacity(node.value("opacity").toDouble(1.0));
     element->setTouchable(node.value("touchable").toBool(true));
+    adapt(*element, node.value("adapt").toObject(), width);
     for (const QJsonValue& child : node.value("children").toArray())
-        element->addChild(build(child.toObject()));
+        element->addChild(build(child.toObject(), width));
     return element;
 }
 

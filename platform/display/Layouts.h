@@ -9,6 +9,7 @@ namespace platform {
 
 class Element;
 class PictureLibrary;
+struct LayoutNeeds;
 
 // Screen layouts and reusable symbols, read from the package's layouts folder.
 //
@@ -17,6 +18,12 @@ class PictureLibrary;
 // "looks" (picture files, look 1 first), or "text"/"html" with a "font". A "symbol" entry
 // instantiates layouts/symbols/<symbol>.json in its place. All files are parsed once, up front,
 // so that a broken package is found at start and every later build is cheap.
+//
+// An element declares how it follows a screen wider than the 480 reference, W, in "adapt":
+// "x": "center" moves it right by (W - 480) / 2 (a block centred on the screen), "x": "shift"
+// moves it right by W - 480 (it keeps its distance to the right edge); "width": "widen" makes it
+// W - 480 wider, "width": "fill" makes it exactly W wide. The rules are applied as the tree is
+// built for a width, so every showing starts adapted.
 class Layouts {
 public:
     Layouts(QString layoutsDir, PictureLibrary& pictures);
@@ -24,15 +31,24 @@ public:
     // Reads and checks every file; returns the problems found, one line each.
     QStringList load();
 
+    // Checks that a layout holds every element the code needs, of the kind it needs; returns
+    // the problems found, one line each (a missing layout is one).
+    QStringList check(const LayoutNeeds& needs) const;
+
     bool hasScreen(const QString& name) const { return m_screens.contains(name); }
-    // A fresh element tree for a screen, at its laid-out state; nullptr for an unknown name.
-    Element* buildScreen(const QString& name) const;
-    // A fresh instance of a symbol; nullptr for an unknown name.
-    Element* create(const QString& symbol) const;
+    // A fresh element tree for a screen, laid out for a screen `width` wide; nullptr for an
+    // unknown name.
+    Element* buildScreen(const QString& name, double width) const;
+    // A fresh instance of a symbol, laid out for a screen `width` wide; nullptr for an unknown
+    // name.
+    Element* create(const QString& symbol, double width) const;
 
 private:
-    Element* build(const QJsonObject& node) const;
+    Element* build(const QJsonObject& node, double width) const;
     void check(const QJsonObject& node, const QString& file, QStringList& problems) const;
+    // The type ("group", "picture", "text") of the element of that name in a layout tree,
+    // looking into the symbols it uses; empty when there is none.
+    QString typeOf(const QJsonObject& node, const QString& name) const;
 
     QString m_dir;
     PictureLibrary& m_pictures;

@@ -104,8 +104,9 @@ void TextField::relayout() {
         QTextDocument& doc = document();
         doc.setDocumentMargin(0);
         doc.setDefaultFont(m_font);
-        doc.setDefaultStyleSheet(QStringLiteral("body { color: %1; } p { margin-top: 0; margin-bottom: 10px; }")
-                                     .arg(m_format.color.name()));
+        doc.setDefaultStyleSheet(
+            QStringLiteral("body { color: %1; } p { margin-top: 0; margin-bottom: 10px; }")
+                .arg(m_format.color.name()));
         doc.setHtml(QStringLiteral("<div align=\"%1\">%2</div>").arg(cssAlign(m_format.align), m_html));
         doc.setTextWidth(width());
         if (m_autoSize)

@@ -1,11 +1,11 @@
 // The header clock's text, the default conference day, the day and track tables and the network
 // test, as tables.
 
-#include "app/ConferenceCalendar.h"
-#include "app/HeaderClock.h"
-#include "screens/ConferenceDayTable.h"
-#include "screens/DayArrows.h"
-#include "screens/TrackStyle.h"
+#include "ConferenceCalendar.h"
+#include "ConferenceDayTable.h"
+#include "DayArrows.h"
+#include "HeaderClock.h"
+#include "TrackStyle.h"
 
 #include <QTest>
 

@@ -30,16 +30,15 @@ private slots:
         InProcessApp running(package.path());
         QVERIFY(running.reachMainMenu());
         ConferenceApp& app = running.app();
-        QCOMPARE(app.data.mondayData.size(), std::size_t(2));
+        QCOMPARE(app.data().mondayData.size(), std::size_t(2));
         const double laidOut = 22;
         for (const auto& [index, size] : {std::pair{0, laidOut}, std::pair{1, 24.0}}) {
-            app.currentSession = &app.data.mondayData[static_cast<std::size_t>(index)];
-            app.sessionDetailsReturn = QStringLiteral("schedule");
+            app.shared().currentSession = &app.data().mondayData[static_cast<std::size_t>(index)];
+            app.shared().sessionDetailsReturn = QStringLiteral("schedule");
             app.showScreen(QStringLiteral("details"));
-            auto* title = qobject_cast<platform::TextField*>(app.element(QStringLiteral("sessionTitle_txt")));
-            QVERIFY(title);
-            QCOMPARE(title->format().size, size);
-            QVERIFY(title->format().bold);
+            const platform::TextField& title = app.text(QStringLiteral("sessionTitle_txt"));
+            QCOMPARE(title.format().size, size);
+            QVERIFY(title.format().bold);
         }
     }
 };

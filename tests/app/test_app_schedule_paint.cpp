@@ -53,12 +53,11 @@ private slots:
         platform::Device& device = running.device();
         ConferenceApp& app = running.app();
         device.view().show();
-        QCOMPARE(app.data.mondayData.size(), std::size_t(9));
+        QCOMPARE(app.data().mondayData.size(), std::size_t(9));
 
-        app.currentDay = 1;
+        app.shared().currentDay = 1;
         app.showScreen(QStringLiteral("schedule"));
-        platform::Element* list = app.element(QStringLiteral("sessionList_mc"));
-        QVERIFY(list);
+        platform::Element* list = &app.element(QStringLiteral("sessionList_mc"));
         for (const double y : {180.0, 83.0, -150.5, -420.0}) {
             list->setY(y);
             QCoreApplication::processEvents();
@@ -66,7 +65,7 @@ private slots:
                      qPrintable(QStringLiteral("list at %1").arg(y)));
         }
 
-        app.currentDay = 2;
+        app.shared().currentDay = 2;
         app.showScreen(QStringLiteral("schedule"));
         QCoreApplication::processEvents();
         QVERIFY2(windowPixels(device) == scenePixels(device), "a day of two rows");

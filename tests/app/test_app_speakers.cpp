@@ -2,8 +2,8 @@
 
 #include "AppRun.h"
 #include "FixturePackage.h"
-#include "screens/SpeakerDetailsScreen.h"
-#include "screens/SpeakerPhotoTable.h"
+#include "SpeakerDetailsScreen.h"
+#include "SpeakerPhotoTable.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // The scroller's arithmetic and the bottom rules of the seven scrolling contents, as tables.
 
-#include "scrolling/ScrollPhysics.h"
-#include "scrolling/ScrollTable.h"
+#include "ScrollPhysics.h"
+#include "ScrollTable.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The scroller on real content, a virtual clock and the real tween facilities: touch sequences
 // with the positions they leave, the tween they start and the drag decision.
 
+#include "KineticScroller.h"
 #include "display/Element.h"
-#include "scrolling/KineticScroller.h"
 #include "time/Tweens.h"
 #include "time/VirtualClock.h"
 

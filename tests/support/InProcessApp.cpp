@@ -13,13 +13,13 @@ InProcessApp::InProcessApp(const QString& packageDir)
                                   true})) {}
 
 bool InProcessApp::reachMainMenu() {
-    if (!m_device->loadLayouts().isEmpty())
-        return false;
     m_app = std::make_unique<ConferenceApp>(m_device->services());
+    if (!m_device->loadLayouts(m_app->layoutNeeds()).isEmpty())
+        return false;
     m_app->start();
     QElapsedTimer limit;
     limit.start();
-    while (m_app->screenID != QLatin1String("main") && limit.elapsed() < 10000)
+    while (m_app->screenID() != QLatin1String("main") && limit.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return m_app->screenID == QLatin1String("main");
+    return m_app->screenID() == QLatin1String("main");
 }

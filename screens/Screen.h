@@ -1,0 +1,15 @@
+#pragma once
+
+#include "display/LayoutNeeds.h"
+
+// One screen's unit. Its entry operation runs on every showing, once its fresh element tree is
+// on show; its exit operation runs for the Back key while the screen's identifier is current.
+// It declares the elements of its layout that it looks up, which are checked when the app
+// starts.
+class Screen {
+public:
+    virtual ~Screen() = default;
+    virtual const platform::LayoutNeeds& needs() const = 0;
+    virtual void enter() = 0;
+    virtual void exit() = 0;
+};

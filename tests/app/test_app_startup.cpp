@@ -216,6 +216,71 @@ private slots:
         QVERIFY(QDir(storage.path()).isEmpty());
     }
 
+    // A package whose layouts lack what the app looks up is refused at the start, as a missing
+    // picture is, before anything is shown.
+    void damagedLayoutsStopTheStart_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no row symbol") << "symbols/sessionRowItem.json"
+                                       << ""
+                                       << ""
+                                       << "sessionRowItem.json";
+        QTest::newRow("no header") << "symbols/header.json"
+                                   << ""
+                                   << ""
+                                   << "header.json";
+        QTest::newRow("no details") << "details.json"
+                                    << ""
+                                    << ""
+                                    << "details.json";
+        QTest::newRow("no schedule") << "schedule.json"
+                                     << ""
+                                     << ""
+                                     << "schedule.json";
+        QTest::newRow("a renamed element") << "details.json"
+                                           << "\"sessionTitle_txt\""
+                                           << "\"title_txt\""
+                                           << "sessionTitle_txt";
+        QTest::newRow("a text turned picture") << "symbols/sessionRowItem.json"
+                                               << "\"type\": \"text\""
+                                               << "\"type\": \"picture\""
+                                               << "must be a text";
+        QTest::newRow("an unknown width rule") << "schedule.json"
+                                               << "\"x\": \"shift\""
+                                               << "\"x\": \"sideways\""
+                                               << "width rule";
+    }
+    void damagedLayoutsStopTheStart() {
+        QFETCH(QString, file);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
+        FixturePackage package;
+        const QString layout = package.ownLayout(file);
+        if (from.isEmpty()) {
+            QVERIFY(QFile::remove(layout));
+        } else {
+            QFile f(layout);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(f.readAll());
+            f.close();
+            QVERIFY(text.contains(from));
+            text.replace(text.indexOf(from), from.size(), to);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text.toUtf8());
+        }
+        QTemporaryDir storage;
+        const AppResult r = runApp(AppOptions(storage.path(), package.path()), "settle\ndump\nquit\n");
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.lines.isEmpty());
+        const QStringList lines = r.errors.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("package is damaged") && lines.first().contains(message),
+                 qPrintable(r.errors));
+    }
+
     void badSettingLeavesStorageUntouched() {
         QTemporaryDir storage;
         QVERIFY(runApp(AppOptions(storage.path()), "settle\nquit\n").exitCode == 0);

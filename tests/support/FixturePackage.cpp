@@ -2,7 +2,10 @@
 
 #include "ProgrammeWriter.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 FixturePackage::FixturePackage() {
@@ -27,6 +30,23 @@ void FixturePackage::linkAssets() {
     QFile::link(bundled + "/layouts", m_dir.filePath("layouts"));
     QFile::link(bundled + "/pictures", m_dir.filePath("pictures"));
     QFile::link(bundled + "/prerendered", m_dir.filePath("prerendered"));
+}
+
+QString FixturePackage::ownLayout(const QString& file) {
+    const QString layouts = m_dir.filePath("layouts");
+    if (QFileInfo(layouts).isSymLink()) {
+        const QString bundled = QFileInfo(layouts).symLinkTarget();
+        QFile::remove(layouts);
+        QDirIterator it(bundled, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = layouts + '/' + QDir(bundled).relativeFilePath(from);
+            QDir().mkpath(QFileInfo(to).path());
+            QFile::copy(from, to);
+            QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+    return layouts + '/' + file;
 }
 
 QString execSql(const QString& databaseFile, const QString& sql) {

@@ -13,6 +13,9 @@ public:
     FixturePackage(const QJsonArray& speakers, const QJsonArray& sessions);
 
     QString path() const { return m_dir.path(); }
+    // Gives the package a copy of the layouts of its own, which the test may then damage, and
+    // returns the path of one layout file in it ("details.json", "symbols/header.json").
+    QString ownLayout(const QString& file);
     QString database(const QString& name) const { return m_dir.filePath(name); }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "FixturePackage.h"
 #include "InProcessApp.h"
+#include "Pixels.h"
 #include "display/Element.h"
 #include "display/Stage.h"
 
@@ -35,6 +36,12 @@ QImage scenePixels(platform::Device& device) {
     return device.stage().grab().convertToFormat(QImage::Format_RGB32);
 }
 
+// The window shows what the scene renders, and that is more than the ground.
+bool windowMatchesScene(platform::Device& device) {
+    const QImage scene = scenePixels(device);
+    return !isBlank(scene) && windowPixels(device) == scene;
+}
+
 } // namespace
 
 class SchedulePaintTest : public QObject {
@@ -61,14 +68,13 @@ private slots:
         for (const double y : {180.0, 83.0, -150.5, -420.0}) {
             list->setY(y);
             QCoreApplication::processEvents();
-            QVERIFY2(windowPixels(device) == scenePixels(device),
-                     qPrintable(QStringLiteral("list at %1").arg(y)));
+            QVERIFY2(windowMatchesScene(device), qPrintable(QStringLiteral("list at %1").arg(y)));
         }
 
         app.shared().currentDay = 2;
         app.showScreen(QStringLiteral("schedule"));
         QCoreApplication::processEvents();
-        QVERIFY2(windowPixels(device) == scenePixels(device), "a day of two rows");
+        QVERIFY2(windowMatchesScene(device), "a day of two rows");
     }
 };
 

@@ -2,6 +2,7 @@
 // lying across a band's edge must come out whole, as drawn without the cache, not torn by a
 // row at the edge: the band below the edge sees the child at a negative half-pixel offset.
 
+#include "Pixels.h"
 #include "display/Picture.h"
 #include "display/PictureLibrary.h"
 #include "display/Stage.h"
@@ -42,6 +43,7 @@ private slots:
         stage.setScreen(screen);
         screen->child("cached")->setCachedAsPicture(true);
         const QImage image = stage.grab();
+        QVERIFY(!isBlank(image.copy(0, 0, 100, 600)));
         QCOMPARE(image.copy(100, 0, 100, 600), image.copy(0, 0, 100, 600));
     }
 };

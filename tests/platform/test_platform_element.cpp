@@ -1,6 +1,7 @@
 // The display tree: order of children and drawing, search by name, removal, show and hide, and
 // subtrees rendered as one cached picture, checked against the pixels of an uncached copy.
 
+#include "Pixels.h"
 #include "display/Picture.h"
 #include "display/PictureLibrary.h"
 #include "display/Stage.h"
@@ -340,17 +341,11 @@ private:
             tree->find("badge")->setWidth(30);
     }
 
-    static QImage half(const QImage& image, int which) {
-        return image.copy(which * 100, 0, 100, image.height());
-    }
-
     // The colour of the stage where nothing is drawn.
     static QRgb ground() { return Stage(QSize(1, 1)).grab().pixel(0, 0); }
 
-    static bool isBlank(const QImage& image) {
-        QImage empty(image.size(), image.format());
-        empty.fill(QColor::fromRgb(ground()));
-        return image == empty;
+    static QImage half(const QImage& image, int which) {
+        return image.copy(which * 100, 0, 100, image.height());
     }
 
     PictureLibrary m_pictures{qEnvironmentVariable("QUILLON_PACKAGE") + "/pictures"};

@@ -3,6 +3,7 @@
 // one, still shows the picture, drawn from its SVG. After prerendering, each case replaces the
 // SVG by one of another colour, so that the pixels tell which of the two the library drew from.
 
+#include "Pixels.h"
 #include "display/Fonts.h"
 #include "display/PictureLibrary.h"
 #include "display/PictureRaster.h"
@@ -128,6 +129,7 @@ private slots:
         const QImage shown = library.pixmap(picture, size).toImage();
         const QImage expected = fromPixels ? prerenderedColour : drawnFromSvg(svgPath, size);
         QCOMPARE(shown.format(), expected.format());
+        QVERIFY(!isBlank(expected));
         QCOMPARE(shown, expected);
     }
 

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTest>
 
 namespace {
 
@@ -34,13 +35,27 @@ AppResult execute(const QStringList& arguments, const QString& input) {
 
 } // namespace
 
-QList<QJsonObject> AppResult::linesWith(const QString& key) const {
+const QJsonObject& PrintedLines::at(qsizetype i) const {
+    static const QJsonObject none;
+    if (i >= 0 && i < m_lines.size())
+        return m_lines.at(i);
+    const QString problem =
+        QStringLiteral("the app printed %1 %2 line(s), not the one at %3; standard error:\n%4")
+            .arg(m_lines.size())
+            .arg(m_kind)
+            .arg(i)
+            .arg(m_errors);
+    QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
+    return none;
+}
+
+PrintedLines AppResult::linesWith(const QString& key) const {
     QList<QJsonObject> out;
     for (const QJsonObject& o : lines) {
         if (o.contains(key))
             out.append(o);
     }
-    return out;
+    return {out, key, errors};
 }
 
 bool AppResult::printed(const QString& eventName) const {

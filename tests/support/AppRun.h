@@ -6,6 +6,28 @@
 #include <QString>
 #include <QStringList>
 
+// Lines the app printed, of one kind. Asking for a line that it did not print is a test failure
+// that says so, with the app's standard error, and gives an empty object: a silent or crashed
+// app fails the test readably instead of crashing it.
+class PrintedLines {
+public:
+    PrintedLines(QList<QJsonObject> lines, QString kind, QString errors)
+        : m_lines(std::move(lines))
+        , m_kind(std::move(kind))
+        , m_errors(std::move(errors)) {}
+
+    const QJsonObject& at(qsizetype i) const;
+    const QJsonObject& first() const { return at(0); }
+    const QJsonObject& last() const { return at(m_lines.size() - 1); }
+    qsizetype size() const { return m_lines.size(); }
+    bool isEmpty() const { return m_lines.isEmpty(); }
+
+private:
+    QList<QJsonObject> m_lines;
+    QString m_kind;
+    QString m_errors;
+};
+
 // One run of the real app binary, driven by a script on its standard input.
 struct AppResult {
     int exitCode = -1;
@@ -13,9 +35,9 @@ struct AppResult {
     QString errors;           // standard error
 
     // The lines that answer `state` and `dump`, in order.
-    QList<QJsonObject> states() const { return linesWith(QStringLiteral("counts")); }
-    QList<QJsonObject> dumps() const { return linesWith(QStringLiteral("elements")); }
-    QList<QJsonObject> linesWith(const QString& key) const;
+    PrintedLines states() const { return linesWith(QStringLiteral("counts")); }
+    PrintedLines dumps() const { return linesWith(QStringLiteral("elements")); }
+    PrintedLines linesWith(const QString& key) const;
     bool printed(const QString& eventName) const;
 };
 

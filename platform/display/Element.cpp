@@ -16,7 +16,7 @@ Element::Element(const QString& name)
 }
 
 Element::~Element() {
-    delete m_tiles;
+    m_tiles.reset();
     // Children in the scene are Qt's to delete with this item; children drawn into this
     // element's cached picture are not Qt children, so they are deleted here.
     const std::vector<Element*> children = std::move(m_children);
@@ -178,15 +178,14 @@ void Element::setCachedAsPicture(bool cached) {
         return;
     prepareGeometryChange();
     if (cached) {
-        m_tiles = new TileCache(*this);
+        m_tiles = std::make_unique<TileCache>(*this);
         for (Element* c : m_children) {
             if (c->scene())
                 c->scene()->removeItem(c);
             c->setParentItem(nullptr);
         }
     } else {
-        delete m_tiles;
-        m_tiles = nullptr;
+        m_tiles.reset();
         for (Element* c : m_children)
             c->setParentItem(this);
         restack(0);

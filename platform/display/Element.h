@@ -6,6 +6,7 @@
 #include <QGraphicsObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -133,7 +134,7 @@ private:
     };
     std::vector<Listener> m_listeners;
     std::vector<std::pair<QString, int>> m_attributes;
-    TileCache* m_tiles = nullptr;
+    std::unique_ptr<TileCache> m_tiles;
     QRectF m_window;
     QColor m_ground;
 };

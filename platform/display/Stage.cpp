@@ -37,14 +37,14 @@ Stage::Stage(QSize fullScreenSize)
     , m_screenLayer(new Element(QString())) {
     // Elements move often and in large groups; an index would be rebuilt on every frame.
     m_scene.setItemIndexMethod(QGraphicsScene::NoIndex);
-    m_scene.addItem(m_root);
+    m_scene.addItem(m_root.get());
     m_root->addChild(m_screenLayer);
     m_scene.setSceneRect(QRectF(QPointF(0, 0), m_layoutSize));
 }
 
 Stage::~Stage() {
-    m_scene.removeItem(m_root);
-    delete m_root;
+    // The root leaves the scene before it is deleted, so the scene does not delete it too.
+    m_scene.removeItem(m_root.get());
 }
 
 void Stage::setLayoutSize(QSize size) {
@@ -62,7 +62,7 @@ void Stage::setScreen(Element* screen) {
 }
 
 Element* Stage::hitTest(QPointF pos) const {
-    return hitIn(m_root, pos);
+    return hitIn(m_root.get(), pos);
 }
 
 Stage::Chain Stage::chainAt(QPointF pos) const {
@@ -71,13 +71,13 @@ Stage::Chain Stage::chainAt(QPointF pos) const {
         chain.emplace_back(e);
     // A touch where nothing is drawn still lands on the screen itself.
     if (chain.empty())
-        chain.emplace_back(m_root);
+        chain.emplace_back(m_root.get());
     return chain;
 }
 
 bool Stage::inTree(const Element* e) const {
     for (; e; e = e->parentElement()) {
-        if (e == m_root)
+        if (e == m_root.get())
             return true;
     }
     return false;

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -72,7 +73,7 @@ private:
     QSize m_fullScreen;
     QSize m_layoutSize;
     QGraphicsScene m_scene;
-    Element* m_root;
+    std::unique_ptr<Element> m_root;
     Element* m_screenLayer;
     QPointer<Element> m_screen;
     QHash<int, ActiveTouch> m_touches;

@@ -37,9 +37,7 @@ QRectF TileCache::bounds() const {
     return m_bounds;
 }
 
-TileCache::~TileCache() {
-    delete m_aheadTimer;
-}
+TileCache::~TileCache() = default;
 
 void TileCache::invalidate() {
     m_boundsKnown = false;
@@ -121,9 +119,9 @@ void TileCache::dropFarBands() {
 
 void TileCache::scheduleAhead() {
     if (!m_aheadTimer) {
-        m_aheadTimer = new QTimer;
+        m_aheadTimer = std::make_unique<QTimer>();
         m_aheadTimer->setSingleShot(true);
-        QObject::connect(m_aheadTimer, &QTimer::timeout, [this] { drawAhead(); });
+        QObject::connect(m_aheadTimer.get(), &QTimer::timeout, [this] { drawAhead(); });
     }
     // A few milliseconds, so that the work falls after the frame that was just painted.
     if (!m_aheadTimer->isActive())

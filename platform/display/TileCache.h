@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QTimer>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -55,7 +57,7 @@ private:
     int m_lastShown = -1;
     double m_shownLeft = 0;
     double m_shownRight = 0;
-    class QTimer* m_aheadTimer = nullptr;
+    std::unique_ptr<QTimer> m_aheadTimer;
 };
 
 } // namespace platform

@@ -23,7 +23,11 @@ const ScrollLimits& scrollLimits(ScrollRow row) {
 
 double scrollBottom(ScrollRow row, const ScrollContent& c) {
     const double n = static_cast<double>(c.rows);
-    const auto per = [&](std::size_t chars) { return static_cast<double>(c.textLength / chars); };
+    // Whole lines of text: the fraction is cut off.
+    const auto per = [&](std::size_t chars) {
+        const std::size_t lines = c.textLength / chars;
+        return static_cast<double>(lines);
+    };
     switch (row) {
     case ScrollRow::Sponsors:
         return c.height - 3500; // the page counts as 3500 pixels tall

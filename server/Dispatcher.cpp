@@ -14,7 +14,7 @@ void Dispatcher::install(httplib::Server& server) const {
     server.Get(R"([\s\S]*)", [this](const httplib::Request& request, httplib::Response& response) {
         Reply reply = answer(request.path);
         response.status = reply.status;
-        response.set_content(std::move(reply.body), reply.contentType.c_str());
+        response.set_content(reply.body, reply.contentType);
     });
     // One line per request. The target is logged as it was sent, still percent-encoded, so that a
     // decoded line break cannot split the line; one fprintf keeps lines from threads whole.

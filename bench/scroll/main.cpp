@@ -57,7 +57,7 @@ bool writePackage(const QString& dir) {
                                     {"speaker_firstname", QString("First%1").arg(i)},
                                     {"speaker_lastname", "Last"}});
     QJsonArray sessions = day("Monday", 16, 1000);
-    for (const QJsonValue& v : day("Tuesday", 17, 5000))
+    for (const auto& v : day("Tuesday", 17, 5000))
         sessions.append(v);
     QString problem;
     const auto programme = completeProgramme(speakers, sessions, problem);
@@ -71,7 +71,7 @@ bool writePackage(const QString& dir) {
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    const auto i = static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1)));
     return v[std::min(i, v.size() - 1)];
 }
 
@@ -196,6 +196,7 @@ int main(int argc, char** argv) {
         return t;
     };
     std::vector<Trial> trials;
+    trials.reserve(kTrials);
     for (int i = 0; i < kTrials; ++i)
         trials.push_back(trial());
     // Ordered by the tail's ratio to the floor; the middle one is reported.

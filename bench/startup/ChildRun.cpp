@@ -12,8 +12,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 const char* const kLauncherFlag = "--launch-measured";
@@ -103,6 +101,7 @@ ChildRun runChild(const QString& program, const QStringList& arguments, const QB
     for (const QString& a : arguments)
         words.push_back(a.toLocal8Bit());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (QByteArray& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);

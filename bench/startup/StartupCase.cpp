@@ -104,7 +104,7 @@ QString StartupCase::prepare(const QString& workDir) {
             .arg(check.exitCode)
             .arg(firstLines(QDir(m_workDir).filePath(QStringLiteral("stderr"))));
     m_notes = firstLines(QDir(m_workDir).filePath(QStringLiteral("stderr")));
-    const QString problem = m_storage == Storage::None ? QString() : checkState(storageUsed);
+    QString problem = m_storage == Storage::None ? QString() : checkState(storageUsed);
     if (m_storage == Storage::Fresh)
         QDir(storageUsed).removeRecursively();
     return problem;

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         if (!problem.isEmpty())
             return fail(problem);
         std::printf("generated and built a programme of %s sessions in %.1f s\n", label,
-                    made.elapsed() / 1000.0);
+                    static_cast<double>(made.elapsed()) / 1000.0);
         const QString package = QDir(dir).filePath(QStringLiteral("package"));
         const QString source = QDir(dir).filePath(QStringLiteral("source"));
         cases.emplace_back(QStringLiteral("%1 sessions, first run").arg(label), appPath, package, source,

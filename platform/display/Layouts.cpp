@@ -44,7 +44,7 @@ void adapt(Element& element, const QJsonObject& rules, double width) {
 
 QStringList stringList(const QJsonValue& v) {
     QStringList out;
-    for (const QJsonValue& item : v.toArray())
+    for (const auto& item : v.toArray())
         out << item.toString();
     return out;
 }
@@ -122,7 +122,7 @@ void Layouts::check(const QJsonObject& node, const QString& file, QStringList& p
         if (!m_pictures.exists(look))
             problems << QStringLiteral("%1: %2 shows the missing picture %3").arg(file, name, look);
     }
-    for (const QJsonValue& child : node.value("children").toArray())
+    for (const auto& child : node.value("children").toArray())
         check(child.toObject(), file, problems);
 }
 
@@ -133,7 +133,7 @@ QString Layouts::typeOf(const QJsonObject& node, const QString& name) const {
         own = &symbol.value();
     if (node.value("name").toString() == name)
         return own->value("type").toString("group");
-    for (const QJsonValue& child : own->value("children").toArray()) {
+    for (const auto& child : own->value("children").toArray()) {
         if (QString type = typeOf(child.toObject(), name); !type.isEmpty())
             return type;
     }
@@ -207,7 +207,7 @@ Element* Layouts::build(const QJsonObject& node, double width) const {
     element->setOpacity(node.value("opacity").toDouble(1.0));
     element->setTouchable(node.value("touchable").toBool(true));
     adapt(*element, node.value("adapt").toObject(), width);
-    for (const QJsonValue& child : node.value("children").toArray())
+    for (const auto& child : node.value("children").toArray())
         element->addChild(build(child.toObject(), width));
     return element;
 }

@@ -28,7 +28,7 @@ std::optional<CommandLine> CommandLine::parse(const QStringList& arguments, QStr
     for (int i = 1; i < arguments.size(); ++i) {
         QString option = arguments.at(i);
         QString value;
-        const int eq = option.indexOf('=');
+        const qsizetype eq = option.indexOf('=');
         const bool inlineValue = option.startsWith("--") && eq > 0;
         if (inlineValue) {
             value = option.mid(eq + 1);

@@ -35,7 +35,7 @@ std::optional<QList<NetworkInterface>> FixedNetworkInfo::parse(const QString& sp
         return QList<NetworkInterface>();
     QList<NetworkInterface> out;
     for (const QString& item : spec.split(',')) {
-        const int colon = item.lastIndexOf(':');
+        const qsizetype colon = item.lastIndexOf(':');
         if (colon <= 0)
             return std::nullopt;
         const QString state = item.mid(colon + 1);

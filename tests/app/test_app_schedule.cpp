@@ -18,7 +18,7 @@ double listY(const QJsonObject& dump) {
 
 int rowCount(const QJsonObject& dump) {
     int n = 0;
-    for (const QJsonValue& v : dump.value("elements").toArray())
+    for (const auto& v : dump.value("elements").toArray())
         n += v.toObject().value("path").toString().count('/') == 1 &&
              v.toObject().value("path").toString().startsWith("sessionList_mc/session");
     return n;

@@ -45,11 +45,11 @@ QStringList looksOf(const QString& layout, const QString& element) {
         const QJsonObject node = pending.takeFirst();
         if (node.value("name").toString() == element) {
             QStringList out;
-            for (const QJsonValue& v : node.value("looks").toArray())
+            for (const auto& v : node.value("looks").toArray())
                 out << v.toString();
             return out;
         }
-        for (const QJsonValue& c : node.value("children").toArray())
+        for (const auto& c : node.value("children").toArray())
             pending << c.toObject();
     }
     return {};

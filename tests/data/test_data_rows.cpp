@@ -56,7 +56,7 @@ private slots:
         QTest::addColumn<SqlValue>("value");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
-        auto row = [](const char* name, const char* column, SqlValue v, const char* field,
+        auto row = [](const char* name, const char* column, const SqlValue& v, const char* field,
                       const QString& expected) { QTest::newRow(name) << column << v << field << expected; };
         row("id integer", "sessionID", SqlValue::fromInteger(1042), "sessionID", "1042");
         row("id text of digits", "sessionID", SqlValue::fromText("1042"), "sessionID", "1042");
@@ -84,7 +84,7 @@ private slots:
         row("timestamp not copied", "timestamp", SqlValue::fromText("2012-04-15 09:00:00"), "timeStamp", "");
         for (const char* column : {"hasChild", "favorite"}) {
             const QString c = column;
-            auto flag = [&](const char* label, SqlValue v, bool expected) {
+            auto flag = [&](const char* label, const SqlValue& v, bool expected) {
                 QTest::newRow(qPrintable(c + ' ' + label)) << c << v << c << (expected ? "true" : "false");
             };
             flag("TRUE", SqlValue::fromText("TRUE"), true);

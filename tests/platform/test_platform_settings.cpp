@@ -133,7 +133,7 @@ private slots:
 
 private:
     QString write(const QByteArray& ini) {
-        const QString path = m_dir.filePath(QStringLiteral("settings-%1.ini").arg(++m_files));
+        QString path = m_dir.filePath(QStringLiteral("settings-%1.ini").arg(++m_files));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(ini) != ini.size())
             qFatal("cannot write %s", qPrintable(path));

@@ -82,8 +82,8 @@ AppResult runAppRaw(const QStringList& arguments, const QString& stdinText) {
 
 QJsonObject element(const QJsonObject& dump, const QString& pathOrName) {
     const bool byPath = pathOrName.contains('/');
-    for (const QJsonValue& v : dump.value("elements").toArray()) {
-        const QJsonObject e = v.toObject();
+    for (const auto& v : dump.value("elements").toArray()) {
+        QJsonObject e = v.toObject();
         if (e.value(byPath ? "path" : "name").toString() == pathOrName)
             return e;
     }

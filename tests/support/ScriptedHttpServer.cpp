@@ -45,7 +45,7 @@ void ScriptedHttpServer::serve() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(m_server);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            const QByteArray head = socket->peek(64 * 1024);
+            const QByteArray head = socket->peek(qint64(64) * 1024);
             if (!head.contains("\r\n\r\n"))
                 return;
             socket->readAll();

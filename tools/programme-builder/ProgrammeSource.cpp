@@ -39,13 +39,13 @@ std::optional<Programme> readProgramme(const QString& sourceDir, QString& proble
 std::optional<Programme> completeProgramme(const QJsonArray& speakers, const QJsonArray& sessions,
                                            QString& problem) {
     QHash<int, QString> names;
-    for (const QJsonValue& v : speakers) {
+    for (const auto& v : speakers) {
         const QJsonObject s = v.toObject();
         names.insert(s.value("speaker_id").toInt(),
                      s.value("speaker_firstname").toString() + ' ' + s.value("speaker_lastname").toString());
     }
     Programme programme{speakers, {}};
-    for (const QJsonValue& v : sessions) {
+    for (const auto& v : sessions) {
         QJsonObject s = v.toObject();
         if (!s.contains("favorite"))
             s.insert("favorite", 0);

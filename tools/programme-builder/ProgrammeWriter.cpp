@@ -77,7 +77,7 @@ QString writeTable(const QString& path, const char* schema, const char* table,
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
     sqlite3_stmt* stmt = nullptr;
     check(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr));
-    for (const QJsonValue& row : rows) {
+    for (const auto& row : rows) {
         if (!problem.isEmpty())
             break;
         const QJsonObject o = row.toObject();

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
             return fail(QStringLiteral("SEED must be a whole number from 0 to 4294967295, not \"%1\"")
                             .arg(args.at(3)));
     }
-    const QString output = args.at(2);
+    const QString& output = args.at(2);
     if (!QDir().mkpath(output))
         return fail(QStringLiteral("cannot create the folder %1").arg(output));
 

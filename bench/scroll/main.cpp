@@ -59,9 +59,8 @@ bool writePackage(const QString& dir) {
     QJsonArray sessions = day("Monday", 16, 1000);
     for (const auto& v : day("Tuesday", 17, 5000))
         sessions.append(v);
-    QString problem;
-    const auto programme = completeProgramme(speakers, sessions, problem);
-    if (!programme || !writeProgramme(*programme, dir).isEmpty())
+    const auto programme = completeProgramme(speakers, sessions);
+    if (!programme || !writeProgramme(programme.value(), dir))
         return false;
     const QString built = QStringLiteral(QUILLON_PACKAGE_DIR);
     return QFile::link(built + "/layouts", dir + "/layouts") &&

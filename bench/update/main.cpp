@@ -227,12 +227,14 @@ int main(int argc, char** argv) {
         const QString ours = work.filePath("ours");
         const QString theirs = work.filePath("baseline");
         const QString served = work.filePath("served");
-        QString problem;
-        const auto programme = completeProgramme(programmeSpeakers(), programmeSessions(), problem);
+        const auto programme = completeProgramme(programmeSpeakers(), programmeSessions());
         for (const QString& d : {ours, theirs, served})
             QDir().mkpath(d);
-        writeProgramme(*programme, ours);
-        writeProgramme(*programme, theirs);
+        if (!programme || !writeProgramme(programme.value(), ours) ||
+            !writeProgramme(programme.value(), theirs)) {
+            std::fputs("bench-update: cannot build the programme\n", stderr);
+            return 1;
+        }
         const QByteArray updates = updateFile(actions);
         write(served + "/updates.xml", updates);
         write(served + "/timecheck.xml", "<t><timestamp>2012-04-14 18:00:00</timestamp></t>");

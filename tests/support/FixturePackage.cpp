@@ -17,12 +17,11 @@ FixturePackage::FixturePackage() {
 
 FixturePackage::FixturePackage(const QJsonArray& speakers, const QJsonArray& sessions) {
     linkAssets();
-    QString problem;
-    const auto programme = completeProgramme(speakers, sessions, problem);
-    if (programme)
-        problem = writeProgramme(*programme, m_dir.path());
-    if (!problem.isEmpty())
-        qFatal("fixture programme: %s", qPrintable(problem));
+    const auto programme = completeProgramme(speakers, sessions);
+    const platform::Done written = programme ? writeProgramme(programme.value(), m_dir.path())
+                                             : platform::Done::failure(programme.problem());
+    if (!written)
+        qFatal("fixture programme: %s", qPrintable(written.problem()));
 }
 
 void FixturePackage::linkAssets() {

@@ -7,37 +7,32 @@
 
 namespace {
 
-std::optional<QJsonArray> readArray(const QString& path, QString& problem) {
+platform::Outcome<QJsonArray> readArray(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return platform::Outcome<QJsonArray>::failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
-        problem = QStringLiteral("%1: not a JSON array (%2 at offset %3)")
-                      .arg(path, error.errorString())
-                      .arg(error.offset);
-        return std::nullopt;
-    }
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return platform::Outcome<QJsonArray>::failure(QStringLiteral("%1: not a JSON array (%2 at offset %3)")
+                                                          .arg(path, error.errorString())
+                                                          .arg(error.offset));
     return doc.array();
 }
 
 } // namespace
 
-std::optional<Programme> readProgramme(const QString& sourceDir, QString& problem) {
-    const auto speakers = readArray(sourceDir + "/speakers.json", problem);
+platform::Outcome<Programme> readProgramme(const QString& sourceDir) {
+    const auto speakers = readArray(sourceDir + "/speakers.json");
     if (!speakers)
-        return std::nullopt;
-    const auto sessions = readArray(sourceDir + "/sessions.json", problem);
+        return platform::Outcome<Programme>::failure(speakers.problem());
+    const auto sessions = readArray(sourceDir + "/sessions.json");
     if (!sessions)
-        return std::nullopt;
-    return completeProgramme(*speakers, *sessions, problem);
+        return platform::Outcome<Programme>::failure(sessions.problem());
+    return completeProgramme(speakers.value(), sessions.value());
 }
 
-std::optional<Programme> completeProgramme(const QJsonArray& speakers, const QJsonArray& sessions,
-                                           QString& problem) {
+platform::Outcome<Programme> completeProgramme(const QJsonArray& speakers, const QJsonArray& sessions) {
     QHash<int, QString> names;
     for (const auto& v : speakers) {
         const QJsonObject s = v.toObject();
@@ -57,12 +52,11 @@ std::optional<Programme> completeProgramme(const QJsonArray& speakers, const QJs
         QStringList shown;
         for (const QString& id : s.value("speakerID").toString().split(',', Qt::SkipEmptyParts)) {
             const auto it = names.constFind(id.trimmed().toInt());
-            if (it == names.cend()) {
-                problem = QStringLiteral("session %1 names the unknown speaker %2")
-                              .arg(s.value("sessionID").toInt())
-                              .arg(id);
-                return std::nullopt;
-            }
+            if (it == names.cend())
+                return platform::Outcome<Programme>::failure(
+                    QStringLiteral("session %1 names the unknown speaker %2")
+                        .arg(s.value("sessionID").toInt())
+                        .arg(id));
             shown << *it;
         }
         if (!s.contains("speaker"))

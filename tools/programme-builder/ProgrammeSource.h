@@ -1,8 +1,9 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QJsonArray>
 #include <QString>
-#include <optional>
 
 // The programme's readable source: speakers.json and sessions.json, arrays of objects whose
 // keys are the column names. A session's `speaker` text and `speakerCount` are derived from its
@@ -12,7 +13,6 @@ struct Programme {
     QJsonArray sessions;
 };
 
-std::optional<Programme> readProgramme(const QString& sourceDir, QString& problem);
+platform::Outcome<Programme> readProgramme(const QString& sourceDir);
 // The same for arrays already in memory: derives what the source may leave out.
-std::optional<Programme> completeProgramme(const QJsonArray& speakers, const QJsonArray& sessions,
-                                           QString& problem);
+platform::Outcome<Programme> completeProgramme(const QJsonArray& speakers, const QJsonArray& sessions);

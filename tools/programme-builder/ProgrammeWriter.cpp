@@ -46,14 +46,14 @@ void bindValue(sqlite3_stmt* stmt, int index, const QJsonValue& value) {
 // The rows go in staged and then in the order of the app's load query, so that the load reads
 // the table front to back instead of hopping across it.
 template <std::size_t N>
-QString writeTable(const QString& path, const char* schema, const char* table,
-                   const char* const (&columns)[N], const char* loadOrder, const QJsonArray& rows) {
+platform::Done writeTable(const QString& path, const char* schema, const char* table,
+                          const char* const (&columns)[N], const char* loadOrder, const QJsonArray& rows) {
     const QString part = path + ".part";
     QFile::remove(part);
     sqlite3* db = nullptr;
     if (sqlite3_open(part.toUtf8().constData(), &db) != SQLITE_OK) {
         sqlite3_close(db);
-        return QStringLiteral("cannot create %1").arg(part);
+        return platform::Done::failure(QStringLiteral("cannot create %1").arg(part));
     }
     QString problem;
     auto check = [&](int rc) {
@@ -100,21 +100,22 @@ QString writeTable(const QString& path, const char* schema, const char* table,
     sqlite3_close(db);
     if (!problem.isEmpty()) {
         QFile::remove(part);
-        return problem;
+        return platform::Done::failure(problem);
     }
     QFile::remove(path);
     if (!QFile::rename(part, path))
-        return QStringLiteral("cannot replace %1").arg(path);
+        return platform::Done::failure(QStringLiteral("cannot replace %1").arg(path));
     return {};
 }
 
 } // namespace
 
-QString writeProgramme(const Programme& programme, const QString& outputDir) {
-    QString problem = writeTable(outputDir + "/speakers.db", kSpeakersSchema, "speakers", kSpeakerColumns,
-                                 "speaker_firstname, speaker_lastname", programme.speakers);
-    if (problem.isEmpty())
-        problem = writeTable(outputDir + "/sessions.db", kSessionsSchema, "sessions", kSessionColumns,
-                             "day, timestamp, room", programme.sessions);
-    return problem;
+platform::Done writeProgramme(const Programme& programme, const QString& outputDir) {
+    const platform::Done speakers =
+        writeTable(outputDir + "/speakers.db", kSpeakersSchema, "speakers", kSpeakerColumns,
+                   "speaker_firstname, speaker_lastname", programme.speakers);
+    if (!speakers)
+        return speakers;
+    return writeTable(outputDir + "/sessions.db", kSessionsSchema, "sessions", kSessionColumns,
+                      "day, timestamp, room", programme.sessions);
 }

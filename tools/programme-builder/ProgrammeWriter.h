@@ -3,5 +3,5 @@
 #include "ProgrammeSource.h"
 
 // Writes speakers.db and sessions.db into the folder, each complete before it replaces an
-// older file. Returns an empty text or what failed.
-QString writeProgramme(const Programme& programme, const QString& outputDir);
+// older file.
+platform::Done writeProgramme(const Programme& programme, const QString& outputDir);

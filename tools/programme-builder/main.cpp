@@ -18,16 +18,12 @@ int main(int argc, char** argv) {
         std::fputs("usage: quillon-programme-builder SOURCE_DIR OUTPUT_DIR\n", stderr);
         return 2;
     }
-    QString problem;
-    const auto programme = readProgramme(args.at(1), problem);
-    if (!programme) {
-        std::fprintf(stderr, "quillon-programme-builder: %s\n", problem.toLocal8Bit().constData());
-        return 1;
-    }
+    const auto programme = readProgramme(args.at(1));
     QDir().mkpath(args.at(2));
-    problem = writeProgramme(*programme, args.at(2));
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "quillon-programme-builder: %s\n", problem.toLocal8Bit().constData());
+    const platform::Done written = programme ? writeProgramme(programme.value(), args.at(2))
+                                             : platform::Done::failure(programme.problem());
+    if (!written) {
+        std::fprintf(stderr, "quillon-programme-builder: %s\n", written.problem().toLocal8Bit().constData());
         return 1;
     }
     return 0;

@@ -16,13 +16,13 @@ namespace {
 
 constexpr int kMostSessions = 1000000;
 
-QString writeArray(const QJsonArray& array, const QString& path) {
+platform::Done writeArray(const QJsonArray& array, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
+        return platform::Done::failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
     file.write(QJsonDocument(array).toJson(QJsonDocument::Indented));
     if (!file.commit())
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
+        return platform::Done::failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
     return {};
 }
 
@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("cannot create the folder %1").arg(output));
 
     const Programme programme = generateProgramme(sessions, seed);
-    QString problem = writeArray(programme.speakers, QDir(output).filePath(QStringLiteral("speakers.json")));
-    if (problem.isEmpty())
-        problem = writeArray(programme.sessions, QDir(output).filePath(QStringLiteral("sessions.json")));
-    return problem.isEmpty() ? 0 : fail(problem);
+    platform::Done written =
+        writeArray(programme.speakers, QDir(output).filePath(QStringLiteral("speakers.json")));
+    if (written)
+        written = writeArray(programme.sessions, QDir(output).filePath(QStringLiteral("sessions.json")));
+    return written ? 0 : fail(written.problem());
 }

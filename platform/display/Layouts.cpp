@@ -122,9 +122,9 @@ Element* Layouts::build(const QJsonObject& node) const {
             picture->setLook(node.value("look").toInt(1));
             element = picture;
         } else if (type == "text") {
-            auto* text =
-                new TextField(name, parseFormat(node.value("font").toObject()),
-                              node.value("multiline").toBool(false), node.value("autoSize").toBool(false));
+            auto* text = new TextField(name, parseFormat(node.value("font").toObject()),
+                                       node.value("multiline").toBool(false),
+                                       node.value("autoSize").toBool(false), &m_pictures);
             text->setWidth(node.value("width").toDouble(100));
             text->setHeight(node.value("height").toDouble(text->format().size * 1.4));
             if (node.contains("html"))

@@ -1,9 +1,10 @@
 #include "display/TextField.h"
 
+#include "display/PackageTextDocument.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextDocument>
 #include <cmath>
 
 namespace platform {
@@ -36,11 +37,13 @@ QString cssAlign(TextAlign align) {
 
 } // namespace
 
-TextField::TextField(const QString& name, const TextFormat& format, bool multiline, bool autoSize)
+TextField::TextField(const QString& name, const TextFormat& format, bool multiline, bool autoSize,
+                     PictureLibrary* pictures)
     : Element(name)
     , m_format(format)
     , m_multiline(multiline)
     , m_autoSize(autoSize)
+    , m_pictures(pictures)
     , m_font(format.qfont()) {}
 
 TextField::~TextField() = default;
@@ -62,11 +65,8 @@ void TextField::setHtml(const QString& html) {
 }
 
 QString TextField::plainText() const {
-    if (!m_isHtml)
-        return m_text;
-    QTextDocument doc;
-    doc.setHtml(m_html);
-    return doc.toPlainText();
+    // An HTML text is always laid out in the field's document, which loads nothing from outside.
+    return m_isHtml ? m_document->toPlainText() : m_text;
 }
 
 void TextField::setFormat(const TextFormat& format) {
@@ -91,9 +91,9 @@ void TextField::setColor(const QColor& color) {
     relayout();
 }
 
-QTextDocument& TextField::document() {
+PackageTextDocument& TextField::document() {
     if (!m_document)
-        m_document = std::make_unique<QTextDocument>();
+        m_document = std::make_unique<PackageTextDocument>(m_pictures);
     return *m_document;
 }
 
@@ -101,11 +101,12 @@ void TextField::relayout() {
     m_font = m_format.qfont();
     m_staticValid = false;
     if (m_isHtml) {
-        QTextDocument& doc = document();
+        PackageTextDocument& doc = document();
         doc.setDocumentMargin(0);
         doc.setDefaultFont(m_font);
-        doc.setDefaultStyleSheet(QStringLiteral("body { color: %1; } p { margin-top: 0; margin-bottom: 10px; }")
-                                     .arg(m_format.color.name()));
+        doc.setDefaultStyleSheet(
+            QStringLiteral("body { color: %1; } p { margin-top: 0; margin-bottom: 10px; }")
+                .arg(m_format.color.name()));
         doc.setHtml(QStringLiteral("<div align=\"%1\">%2</div>").arg(cssAlign(m_format.align), m_html));
         doc.setTextWidth(width());
         if (m_autoSize)
@@ -121,7 +122,7 @@ void TextField::relayout() {
 
 void TextField::paintContent(QPainter* painter) {
     if (m_isHtml) {
-        QTextDocument& doc = document();
+        PackageTextDocument& doc = document();
         if (!qFuzzyCompare(doc.textWidth(), width()))
             doc.setTextWidth(width());
         painter->save();

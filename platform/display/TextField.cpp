@@ -107,7 +107,10 @@ void TextField::relayout() {
         doc.setDefaultStyleSheet(
             QStringLiteral("body { color: %1; } p { margin-top: 0; margin-bottom: 10px; }")
                 .arg(m_format.color.name()));
-        doc.setHtml(QStringLiteral("<div align=\"%1\">%2</div>").arg(cssAlign(m_format.align), m_html));
+        // The programme's texts break lines with line feeds (a paragraph break is two of them),
+        // so a line feed in the text is a line break; blanks still run together.
+        doc.setHtml(QStringLiteral("<div align=\"%1\" style=\"white-space: pre-line\">%2</div>")
+                        .arg(cssAlign(m_format.align), m_html));
         doc.setTextWidth(width());
         if (m_autoSize)
             setHeight(std::ceil(doc.size().height()));

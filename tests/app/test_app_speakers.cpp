@@ -108,6 +108,37 @@ private slots:
         QCOMPARE(SpeakerDetailsScreen::shownBiography(stored), shown);
     }
 
+    // Line feeds in a biography show as line breaks, as on the session details; line feeds
+    // between paragraphs add nothing.
+    void lineFeedsShowAsLineBreaks_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("sameAs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two line feeds") << "<p>One.\n\nTwo.</p>"
+                                        << "<p>One.<br><br>Two.</p>"
+                                        << "One.\n\nTwo.";
+        QTest::newRow("paragraphs a line apart") << "<p>One.</p>\n<p>Two.</p>"
+                                                 << "<p>One.</p> <p>Two.</p>"
+                                                 << "One.\nTwo.";
+    }
+    void lineFeedsShowAsLineBreaks() {
+        QFETCH(QString, stored);
+        QFETCH(QString, sameAs);
+        QFETCH(QString, text);
+        QJsonObject first = speaker(1, "Ada", "One", "-");
+        first.insert("speaker_bio", stored);
+        QJsonObject second = speaker(2, "Bea", "Two", "-");
+        second.insert("speaker_bio", sameAs);
+        FixturePackage package({first, second}, {});
+        const AppResult r = onSpeakers(package.path(), "tap 240 147\ndump\nkey back\ntap 240 222\ndump\n");
+        QCOMPARE(r.dumps().size(), 2);
+        const QJsonObject shown = element(r.dumps().at(0), "speakerBio_txt");
+        const QJsonObject oracle = element(r.dumps().at(1), "speakerBio_txt");
+        QCOMPARE(shown.value("text").toString(), text);
+        QCOMPARE(oracle.value("text").toString(), text);
+        QCOMPARE(shown.value("height").toDouble(), oracle.value("height").toDouble());
+    }
+
     void rowsAndPages() {
         FixturePackage package({speaker(1, "Ines", "Mora", "-"),
                                 speaker(2, "Aditi", "Kulkarni", speakerPhotoName(1)),

@@ -1,8 +1,10 @@
 #include "DayArrows.h"
 
 #include "ConferenceDayTable.h"
+#include "Services.h"
 #include "app/ConferenceApp.h"
 #include "display/TextField.h"
+#include "time/Tweens.h"
 
 using platform::Element;
 using platform::InputKind;
@@ -73,5 +75,8 @@ void DayArrows::arrowEnd(TouchEvent& touch, int step) {
     if (m_app.itemPress != touch.currentTarget)
         return;
     m_app.itemPress = nullptr;
+    // The new day fills the same list element: a glide or snap still running would carry it
+    // off to where the old day's list was going.
+    m_app.services.positionTweens.stopAll();
     m_onStep(step);
 }

@@ -164,6 +164,34 @@ private slots:
         QCOMPARE(rowCount(r.dumps().first()), counts.value(lists[day]).toInt());
     }
 
+    // A day change in the middle of a glide or a snap stops it: the new day starts at the top of
+    // its list and stays there.
+    void aDayChangeStopsTheGlide_data() {
+        QTest::addColumn<QString>("release");
+        QTest::newRow("glide") << "drag 240 600 240 400 400";
+        QTest::newRow("snap past the end") << "drag 240 700 240 100 200";
+    }
+    void aDayChangeStopsTheGlide() {
+        QFETCH(QString, release);
+        QJsonArray sessions = mondays(20);
+        for (int i = 0; i < 3; ++i) {
+            QJsonObject tuesday = monday(200 + i, i, "Mobile");
+            tuesday["day"] = "Tuesday";
+            tuesday["timestamp"] = QString("2012-04-17 10:%1:00").arg(i, 2, 10, QChar('0'));
+            sessions.append(tuesday);
+        }
+        FixturePackage package(speakers(), sessions);
+        const AppResult r =
+            onSchedule(release + "\nadvance 200\ndump\ntap 448 141\ndump\nadvance 1000\ndump\n",
+                       "2012-04-16T09:30:00", package.path());
+        QCOMPARE(r.dumps().size(), 3);
+        QVERIFY(listY(r.dumps().at(0)) < 0);
+        QCOMPARE(element(r.dumps().at(1), "day_txt").value("text").toString(), QString("Tuesday, April 17"));
+        QCOMPARE(rowCount(r.dumps().at(2)), 3);
+        QCOMPARE(listY(r.dumps().at(1)), 180.0);
+        QCOMPARE(listY(r.dumps().at(2)), 180.0);
+    }
+
     void anArrowActsOnlyWhereItsTouchBegan() {
         const AppResult r = onSchedule(
             "touch begin 448 141\ntouch end 32 141\nstate\n"

@@ -1,5 +1,6 @@
 #include "SessionRows.h"
 
+#include "RowBackground.h"
 #include "TrackStyle.h"
 #include "display/Layouts.h"
 #include "display/Picture.h"
@@ -47,7 +48,7 @@ Element* buildSessionRow(const platform::Layouts& layouts, const SessionVO& s, i
 void adaptSessionRow(Element& row, double w) {
     row.setWidth(w);
     if (Element* background = row.find(QStringLiteral("sessionDetailsBG_mc")))
-        background->setX(background->x() - (800 - w));
+        adaptRowBackground(*background, w);
     for (const char* name : {"sessionName_txt", "sessionSpeaker_txt"}) {
         if (Element* text = row.find(QLatin1String(name)))
             text->setWidth(text->width() + (w - 480));

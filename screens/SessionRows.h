@@ -16,8 +16,8 @@ class Layouts;
 // The row is not placed yet; `index` is the record's position in its day list.
 platform::Element* buildSessionRow(const platform::Layouts& layouts, const SessionVO& session, int index,
                                    bool setsStar);
-// Adapts a row to the screen width W: background 800 - W to the left, title and speaker wider
-// by W - 480, room and star W - 480 to the right.
+// Adapts a row to the screen width W: the background across the row (RowBackground.h), title
+// and speaker wider by W - 480, room and star W - 480 to the right.
 void adaptSessionRow(platform::Element& row, double screenWidth);
 
 // Takes the rows "session0" to "session<count - 1>" out of the list, each with its tap

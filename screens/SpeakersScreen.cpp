@@ -1,5 +1,6 @@
 #include "SpeakersScreen.h"
 
+#include "RowBackground.h"
 #include "Services.h"
 #include "SpeakerPhotoTable.h"
 #include "app/ConferenceApp.h"
@@ -34,7 +35,7 @@ void SpeakersScreen::initSpeakers() {
             name->setWidth(name->width() + (m_app.theAppWidth - 480));
         }
         if (Element* background = row->find(QStringLiteral("speakerBGElement")))
-            background->setX(background->x() - (800 - m_app.theAppWidth));
+            adaptRowBackground(*background, m_app.theAppWidth);
         if (Element* chevron = row->find(QStringLiteral("speakerChevron")))
             chevron->setX(chevron->x() + (m_app.theAppWidth - 480));
         if (auto* thumbnail = qobject_cast<platform::Picture*>(row->find(QStringLiteral("speakerThumbnail"))))

@@ -4,6 +4,7 @@
 #include "AppRun.h"
 #include "FixturePackage.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
@@ -249,6 +250,44 @@ private slots:
                  450.0);
         QCOMPARE(element(dump, "sessionList_mc/session1/sessionType_txt").value("x").toDouble(), 390.0);
         QCOMPARE(element(dump, "sessionList_mc/session1/sessionDetailsBG_mc").value("x").toDouble(), -200.0);
+    }
+
+    // The row background, 800 wide, moves left by 800 - W on displays up to 800 wide; wider
+    // ones get it across the whole row, so no part of a row shows the ground.
+    void rowBackgroundsCoverTheRow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("x");
+        QTest::newRow("480") << 480 << -320.0;
+        QTest::newRow("600") << 600 << -200.0;
+        QTest::newRow("800") << 800 << 0.0;
+        QTest::newRow("1000") << 1000 << 0.0;
+    }
+    void rowBackgroundsCoverTheRow() {
+        QFETCH(int, width);
+        QFETCH(double, x);
+        FixturePackage package(speakers(), mondays(3));
+        QTemporaryDir storage;
+        const QString shot = storage.filePath("schedule.png");
+        AppOptions options(storage.path(), package.path());
+        options.screen = QString("%1x%2").arg(width).arg(width * 8 / 5);
+        // The menu is centred on the wider display.
+        const AppResult r = runApp(options, QString("settle\ntap %1 225\ndump\nscreenshot %2\nquit\n")
+                                                .arg(125 + (width - 480) / 2)
+                                                .arg(shot));
+        const QJsonObject background =
+            element(r.dumps().first(), "sessionList_mc/session0/sessionDetailsBG_mc");
+        QCOMPARE(background.value("x").toDouble(), x);
+        QVERIFY(background.value("x").toDouble() + background.value("width").toDouble() >= width);
+        // The top lines of the first row hold no text or badge: white from edge to edge.
+        const QImage screen(shot);
+        QCOMPARE(screen.width(), width);
+        for (int px = 0; px < width; ++px) {
+            for (const int y : {181, 182}) {
+                QVERIFY2(
+                    screen.pixelColor(px, y) == QColor(Qt::white),
+                    qPrintable(QString("%1,%2 is %3").arg(px).arg(y).arg(screen.pixelColor(px, y).name())));
+            }
+        }
     }
 
     void boundsFollowTheRowsAndTheHeight_data() {

@@ -6,6 +6,7 @@
 #include "screens/SpeakerPhotoTable.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -204,6 +205,43 @@ private slots:
         QCOMPARE(listY(bottom.dumps().at(1)), 800.0 - 75 * 30 - 20);
         QCOMPARE(listY(bottom.dumps().at(2)), 800.0 - 75 * 30);
         QVERIFY(!bottom.states().first().value("listMoved").toBool());
+    }
+
+    // As on the schedule: the background moves left by 800 - W up to 800, and covers every
+    // wider row.
+    void rowBackgroundsCoverTheRow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("x");
+        QTest::newRow("480") << 480 << -320.0;
+        QTest::newRow("600") << 600 << -200.0;
+        QTest::newRow("1000") << 1000 << 0.0;
+    }
+    void rowBackgroundsCoverTheRow() {
+        QFETCH(int, width);
+        QFETCH(double, x);
+        FixturePackage package(speakers(3), {});
+        QTemporaryDir storage;
+        const QString shot = storage.filePath("speakers.png");
+        AppOptions options(storage.path(), package.path());
+        options.screen = QString("%1x%2").arg(width).arg(width * 8 / 5);
+        // The menu is centred on the wider display.
+        const AppResult r = runApp(options, QString("settle\ntap %1 225\ndump\nscreenshot %2\nquit\n")
+                                                .arg(355 + (width - 480) / 2)
+                                                .arg(shot));
+        const QJsonObject background =
+            element(r.dumps().first(), "speakerList_mc/speaker_0/speakerBGElement");
+        QCOMPARE(background.value("x").toDouble(), x);
+        QVERIFY(background.value("x").toDouble() + background.value("width").toDouble() >= width);
+        // Above the thumbnail and the name, the first row is white from edge to edge.
+        const QImage screen(shot);
+        QCOMPARE(screen.width(), width);
+        for (int px = 0; px < width; ++px) {
+            for (const int y : {111, 112}) {
+                QVERIFY2(
+                    screen.pixelColor(px, y) == QColor(Qt::white),
+                    qPrintable(QString("%1,%2 is %3").arg(px).arg(y).arg(screen.pixelColor(px, y).name())));
+            }
+        }
     }
 
     void noSpeakers() {

@@ -1,6 +1,7 @@
 #include "display/TextField.h"
 
 #include "display/PackageTextDocument.h"
+#include "display/TextCut.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -157,12 +158,9 @@ void TextField::paintContent(QPainter* painter) {
 }
 
 const QStaticText& TextField::staticText() {
-    if (m_staticValid && m_staticWidth == width())
+    if (m_staticValid && m_staticWidth == width() && m_staticHeight == height())
         return m_static;
-    // A single line that does not fit ends in an ellipsis; several lines wrap at the width and
-    // whatever falls below the field's height is cut.
-    const QFontMetricsF fm(m_font);
-    m_static = QStaticText(m_multiline ? m_text : fm.elidedText(m_text, Qt::ElideRight, width()));
+    m_static = QStaticText(cutToFit(m_text, m_font, width(), height(), m_multiline));
     m_static.setTextFormat(Qt::PlainText);
     QTextOption option(static_cast<Qt::Alignment>(alignmentFlags(m_format.align)));
     option.setWrapMode(m_multiline ? QTextOption::WordWrap : QTextOption::NoWrap);
@@ -171,6 +169,7 @@ const QStaticText& TextField::staticText() {
     m_static.prepare(QTransform(), m_font);
     m_staticValid = true;
     m_staticWidth = width();
+    m_staticHeight = height();
     return m_static;
 }
 

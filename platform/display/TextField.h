@@ -11,8 +11,9 @@ namespace platform {
 class PackageTextDocument;
 class PictureLibrary;
 
-// A text element, plain or HTML. A single-line field clips at its width; a multi-line field
-// wraps at its width and, when it sizes itself, grows to the height of its text.
+// A text element, plain or HTML. A single-line field cuts its text at its width; a multi-line
+// field wraps at its width and, when it sizes itself, grows to the height of its text, or else
+// cuts it after the last line that fits. A cut plain text ends in an ellipsis (TextCut.h).
 // HTML loads no file, address or style sheet that it names; its images are pictures of the
 // package, found by name in `pictures` (none without it).
 class TextField : public Element {
@@ -41,7 +42,8 @@ public:
 private:
     void relayout();
     PackageTextDocument& document();
-    // The plain text laid out once for painting, until the text, format or width changes.
+    // The plain text, cut to the field, laid out once for painting until the text, the format
+    // or the size changes.
     const QStaticText& staticText();
 
     TextFormat m_format;
@@ -56,6 +58,7 @@ private:
     QStaticText m_static;
     bool m_staticValid = false;
     double m_staticWidth = -1;
+    double m_staticHeight = -1;
 };
 
 } // namespace platform

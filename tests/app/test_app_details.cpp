@@ -181,8 +181,8 @@ private slots:
         QCOMPARE(r.states().first().value("bufferY").toDouble(), bottomY - 20);
     }
 
-    // The records keep a paragraph break as two line feeds; the description shows them as the
-    // same text with two line breaks would show, while line feeds between paragraphs add nothing.
+    // The records keep a paragraph break as two line feeds; the description shows them as two
+    // line breaks in their place would show, while a line feed between paragraphs adds nothing.
     void lineFeedsShowAsLineBreaks_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("sameAs");

@@ -2,7 +2,9 @@
 
 #include "ConferenceDayTable.h"
 #include "ScreenContext.h"
+#include "Services.h"
 #include "display/TextField.h"
+#include "time/Tweens.h"
 
 using platform::ElementKind;
 using platform::InputKind;
@@ -69,5 +71,8 @@ void DayArrows::arrowEnd(TouchEvent& touch, int step) {
     if (m_itemPress != touch.currentTarget)
         return;
     m_itemPress = nullptr;
+    // The new day fills the same list element: a glide or snap still running would carry it
+    // off to where the old day's list was going.
+    m_context.services().positionTweens.stopAll();
     m_onStep(step);
 }

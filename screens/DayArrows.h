@@ -14,7 +14,8 @@ class Element;
 }
 
 // The day header of the two session lists: the day's long label between the previous and the
-// next arrow. An arrow acts on a touch end only when the touch began on that same arrow.
+// next arrow. An arrow acts on a touch end only when the touch began on that same arrow; a day
+// change stops every running position tween first.
 class DayArrows {
 public:
     // `onStep` runs with -1 or +1; the handler names are the screen's own (previousDay,

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 
 namespace platform {
 
@@ -40,6 +41,14 @@ void adapt(Element& element, const QJsonObject& rules, double width) {
         element.setWidth(element.width() + widening);
     else if (w == QLatin1String("fill"))
         element.setWidth(width);
+    else if (w == QLatin1String("cover")) {
+        // A background drawn wider than the reference screen, whose right end meets the
+        // screen's: on a screen wider than the drawing it stops at the left edge and grows to
+        // the right one instead of leaving the left part of its row bare.
+        if (element.x() > 0)
+            element.setX(0);
+        element.setWidth(std::max(element.width(), width - element.x()));
+    }
 }
 
 QStringList stringList(const QJsonValue& v) {
@@ -102,9 +111,10 @@ void Layouts::check(const QJsonObject& node, const QString& file, QStringList& p
     const QJsonObject rules = node.value("adapt").toObject();
     for (auto it = rules.begin(); it != rules.end(); ++it) {
         const QString rule = it.value().toString();
-        const bool known = it.key() == QLatin1String("x")       ? rule == "center" || rule == "shift"
-                           : it.key() == QLatin1String("width") ? rule == "widen" || rule == "fill"
-                                                                : false;
+        const bool known = it.key() == QLatin1String("x") ? rule == "center" || rule == "shift"
+                           : it.key() == QLatin1String("width")
+                               ? rule == "widen" || rule == "fill" || rule == "cover"
+                               : false;
         if (!known)
             problems
                 << QStringLiteral("%1: %2 has the unknown width rule %3: %4").arg(file, name, it.key(), rule);
@@ -184,9 +194,9 @@ Element* Layouts::build(const QJsonObject& node, double width) const {
             picture->setLook(node.value("look").toInt(1));
             element = picture;
         } else if (type == "text") {
-            auto* text =
-                new TextField(name, parseFormat(node.value("font").toObject()),
-                              node.value("multiline").toBool(false), node.value("autoSize").toBool(false));
+            auto* text = new TextField(name, parseFormat(node.value("font").toObject()),
+                                       node.value("multiline").toBool(false),
+                                       node.value("autoSize").toBool(false), &m_pictures);
             text->setWidth(node.value("width").toDouble(100));
             text->setHeight(node.value("height").toDouble(text->format().size * 1.4));
             if (node.contains("html"))

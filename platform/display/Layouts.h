@@ -22,8 +22,10 @@ struct LayoutNeeds;
 // An element declares how it follows a screen wider than the 480 reference, W, in "adapt":
 // "x": "center" moves it right by (W - 480) / 2 (a block centred on the screen), "x": "shift"
 // moves it right by W - 480 (it keeps its distance to the right edge); "width": "widen" makes it
-// W - 480 wider, "width": "fill" makes it exactly W wide. The rules are applied as the tree is
-// built for a width, so every showing starts adapted.
+// W - 480 wider, "width": "fill" makes it exactly W wide, and "width": "cover" keeps a background
+// drawn wider than the screen covering it from the left edge to the right one (after its "x"
+// rule, it stops at the left edge and grows to reach the right). The rules are applied as the
+// tree is built for a width, so every showing starts adapted.
 class Layouts {
 public:
     Layouts(QString layoutsDir, PictureLibrary& pictures);

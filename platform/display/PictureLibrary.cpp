@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSvgRenderer>
+#include <algorithm>
 
 namespace platform {
 
@@ -37,8 +38,17 @@ PictureLibrary::PictureLibrary(QString picturesDir, QString prerenderedDir)
 
 PictureLibrary::~PictureLibrary() = default;
 
+bool PictureLibrary::isPictureName(const QString& picture) {
+    if (picture.isEmpty() || picture.contains(QLatin1Char('\\')) || picture.contains(QLatin1Char(':')))
+        return false;
+    const QStringList parts = picture.split(QLatin1Char('/'));
+    return std::none_of(parts.begin(), parts.end(), [](const QString& part) {
+        return part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..");
+    });
+}
+
 bool PictureLibrary::exists(const QString& picture) const {
-    return QFileInfo::exists(m_dir + '/' + picture);
+    return isPictureName(picture) && QFileInfo(m_dir + '/' + picture).isFile();
 }
 
 PictureLibrary::Source* PictureLibrary::source(const QString& picture) {
@@ -46,6 +56,8 @@ PictureLibrary::Source* PictureLibrary::source(const QString& picture) {
     if (it != m_sources.end())
         return it->get();
     auto src = std::make_shared<Source>();
+    if (!isPictureName(picture))
+        return m_sources.insert(picture, src)->get();
     src->path = m_dir + '/' + picture;
     src->isSvg = picture.endsWith(".svg", Qt::CaseInsensitive);
     if (src->isSvg && !m_prerenderedDir.isEmpty()) {

@@ -24,6 +24,9 @@ public:
     // The picture drawn at the given size; a null pixmap when it cannot be read.
     const QPixmap& pixmap(const QString& picture, QSize size);
     bool exists(const QString& picture) const;
+    // A name of a picture inside the pictures folder ("photos/Omar-Said.svg"): relative, without
+    // empty, "." or ".." parts, without a drive or scheme. The library reads nothing else.
+    static bool isPictureName(const QString& picture);
 
 private:
     struct Source;

@@ -1,9 +1,11 @@
 #include "display/TextField.h"
 
+#include "display/PackageTextDocument.h"
+#include "display/TextCut.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextDocument>
 #include <cmath>
 
 namespace platform {
@@ -36,11 +38,13 @@ QString cssAlign(TextAlign align) {
 
 } // namespace
 
-TextField::TextField(const QString& name, const TextFormat& format, bool multiline, bool autoSize)
+TextField::TextField(const QString& name, const TextFormat& format, bool multiline, bool autoSize,
+                     PictureLibrary* pictures)
     : Element(name)
     , m_format(format)
     , m_multiline(multiline)
     , m_autoSize(autoSize)
+    , m_pictures(pictures)
     , m_font(format.qfont()) {}
 
 TextField::~TextField() = default;
@@ -62,11 +66,8 @@ void TextField::setHtml(const QString& html) {
 }
 
 QString TextField::plainText() const {
-    if (!m_isHtml)
-        return m_text;
-    QTextDocument doc;
-    doc.setHtml(m_html);
-    return doc.toPlainText();
+    // An HTML text is always laid out in the field's document, which loads nothing from outside.
+    return m_isHtml ? m_document->toPlainText() : m_text;
 }
 
 void TextField::setFormat(const TextFormat& format) {
@@ -91,9 +92,9 @@ void TextField::setColor(const QColor& color) {
     relayout();
 }
 
-QTextDocument& TextField::document() {
+PackageTextDocument& TextField::document() {
     if (!m_document)
-        m_document = std::make_unique<QTextDocument>();
+        m_document = std::make_unique<PackageTextDocument>(m_pictures);
     return *m_document;
 }
 
@@ -101,13 +102,16 @@ void TextField::relayout() {
     m_font = m_format.qfont();
     m_staticValid = false;
     if (m_isHtml) {
-        QTextDocument& doc = document();
+        PackageTextDocument& doc = document();
         doc.setDocumentMargin(0);
         doc.setDefaultFont(m_font);
         doc.setDefaultStyleSheet(
             QStringLiteral("body { color: %1; } p { margin-top: 0; margin-bottom: 10px; }")
                 .arg(m_format.color.name()));
-        doc.setHtml(QStringLiteral("<div align=\"%1\">%2</div>").arg(cssAlign(m_format.align), m_html));
+        // The programme's texts break lines with line feeds (a paragraph break is two of them),
+        // so a line feed in the text is a line break; blanks still run together.
+        doc.setHtml(QStringLiteral("<div align=\"%1\" style=\"white-space: pre-line\">%2</div>")
+                        .arg(cssAlign(m_format.align), m_html));
         doc.setTextWidth(width());
         if (m_autoSize)
             setHeight(std::ceil(doc.size().height()));
@@ -122,7 +126,7 @@ void TextField::relayout() {
 
 void TextField::paintContent(QPainter* painter) {
     if (m_isHtml) {
-        QTextDocument& doc = document();
+        PackageTextDocument& doc = document();
         if (!qFuzzyCompare(doc.textWidth(), width()))
             doc.setTextWidth(width());
         painter->save();
@@ -154,12 +158,9 @@ void TextField::paintContent(QPainter* painter) {
 }
 
 const QStaticText& TextField::staticText() {
-    if (m_staticValid && m_staticWidth == width())
+    if (m_staticValid && m_staticWidth == width() && m_staticHeight == height())
         return m_static;
-    // A single line that does not fit ends in an ellipsis; several lines wrap at the width and
-    // whatever falls below the field's height is cut.
-    const QFontMetricsF fm(m_font);
-    m_static = QStaticText(m_multiline ? m_text : fm.elidedText(m_text, Qt::ElideRight, width()));
+    m_static = QStaticText(cutToFit(m_text, m_font, width(), height(), m_multiline));
     m_static.setTextFormat(Qt::PlainText);
     QTextOption option(static_cast<Qt::Alignment>(alignmentFlags(m_format.align)));
     option.setWrapMode(m_multiline ? QTextOption::WordWrap : QTextOption::NoWrap);
@@ -168,6 +169,7 @@ const QStaticText& TextField::staticText() {
     m_static.prepare(QTransform(), m_font);
     m_staticValid = true;
     m_staticWidth = width();
+    m_staticHeight = height();
     return m_static;
 }
 

@@ -6,17 +6,22 @@
 #include <QStaticText>
 #include <memory>
 
-class QTextDocument;
-
 namespace platform {
 
-// A text element, plain or HTML. A single-line field clips at its width; a multi-line field
-// wraps at its width and, when it sizes itself, grows to the height of its text.
+class PackageTextDocument;
+class PictureLibrary;
+
+// A text element, plain or HTML. A single-line field cuts its text at its width; a multi-line
+// field wraps at its width and, when it sizes itself, grows to the height of its text, or else
+// cuts it after the last line that fits. A cut plain text ends in an ellipsis (TextCut.h).
+// HTML loads no file, address or style sheet that it names; its images are pictures of the
+// package, found by name in `pictures` (none without it).
 class TextField : public Element {
     Q_OBJECT
 
 public:
-    TextField(const QString& name, const TextFormat& format, bool multiline, bool autoSize);
+    TextField(const QString& name, const TextFormat& format, bool multiline, bool autoSize,
+              PictureLibrary* pictures = nullptr);
     ~TextField() override;
 
     void setText(const QString& text);
@@ -36,21 +41,24 @@ public:
 
 private:
     void relayout();
-    QTextDocument& document();
-    // The plain text laid out once for painting, until the text, format or width changes.
+    PackageTextDocument& document();
+    // The plain text, cut to the field, laid out once for painting until the text, the format
+    // or the size changes.
     const QStaticText& staticText();
 
     TextFormat m_format;
     bool m_multiline;
     bool m_autoSize;
+    PictureLibrary* m_pictures;
     bool m_isHtml = false;
     QString m_text;
     QString m_html;
-    std::unique_ptr<QTextDocument> m_document;
+    std::unique_ptr<PackageTextDocument> m_document;
     QFont m_font;
     QStaticText m_static;
     bool m_staticValid = false;
     double m_staticWidth = -1;
+    double m_staticHeight = -1;
 };
 
 } // namespace platform

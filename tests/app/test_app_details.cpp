@@ -181,6 +181,38 @@ private slots:
         QCOMPARE(r.states().first().value("bufferY").toDouble(), bottomY - 20);
     }
 
+    // The records keep a paragraph break as two line feeds; the description shows them as two
+    // line breaks in their place would show, while a line feed between paragraphs adds nothing.
+    void lineFeedsShowAsLineBreaks_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("sameAs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("paragraph break") << "<p>One.\\rTwo.</p>"
+                                         << "<p>One.<br><br>Two.</p>"
+                                         << "One.\n\nTwo.";
+        QTest::newRow("paragraph break in capitals") << "<p>One.\\RTwo.</p>"
+                                                     << "<p>One.<br><br>Two.</p>"
+                                                     << "One.\n\nTwo.";
+        QTest::newRow("paragraphs a line apart") << "<p>One.</p>\n<p>Two.</p>"
+                                                 << "<p>One.</p><p>Two.</p>"
+                                                 << "One.\nTwo.";
+    }
+    void lineFeedsShowAsLineBreaks() {
+        QFETCH(QString, stored);
+        QFETCH(QString, sameAs);
+        QFETCH(QString, text);
+        FixturePackage package(speakers(),
+                               {session(1, 0, {{"details", stored}}), session(2, 10, {{"details", sameAs}})});
+        QTemporaryDir storage;
+        const AppResult r = run(package, openRow(0) + "dump\nkey back\ntap 240 330\ndump\n", storage.path());
+        QCOMPARE(r.dumps().size(), 2);
+        const QJsonObject shown = element(r.dumps().at(0), "sessionDetails_txt");
+        const QJsonObject oracle = element(r.dumps().at(1), "sessionDetails_txt");
+        QCOMPARE(shown.value("text").toString(), text);
+        QCOMPARE(oracle.value("text").toString(), text);
+        QCOMPARE(shown.value("height").toDouble(), oracle.value("height").toDouble());
+    }
+
     void wideScreensWidenThePanel() {
         FixturePackage package(speakers(), {session(1, 0)});
         QTemporaryDir storage;

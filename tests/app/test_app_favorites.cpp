@@ -81,6 +81,35 @@ private slots:
         QCOMPARE(element(r.dumps().first(), "sessionList_mc").value("y").toDouble(), 200.0);
     }
 
+    // A day change in the middle of a glide or a snap stops it: the new day starts at 180 and
+    // stays there.
+    void aDayChangeStopsTheGlide_data() {
+        QTest::addColumn<QString>("release");
+        QTest::newRow("glide") << "drag 240 600 240 400 400";
+        QTest::newRow("snap past the end") << "drag 240 700 240 100 200";
+    }
+    void aDayChangeStopsTheGlide() {
+        QFETCH(QString, release);
+        QJsonArray sessions;
+        for (int i = 0; i < 14; ++i)
+            sessions.append(session(100 + i, "Monday", 16, i, 1));
+        sessions.append(session(200, "Tuesday", 17, 0, 1));
+        FixturePackage package({}, sessions);
+        QTemporaryDir storage;
+        const AppResult r =
+            onFavorites(package, release + "\nadvance 200\ndump\ntap 448 141\ndump\nadvance 1000\ndump\n",
+                        storage.path());
+        QCOMPARE(r.dumps().size(), 3);
+        const auto listY = [&](int dump) {
+            return element(r.dumps().at(dump), "sessionList_mc").value("y").toDouble();
+        };
+        QVERIFY(listY(0) < 0);
+        QCOMPARE(element(r.dumps().at(1), "day_txt").value("text").toString(), QString("Tuesday, April 17"));
+        QVERIFY(!element(r.dumps().at(2), "sessionList_mc/session0").isEmpty());
+        QCOMPARE(listY(1), 180.0);
+        QCOMPARE(listY(2), 180.0);
+    }
+
     void theArrowsChangeOnlyThisScreensDay() {
         FixturePackage package({}, programme());
         QTemporaryDir storage;

@@ -4,6 +4,7 @@
 #include "AppRun.h"
 #include "FixturePackage.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +165,34 @@ private slots:
         QCOMPARE(rowCount(r.dumps().first()), counts.value(lists[day]).toInt());
     }
 
+    // A day change in the middle of a glide or a snap stops it: the new day starts at the top of
+    // its list and stays there.
+    void aDayChangeStopsTheGlide_data() {
+        QTest::addColumn<QString>("release");
+        QTest::newRow("glide") << "drag 240 600 240 400 400";
+        QTest::newRow("snap past the end") << "drag 240 700 240 100 200";
+    }
+    void aDayChangeStopsTheGlide() {
+        QFETCH(QString, release);
+        QJsonArray sessions = mondays(20);
+        for (int i = 0; i < 3; ++i) {
+            QJsonObject tuesday = monday(200 + i, i, "Mobile");
+            tuesday["day"] = "Tuesday";
+            tuesday["timestamp"] = QString("2012-04-17 10:%1:00").arg(i, 2, 10, QChar('0'));
+            sessions.append(tuesday);
+        }
+        FixturePackage package(speakers(), sessions);
+        const AppResult r =
+            onSchedule(release + "\nadvance 200\ndump\ntap 448 141\ndump\nadvance 1000\ndump\n",
+                       "2012-04-16T09:30:00", package.path());
+        QCOMPARE(r.dumps().size(), 3);
+        QVERIFY(listY(r.dumps().at(0)) < 0);
+        QCOMPARE(element(r.dumps().at(1), "day_txt").value("text").toString(), QString("Tuesday, April 17"));
+        QCOMPARE(rowCount(r.dumps().at(2)), 3);
+        QCOMPARE(listY(r.dumps().at(1)), 180.0);
+        QCOMPARE(listY(r.dumps().at(2)), 180.0);
+    }
+
     void anArrowActsOnlyWhereItsTouchBegan() {
         const AppResult r = onSchedule(
             "touch begin 448 141\ntouch end 32 141\nstate\n"
@@ -221,6 +250,44 @@ private slots:
                  450.0);
         QCOMPARE(element(dump, "sessionList_mc/session1/sessionType_txt").value("x").toDouble(), 390.0);
         QCOMPARE(element(dump, "sessionList_mc/session1/sessionDetailsBG_mc").value("x").toDouble(), -200.0);
+    }
+
+    // The row background, 800 wide, moves left by 800 - W on displays up to 800 wide; wider
+    // ones get it across the whole row, so no part of a row shows the ground.
+    void rowBackgroundsCoverTheRow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("x");
+        QTest::newRow("480") << 480 << -320.0;
+        QTest::newRow("600") << 600 << -200.0;
+        QTest::newRow("800") << 800 << 0.0;
+        QTest::newRow("1000") << 1000 << 0.0;
+    }
+    void rowBackgroundsCoverTheRow() {
+        QFETCH(int, width);
+        QFETCH(double, x);
+        FixturePackage package(speakers(), mondays(3));
+        QTemporaryDir storage;
+        const QString shot = storage.filePath("schedule.png");
+        AppOptions options(storage.path(), package.path());
+        options.screen = QString("%1x%2").arg(width).arg(width * 8 / 5);
+        // The menu is centred on the wider display.
+        const AppResult r = runApp(options, QString("settle\ntap %1 225\ndump\nscreenshot %2\nquit\n")
+                                                .arg(125 + (width - 480) / 2)
+                                                .arg(shot));
+        const QJsonObject background =
+            element(r.dumps().first(), "sessionList_mc/session0/sessionDetailsBG_mc");
+        QCOMPARE(background.value("x").toDouble(), x);
+        QVERIFY(background.value("x").toDouble() + background.value("width").toDouble() >= width);
+        // The top lines of the first row hold no text or badge: white from edge to edge.
+        const QImage screen(shot);
+        QCOMPARE(screen.width(), width);
+        for (int px = 0; px < width; ++px) {
+            for (const int y : {181, 182}) {
+                QVERIFY2(
+                    screen.pixelColor(px, y) == QColor(Qt::white),
+                    qPrintable(QString("%1,%2 is %3").arg(px).arg(y).arg(screen.pixelColor(px, y).name())));
+            }
+        }
     }
 
     void boundsFollowTheRowsAndTheHeight_data() {

@@ -6,6 +6,7 @@
 #include "SpeakerPhotoTable.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -108,6 +109,37 @@ private slots:
         QCOMPARE(SpeakerDetailsScreen::shownBiography(stored), shown);
     }
 
+    // Line feeds in a biography show as line breaks, as on the session details; line feeds
+    // between paragraphs add nothing.
+    void lineFeedsShowAsLineBreaks_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("sameAs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two line feeds") << "<p>One.\n\nTwo.</p>"
+                                        << "<p>One.<br><br>Two.</p>"
+                                        << "One.\n\nTwo.";
+        QTest::newRow("paragraphs a line apart") << "<p>One.</p>\n<p>Two.</p>"
+                                                 << "<p>One.</p> <p>Two.</p>"
+                                                 << "One.\nTwo.";
+    }
+    void lineFeedsShowAsLineBreaks() {
+        QFETCH(QString, stored);
+        QFETCH(QString, sameAs);
+        QFETCH(QString, text);
+        QJsonObject first = speaker(1, "Ada", "One", "-");
+        first.insert("speaker_bio", stored);
+        QJsonObject second = speaker(2, "Bea", "Two", "-");
+        second.insert("speaker_bio", sameAs);
+        FixturePackage package({first, second}, {});
+        const AppResult r = onSpeakers(package.path(), "tap 240 147\ndump\nkey back\ntap 240 222\ndump\n");
+        QCOMPARE(r.dumps().size(), 2);
+        const QJsonObject shown = element(r.dumps().at(0), "speakerBio_txt");
+        const QJsonObject oracle = element(r.dumps().at(1), "speakerBio_txt");
+        QCOMPARE(shown.value("text").toString(), text);
+        QCOMPARE(oracle.value("text").toString(), text);
+        QCOMPARE(shown.value("height").toDouble(), oracle.value("height").toDouble());
+    }
+
     void rowsAndPages() {
         FixturePackage package({speaker(1, "Ines", "Mora", "-"),
                                 speaker(2, "Aditi", "Kulkarni", speakerPhotoName(1)),
@@ -173,6 +205,43 @@ private slots:
         QCOMPARE(listY(bottom.dumps().at(1)), 800.0 - 75 * 30 - 20);
         QCOMPARE(listY(bottom.dumps().at(2)), 800.0 - 75 * 30);
         QVERIFY(!bottom.states().first().value("listMoved").toBool());
+    }
+
+    // As on the schedule: the background moves left by 800 - W up to 800, and covers every
+    // wider row.
+    void rowBackgroundsCoverTheRow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("x");
+        QTest::newRow("480") << 480 << -320.0;
+        QTest::newRow("600") << 600 << -200.0;
+        QTest::newRow("1000") << 1000 << 0.0;
+    }
+    void rowBackgroundsCoverTheRow() {
+        QFETCH(int, width);
+        QFETCH(double, x);
+        FixturePackage package(speakers(3), {});
+        QTemporaryDir storage;
+        const QString shot = storage.filePath("speakers.png");
+        AppOptions options(storage.path(), package.path());
+        options.screen = QString("%1x%2").arg(width).arg(width * 8 / 5);
+        // The menu is centred on the wider display.
+        const AppResult r = runApp(options, QString("settle\ntap %1 225\ndump\nscreenshot %2\nquit\n")
+                                                .arg(355 + (width - 480) / 2)
+                                                .arg(shot));
+        const QJsonObject background =
+            element(r.dumps().first(), "speakerList_mc/speaker_0/speakerBGElement");
+        QCOMPARE(background.value("x").toDouble(), x);
+        QVERIFY(background.value("x").toDouble() + background.value("width").toDouble() >= width);
+        // Above the thumbnail and the name, the first row is white from edge to edge.
+        const QImage screen(shot);
+        QCOMPARE(screen.width(), width);
+        for (int px = 0; px < width; ++px) {
+            for (const int y : {111, 112}) {
+                QVERIFY2(
+                    screen.pixelColor(px, y) == QColor(Qt::white),
+                    qPrintable(QString("%1,%2 is %3").arg(px).arg(y).arg(screen.pixelColor(px, y).name())));
+            }
+        }
     }
 
     void noSpeakers() {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace platform {
+
+// The text that a plain text field shows when its text does not fit: the lines that fit the
+// height, the last of them ending in an ellipsis ("…") where the text is cut. A single line
+// (`wrap` false) is cut at the width; several lines wrap at the width and are cut after the
+// last line whose baseline lies within the height, at least one. A text that fits comes back
+// as it is.
+QString cutToFit(const QString& text, const QFont& font, double width, double height, bool wrap);
+
+} // namespace platform

@@ -241,6 +241,26 @@ private slots:
         QCOMPARE(run.result.states().first().value("counts").toObject().value("mondayData").toInt(), 3);
     }
 
+    // Either file nested 200,000 deep (1.4 MB) is a malformed file: no update, and the app
+    // reaches its main menu.
+    void aDeeplyNestedFileIsNoUpdate_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("time check") << "timecheck.xml";
+        QTest::newRow("update file") << "updates.xml";
+    }
+    void aDeeplyNestedFileIsNoUpdate() {
+        QFETCH(QString, file);
+        UpdateRun run;
+        run.install();
+        run.serve(session("delete", 1001));
+        constexpr int depth = 200000;
+        run.data.serve(file, QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth));
+        run.start();
+        QVERIFY2(run.reachedTheMenu(), qPrintable(run.result.errors));
+        QCOMPARE(run.session("count(*)", 1001), QString("1"));
+        QCOMPARE(run.result.states().first().value("counts").toObject().value("mondayData").toInt(), 3);
+    }
+
     void aServerThatIsDownIsNoUpdate() {
         UpdateRun run;
         run.install();

@@ -44,9 +44,8 @@ void DataUpdater::finish() {
 HttpRequest* DataUpdater::fetch(const QString& file) {
     // Any failure of a request is no update: the load goes on with the data already there.
     HttpRequest* request = m_services.http.get(QUrl(m_updateURL + file));
-    QObject::connect(request, &HttpRequest::ioError, request, [this](const QString& e) { errorHandler(e); });
-    QObject::connect(request, &HttpRequest::securityError, request,
-                     [this](const QString& e) { errorHandler(e); });
+    QObject::connect(request, &HttpRequest::failed, request,
+                     [this](const platform::HttpError& e) { errorHandler(e); });
     return request;
 }
 
@@ -60,16 +59,16 @@ void DataUpdater::checkForUpdates(const QString& updateURL, const std::optional<
     m_state = State::TimeCheck;
     updateTimeStampURL_Loader = fetch(QStringLiteral("timecheck.xml"));
     QObject::connect(updateTimeStampURL_Loader, &HttpRequest::completed, updateTimeStampURL_Loader,
-                     [this](const QString& answer) { updateTimeCheck_complete(answer); });
+                     [this](const QByteArray& answer) { updateTimeCheck_complete(answer); });
 }
 
-void DataUpdater::errorHandler(const QString& error) {
-    m_services.log(QStringLiteral("no update from the conference data server: %1").arg(error));
+void DataUpdater::errorHandler(const platform::HttpError& error) {
+    m_services.log(QStringLiteral("no update from the conference data server: %1").arg(error.message));
     finish();
 }
 
-void DataUpdater::updateTimeCheck_complete(const QString& answer) {
-    const std::optional<XmlElement> updateTimeStampXML = parseXml(answer);
+void DataUpdater::updateTimeCheck_complete(const QByteArray& answer) {
+    const std::optional<XmlElement> updateTimeStampXML = parseXml(QString::fromUtf8(answer));
     const std::optional<QDateTime> server =
         updateTimeStampXML ? serverTimeStamp(*updateTimeStampXML) : std::nullopt;
     if (!server || !updateNeeded(m_updateTimeStamp, *server)) {
@@ -80,12 +79,12 @@ void DataUpdater::updateTimeCheck_complete(const QString& answer) {
     m_state = State::UpdateFile;
     updateData_Loader = fetch(QStringLiteral("updates.xml"));
     QObject::connect(updateData_Loader, &HttpRequest::completed, updateData_Loader,
-                     [this](const QString& answer) { updateDataLoad_complete(answer); });
+                     [this](const QByteArray& answer) { updateDataLoad_complete(answer); });
 }
 
-void DataUpdater::updateDataLoad_complete(const QString& answer) {
+void DataUpdater::updateDataLoad_complete(const QByteArray& answer) {
     m_hooks.statusText(QStringLiteral("Updating..."));
-    updateDataXML = parseXml(answer);
+    updateDataXML = parseXml(QString::fromUtf8(answer));
     if (!updateDataXML) {
         m_services.log(
             QStringLiteral("the update file of the conference data server is not well-formed XML"));

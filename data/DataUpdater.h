@@ -10,6 +10,7 @@
 
 namespace platform {
 class HttpRequest;
+struct HttpError;
 class SqlConnection;
 class SqlStatement;
 struct SqlError;
@@ -45,9 +46,9 @@ public:
     unsigned numberofUpdates = 0;
 
 private:
-    void updateTimeCheck_complete(const QString& answer);
-    void updateDataLoad_complete(const QString& answer);
-    void errorHandler(const QString& error);
+    void updateTimeCheck_complete(const QByteArray& answer);
+    void updateDataLoad_complete(const QByteArray& answer);
+    void errorHandler(const platform::HttpError& error);
     struct Phase {
         bool sessions; // on the session database, else the speaker database
         UpdateStatement (*update)(const XmlElement&);

@@ -9,6 +9,81 @@
 
 namespace platform {
 
+namespace {
+
+HttpError errorOf(const QNetworkReply& reply) {
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() >= 400)
+        return {HttpError::Kind::HttpStatus, status.toInt(), reply.errorString()};
+    switch (reply.error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return {HttpError::Kind::Refused, 0, reply.errorString()};
+    case QNetworkReply::TimeoutError:
+    // The transfer time limit ends a request this way; a request the caller gave up on never
+    // gets here.
+    case QNetworkReply::OperationCanceledError:
+        return {HttpError::Kind::TimedOut, 0, reply.errorString()};
+    case QNetworkReply::SslHandshakeFailedError:
+        return {HttpError::Kind::Insecure, 0, reply.errorString()};
+    default:
+        break;
+    }
+    if (reply.property("refusedAsInsecure").toBool())
+        return {HttpError::Kind::Insecure, 0, reply.errorString()};
+    return {HttpError::Kind::Network, 0, reply.errorString()};
+}
+
+} // namespace
+
+HttpRequest::HttpRequest(QNetworkReply* reply, Activity& activity, QObject* parent)
+    : QObject(parent)
+    , m_reply(reply)
+    , m_activity(activity) {
+    m_activity.begin();
+    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>&) {
+        m_reply->setProperty("refusedAsInsecure", true);
+        m_reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, &HttpRequest::replyFinished);
+}
+
+void HttpRequest::cancel() {
+    if (!m_ended)
+        stop(HttpError::Kind::Cancelled, QStringLiteral("cancelled"));
+}
+
+void HttpRequest::replyFinished() {
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid())
+        emit httpStatus(status.toInt());
+    if (m_ended) // cancelled on hearing the status
+        return;
+    if (m_reply->error() == QNetworkReply::NoError) {
+        const QByteArray body = m_reply->readAll();
+        end();
+        emit completed(body);
+    } else {
+        const HttpError error = errorOf(*m_reply);
+        end();
+        emit failed(error);
+    }
+}
+
+void HttpRequest::stop(HttpError::Kind kind, const QString& message) {
+    // The reply's own end, which abort() reports at once, is not this request's outcome.
+    disconnect(m_reply, nullptr, this, nullptr);
+    m_reply->abort();
+    end();
+    emit failed({kind, 0, message});
+}
+
+void HttpRequest::end() {
+    m_ended = true;
+    m_activity.end();
+    m_reply->deleteLater();
+    deleteLater();
+}
+
 HttpClient::HttpClient(Activity& activity, int timeoutMs)
     : m_activity(activity)
     , m_timeoutMs(timeoutMs)
@@ -34,7 +109,7 @@ QByteArray HttpClient::formBody(const QList<std::pair<QString, QString>>& fields
 HttpRequest* HttpClient::get(const QUrl& url) {
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timeoutMs);
-    return track(m_manager->get(request));
+    return new HttpRequest(m_manager->get(request), m_activity, this);
 }
 
 HttpRequest* HttpClient::postForm(const QUrl& url, const QList<std::pair<QString, QString>>& fields) {
@@ -42,36 +117,7 @@ HttpRequest* HttpClient::postForm(const QUrl& url, const QList<std::pair<QString
     request.setTransferTimeout(m_timeoutMs);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return track(m_manager->post(request, formBody(fields)));
-}
-
-HttpRequest* HttpClient::track(QNetworkReply* reply) {
-    auto* request = new HttpRequest(this);
-    m_activity.begin();
-    QPointer<HttpRequest> target(request);
-    connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError>&) {
-        reply->setProperty("refusedAsInsecure", true);
-        reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, target] {
-        m_activity.end();
-        reply->deleteLater();
-        if (!target)
-            return;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid())
-            emit target->httpStatus(status.toInt());
-        const auto error = reply->error();
-        if (error == QNetworkReply::NoError)
-            emit target->completed(QString::fromUtf8(reply->readAll()));
-        else if (error == QNetworkReply::SslHandshakeFailedError ||
-                 reply->property("refusedAsInsecure").toBool())
-            emit target->securityError(reply->errorString());
-        else
-            emit target->ioError(reply->errorString());
-        target->deleteLater();
-    });
-    return request;
+    return new HttpRequest(m_manager->post(request, formBody(fields)), m_activity, this);
 }
 
 } // namespace platform

@@ -41,19 +41,43 @@ QStringList ScriptedHttpServer::requests() const {
     return m_requests;
 }
 
+QByteArray ScriptedHttpServer::body(const QString& path) const {
+    QMutexLocker lock(&m_mutex);
+    return m_bodies.value(path);
+}
+
+namespace {
+
+// The length of a request's head and body once both have arrived, else 0.
+qsizetype completeRequest(const QByteArray& received) {
+    const qsizetype headEnd = received.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return 0;
+    qsizetype bodyLength = 0;
+    for (const QByteArray& line : received.left(headEnd).split('\n')) {
+        if (line.toLower().startsWith("content-length:"))
+            bodyLength = line.mid(15).trimmed().toLongLong();
+    }
+    const qsizetype length = headEnd + 4 + bodyLength;
+    return received.size() >= length ? length : 0;
+}
+
+} // namespace
+
 void ScriptedHttpServer::serve() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(m_server);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            const QByteArray head = socket->peek(64 * 1024);
-            if (!head.contains("\r\n\r\n"))
+            const qsizetype length = completeRequest(socket->peek(1024 * 1024));
+            if (length == 0)
                 return;
-            socket->readAll();
-            const QString path = QString::fromLatin1(head.split(' ').value(1));
+            const QByteArray request = socket->read(length);
+            const QString path = QString::fromLatin1(request.split(' ').value(1));
             Reply reply{404, "not here", Behaviour::Answer};
             {
                 QMutexLocker lock(&m_mutex);
                 m_requests << path;
+                m_bodies.insert(path, request.mid(request.indexOf("\r\n\r\n") + 4));
                 reply = m_replies.value(path, reply);
             }
             if (reply.behaviour == Behaviour::NeverAnswer)

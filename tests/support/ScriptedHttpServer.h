@@ -27,6 +27,8 @@ public:
     quint16 port() const { return m_port; }
     // The paths requested so far, in order.
     QStringList requests() const;
+    // The body of the last request for the path (a form POST's fields).
+    QByteArray body(const QString& path) const;
 
 private:
     void serve();
@@ -36,4 +38,5 @@ private:
     mutable QMutex m_mutex;
     QHash<QString, Reply> m_replies;
     QStringList m_requests;
+    QHash<QString, QByteArray> m_bodies;
 };

@@ -19,10 +19,10 @@ HttpError errorOf(const QNetworkReply& reply) {
     case QNetworkReply::ConnectionRefusedError:
         return {HttpError::Kind::Refused, 0, reply.errorString()};
     case QNetworkReply::TimeoutError:
-    // The transfer time limit ends a request this way; a request the caller gave up on never
-    // gets here.
-    case QNetworkReply::OperationCanceledError:
         return {HttpError::Kind::TimedOut, 0, reply.errorString()};
+    // Only the end of the client aborts a request that has not ended for a reason of its own.
+    case QNetworkReply::OperationCanceledError:
+        return {HttpError::Kind::Cancelled, 0, reply.errorString()};
     case QNetworkReply::SslHandshakeFailedError:
         return {HttpError::Kind::Insecure, 0, reply.errorString()};
     default:
@@ -35,11 +35,16 @@ HttpError errorOf(const QNetworkReply& reply) {
 
 } // namespace
 
-HttpRequest::HttpRequest(QNetworkReply* reply, Activity& activity, QObject* parent)
+HttpRequest::HttpRequest(QNetworkReply* reply, int timeoutMs, Activity& activity, QObject* parent)
     : QObject(parent)
     , m_reply(reply)
     , m_activity(activity) {
     m_activity.begin();
+    m_timeLimit.setSingleShot(true);
+    connect(&m_timeLimit, &QTimer::timeout, this, [this, timeoutMs] {
+        stop(HttpError::Kind::TimedOut, QStringLiteral("no complete answer within %1 ms").arg(timeoutMs));
+    });
+    m_timeLimit.start(timeoutMs);
     connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>&) {
         m_reply->setProperty("refusedAsInsecure", true);
         m_reply->abort();
@@ -79,6 +84,7 @@ void HttpRequest::stop(HttpError::Kind kind, const QString& message) {
 
 void HttpRequest::end() {
     m_ended = true;
+    m_timeLimit.stop();
     m_activity.end();
     m_reply->deleteLater();
     deleteLater();
@@ -107,17 +113,14 @@ QByteArray HttpClient::formBody(const QList<std::pair<QString, QString>>& fields
 }
 
 HttpRequest* HttpClient::get(const QUrl& url) {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_timeoutMs);
-    return new HttpRequest(m_manager->get(request), m_activity, this);
+    return new HttpRequest(m_manager->get(QNetworkRequest(url)), m_timeoutMs, m_activity, this);
 }
 
 HttpRequest* HttpClient::postForm(const QUrl& url, const QList<std::pair<QString, QString>>& fields) {
     QNetworkRequest request(url);
-    request.setTransferTimeout(m_timeoutMs);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return new HttpRequest(m_manager->post(request, formBody(fields)), m_activity, this);
+    return new HttpRequest(m_manager->post(request, formBody(fields)), m_timeoutMs, m_activity, this);
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <utility>
 
@@ -21,8 +22,10 @@ class Activity;
 //
 // Completion contract: every request ends in exactly one outcome, `completed` with the answer
 // or `failed` with its kind, emitted on the event thread after the call that started the
-// request has returned; `httpStatus` may come before it. The object deletes itself after its
-// outcome. Only the end of the client itself (the app's end) drops a request without one.
+// request has returned; `httpStatus` may come before it. The time limit counts, on real time,
+// from the start to the answer's last byte: a server that sends slowly fails as TimedOut like
+// one that sends nothing. The object deletes itself after its outcome. Only the end of the
+// client itself (the app's end) drops a request without one.
 class HttpRequest : public QObject {
     Q_OBJECT
 
@@ -39,7 +42,7 @@ signals:
 
 private:
     friend class HttpClient;
-    HttpRequest(QNetworkReply* reply, Activity& activity, QObject* parent);
+    HttpRequest(QNetworkReply* reply, int timeoutMs, Activity& activity, QObject* parent);
 
     void replyFinished();
     // Ends the request for a reason of its own, whatever the reply would have said.
@@ -48,10 +51,11 @@ private:
 
     QPointer<QNetworkReply> m_reply;
     Activity& m_activity;
+    QTimer m_timeLimit;
     bool m_ended = false;
 };
 
-// GET, and POST of URL-encoded form fields, each with the same time limit.
+// GET, and POST of URL-encoded form fields, each with the same time limit for the whole request.
 class HttpClient : public QObject {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 // The HTTP client against a scripted server on loopback: the outcome of every kind of answer,
-// one per request, and the form body as it reaches the server.
+// one per request, within the time limit of the whole request, and the form body as it reaches
+// the server.
 
 #include "ScriptedHttpServer.h"
 #include "net/HttpClient.h"
@@ -81,6 +82,10 @@ private slots:
             << ScriptedHttpServer::Reply{200, {}, Behaviour::Drop} << false << int(Kind::Network) << 200;
         QTest::newRow("never answers") << ScriptedHttpServer::Reply{200, {}, Behaviour::NeverAnswer} << false
                                        << int(Kind::TimedOut) << 0;
+        // A byte every 100 ms would take 6 s: the limit counts the whole request.
+        QTest::newRow("trickles") << ScriptedHttpServer::Reply{200, QByteArray(60, ' '), Behaviour::Trickle,
+                                                               100}
+                                  << false << int(Kind::TimedOut) << 0;
     }
     void outcomes() {
         QFETCH(ScriptedHttpServer::Reply, reply);
@@ -103,6 +108,8 @@ private slots:
             QCOMPARE(int(out.error->kind), kind);
             QCOMPARE(out.error->status, kind == int(Kind::HttpStatus) ? status : 0);
             QVERIFY(!out.error->message.isEmpty());
+            if (out.error->kind == Kind::TimedOut)
+                QVERIFY2(out.ms >= 450 && out.ms < 3000, qPrintable(QString::number(out.ms)));
         }
         QCOMPARE(out.statuses, status ? QList<int>{status} : QList<int>{});
     }

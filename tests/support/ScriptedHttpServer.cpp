@@ -4,6 +4,7 @@
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 ScriptedHttpServer::ScriptedHttpServer() {
     QSemaphore listening;
@@ -48,6 +49,29 @@ QByteArray ScriptedHttpServer::body(const QString& path) const {
 
 namespace {
 
+// The head of an answer that declares the length of its body.
+QByteArray head(int status, qint64 contentLength) {
+    return "HTTP/1.1 " + QByteArray::number(status) +
+           " Status\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
+           QByteArray::number(contentLength) + "\r\n\r\n";
+}
+
+void trickle(QTcpSocket* socket, const ScriptedHttpServer::Reply& reply) {
+    socket->write(head(reply.status, reply.body.size()));
+    auto* timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket,
+                     [socket, timer, body = reply.body, sent = qsizetype(0)]() mutable {
+                         if (sent == body.size()) {
+                             timer->stop();
+                             socket->disconnectFromHost();
+                             return;
+                         }
+                         socket->write(body.mid(sent++, 1));
+                     });
+    QObject::connect(socket, &QTcpSocket::disconnected, timer, &QTimer::stop);
+    timer->start(reply.intervalMs);
+}
+
 // The length of a request's head and body once both have arrived, else 0.
 qsizetype completeRequest(const QByteArray& received) {
     const qsizetype headEnd = received.indexOf("\r\n\r\n");
@@ -82,15 +106,17 @@ void ScriptedHttpServer::serve() {
             }
             if (reply.behaviour == Behaviour::NeverAnswer)
                 return;
+            if (reply.behaviour == Behaviour::Trickle) {
+                trickle(socket, reply);
+                return;
+            }
             if (reply.behaviour == Behaviour::Drop) {
                 socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<upd");
                 socket->flush();
                 socket->abort();
                 return;
             }
-            socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
-                          " Status\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
-                          QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body);
+            socket->write(head(reply.status, reply.body.size()) + reply.body);
             socket->disconnectFromHost();
         });
     }

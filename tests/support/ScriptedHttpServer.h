@@ -9,15 +9,22 @@
 class QTcpServer;
 
 // A small HTTP server on 127.0.0.1 for tests that script what a server does wrong: answers by
-// path, error pages, a server that never answers, a connection dropped mid-way. It runs on a
-// thread of its own, so it answers while the test waits for the app.
+// path, error pages, a server that never answers, a connection dropped mid-way, a server that
+// sends one byte at a time. It runs on a thread of its own, so it answers while the test waits
+// for the app.
 class ScriptedHttpServer {
 public:
-    enum class Behaviour { Answer, NeverAnswer, Drop };
+    enum class Behaviour {
+        Answer,
+        NeverAnswer,
+        Drop,
+        Trickle, // the body one byte every `intervalMs`
+    };
     struct Reply {
         int status = 200;
         QByteArray body;
         Behaviour behaviour = Behaviour::Answer;
+        int intervalMs = 200;
     };
 
     ScriptedHttpServer();

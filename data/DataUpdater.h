@@ -74,7 +74,7 @@ private:
         return phase.sessions ? m_sessionDB : m_speakerDB;
     }
 
-    platform::HttpRequest* fetch(const QString& file);
+    platform::HttpRequest* fetch(const QString& file, qint64 maxBytes);
     // Runs the statement; its result goes to `next`, its error to `failed`.
     void run(platform::SqlConnection& connection, const UpdateStatement& statement,
              std::function<void(const platform::SqlResult&)> next,

@@ -11,6 +11,10 @@ namespace platform {
 
 namespace {
 
+// What the network may hold for a request while the event thread is busy, before it stops
+// reading: a server faster than the app waits rather than filling memory.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
 HttpError errorOf(const QNetworkReply& reply) {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() >= 400)
@@ -35,9 +39,11 @@ HttpError errorOf(const QNetworkReply& reply) {
 
 } // namespace
 
-HttpRequest::HttpRequest(QNetworkReply* reply, int timeoutMs, Activity& activity, QObject* parent)
+HttpRequest::HttpRequest(QNetworkReply* reply, qint64 maxBytes, int timeoutMs, Activity& activity,
+                         QObject* parent)
     : QObject(parent)
     , m_reply(reply)
+    , m_maxBytes(maxBytes)
     , m_activity(activity) {
     m_activity.begin();
     m_timeLimit.setSingleShot(true);
@@ -49,12 +55,31 @@ HttpRequest::HttpRequest(QNetworkReply* reply, int timeoutMs, Activity& activity
         m_reply->setProperty("refusedAsInsecure", true);
         m_reply->abort();
     });
+    reply->setReadBufferSize(kReadBufferBytes);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &HttpRequest::headersArrived);
+    connect(reply, &QNetworkReply::readyRead, this, &HttpRequest::bytesArrived);
     connect(reply, &QNetworkReply::finished, this, &HttpRequest::replyFinished);
 }
 
 void HttpRequest::cancel() {
     if (!m_ended)
         stop(HttpError::Kind::Cancelled, QStringLiteral("cancelled"));
+}
+
+void HttpRequest::headersArrived() {
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > m_maxBytes)
+        stop(HttpError::Kind::TooLarge,
+             QStringLiteral("the answer declares %1 bytes, more than the %2 allowed")
+                 .arg(length.toLongLong())
+                 .arg(m_maxBytes));
+}
+
+void HttpRequest::bytesArrived() {
+    // Read as it arrives, so that an answer past the limit ends the request there.
+    m_body += m_reply->readAll();
+    if (m_body.size() > m_maxBytes)
+        stop(HttpError::Kind::TooLarge, QStringLiteral("the answer is larger than %1 bytes").arg(m_maxBytes));
 }
 
 void HttpRequest::replyFinished() {
@@ -64,7 +89,10 @@ void HttpRequest::replyFinished() {
     if (m_ended) // cancelled on hearing the status
         return;
     if (m_reply->error() == QNetworkReply::NoError) {
-        const QByteArray body = m_reply->readAll();
+        bytesArrived();
+        if (m_ended)
+            return;
+        const QByteArray body = std::move(m_body);
         end();
         emit completed(body);
     } else {
@@ -112,15 +140,17 @@ QByteArray HttpClient::formBody(const QList<std::pair<QString, QString>>& fields
     return body;
 }
 
-HttpRequest* HttpClient::get(const QUrl& url) {
-    return new HttpRequest(m_manager->get(QNetworkRequest(url)), m_timeoutMs, m_activity, this);
+HttpRequest* HttpClient::get(const QUrl& url, qint64 maxBytes) {
+    return new HttpRequest(m_manager->get(QNetworkRequest(url)), maxBytes, m_timeoutMs, m_activity, this);
 }
 
-HttpRequest* HttpClient::postForm(const QUrl& url, const QList<std::pair<QString, QString>>& fields) {
+HttpRequest* HttpClient::postForm(const QUrl& url, const QList<std::pair<QString, QString>>& fields,
+                                  qint64 maxBytes) {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return new HttpRequest(m_manager->post(request, formBody(fields)), m_timeoutMs, m_activity, this);
+    return new HttpRequest(m_manager->post(request, formBody(fields)), maxBytes, m_timeoutMs, m_activity,
+                           this);
 }
 
 } // namespace platform

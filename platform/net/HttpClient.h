@@ -24,8 +24,9 @@ class Activity;
 // or `failed` with its kind, emitted on the event thread after the call that started the
 // request has returned; `httpStatus` may come before it. The time limit counts, on real time,
 // from the start to the answer's last byte: a server that sends slowly fails as TimedOut like
-// one that sends nothing. The object deletes itself after its outcome. Only the end of the
-// client itself (the app's end) drops a request without one.
+// one that sends nothing. An answer that declares more bytes than the request's size limit, or
+// sends more, fails as TooLarge as soon as it does so. The object deletes itself after its
+// outcome. Only the end of the client itself (the app's end) drops a request without one.
 class HttpRequest : public QObject {
     Q_OBJECT
 
@@ -42,20 +43,25 @@ signals:
 
 private:
     friend class HttpClient;
-    HttpRequest(QNetworkReply* reply, int timeoutMs, Activity& activity, QObject* parent);
+    HttpRequest(QNetworkReply* reply, qint64 maxBytes, int timeoutMs, Activity& activity, QObject* parent);
 
+    void headersArrived();
+    void bytesArrived();
     void replyFinished();
     // Ends the request for a reason of its own, whatever the reply would have said.
     void stop(HttpError::Kind kind, const QString& message);
     void end();
 
     QPointer<QNetworkReply> m_reply;
+    qint64 m_maxBytes;
+    QByteArray m_body;
     Activity& m_activity;
     QTimer m_timeLimit;
     bool m_ended = false;
 };
 
-// GET, and POST of URL-encoded form fields, each with the same time limit for the whole request.
+// GET, and POST of URL-encoded form fields, each with the same time limit for the whole request
+// and a size limit of its own, suited to what it carries.
 class HttpClient : public QObject {
     Q_OBJECT
 
@@ -63,8 +69,8 @@ public:
     HttpClient(Activity& activity, int timeoutMs);
     ~HttpClient() override;
 
-    HttpRequest* get(const QUrl& url);
-    HttpRequest* postForm(const QUrl& url, const QList<std::pair<QString, QString>>& fields);
+    HttpRequest* get(const QUrl& url, qint64 maxBytes);
+    HttpRequest* postForm(const QUrl& url, const QList<std::pair<QString, QString>>& fields, qint64 maxBytes);
 
     // The form body as a browser writes it (application/x-www-form-urlencoded).
     static QByteArray formBody(const QList<std::pair<QString, QString>>& fields);

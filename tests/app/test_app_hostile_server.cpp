@@ -40,16 +40,20 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<int>("timeoutMs");
+        const QByteArray deletion =
+            "<updates><session><action>delete</action><sessionID>1017</sessionID></session></updates>";
         // One byte every 200 ms: the time check would take 13 s, the update file longer.
         QTest::newRow("trickling time check")
             << "timecheck.xml" << Reply{200, kTimeCheck, Behaviour::Trickle} << 1500;
         QTest::newRow("trickling update file")
-            << "updates.xml"
-            << Reply{200,
-                     "<updates><session><action>delete</action><sessionID>1017</sessionID></session></"
-                     "updates>",
-                     Behaviour::Trickle}
-            << 1500;
+            << "updates.xml" << Reply{200, deletion, Behaviour::Trickle} << 1500;
+        // Time limits long enough that only the size of the answer can end these requests in time.
+        QTest::newRow("update file of 40 MiB")
+            << "updates.xml" << Reply{200, deletion, Behaviour::Flood, 0, 40 * 1024 * 1024} << 60000;
+        QTest::newRow("time check declaring a terabyte")
+            << "timecheck.xml" << Reply{200, kTimeCheck, Behaviour::Overstate, 0, qint64(1) << 40} << 60000;
+        QTest::newRow("update file declaring a terabyte")
+            << "updates.xml" << Reply{200, deletion, Behaviour::Overstate, 0, qint64(1) << 40} << 60000;
     }
     void startUpReachesTheMenuWithTheProgrammeAsItWas() {
         QFETCH(QString, file);

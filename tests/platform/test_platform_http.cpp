@@ -1,6 +1,6 @@
 // The HTTP client against a scripted server on loopback: the outcome of every kind of answer,
-// one per request, within the time limit of the whole request, and the form body as it reaches
-// the server.
+// one per request, within the time limit of the whole request and the size limit of the
+// request, and the form body as it reaches the server.
 
 #include "ScriptedHttpServer.h"
 #include "net/HttpClient.h"
@@ -21,6 +21,8 @@ namespace {
 
 using Behaviour = ScriptedHttpServer::Behaviour;
 using Kind = HttpError::Kind;
+
+constexpr qint64 kLimit = 64 * 1024;
 
 // Everything a request emitted until it deleted itself.
 struct Outcome {
@@ -83,6 +85,18 @@ private slots:
         QTest::newRow("never answers") << ScriptedHttpServer::Reply{200, {}, Behaviour::NeverAnswer} << false
                                        << int(Kind::TimedOut) << 0;
         // A byte every 100 ms would take 6 s: the limit counts the whole request.
+        QTest::newRow("as large as the limit")
+            << ScriptedHttpServer::Reply{200, QByteArray(kLimit, 'x'), Behaviour::Answer} << false << -1
+            << 200;
+        QTest::newRow("a byte beyond the limit")
+            << ScriptedHttpServer::Reply{200, QByteArray(kLimit + 1, 'x'), Behaviour::Answer} << false
+            << int(Kind::TooLarge) << 0;
+        QTest::newRow("a terabyte declared")
+            << ScriptedHttpServer::Reply{200, "<t>", Behaviour::Overstate, 0, qint64(1) << 40} << false
+            << int(Kind::TooLarge) << 0;
+        QTest::newRow("endless, no length declared")
+            << ScriptedHttpServer::Reply{200, "<t/>", Behaviour::Flood, 0, 256 * 1024 * 1024} << false
+            << int(Kind::TooLarge) << 0;
         QTest::newRow("trickles") << ScriptedHttpServer::Reply{200, QByteArray(60, ' '), Behaviour::Trickle,
                                                                100}
                                   << false << int(Kind::TimedOut) << 0;
@@ -97,7 +111,8 @@ private slots:
         platform::Activity activity;
         HttpClient client(activity, 500);
         const quint16 port = refused ? closedPort() : server.port();
-        const Outcome out = outcomeOf(client.get(QUrl(QString("http://127.0.0.1:%1/file.xml").arg(port))));
+        const Outcome out =
+            outcomeOf(client.get(QUrl(QString("http://127.0.0.1:%1/file.xml").arg(port)), kLimit));
         QCOMPARE(out.outcomes, 1);
         QCOMPARE(activity.outstanding(), 0);
         if (kind < 0) {
@@ -111,6 +126,10 @@ private slots:
             if (out.error->kind == Kind::TimedOut)
                 QVERIFY2(out.ms >= 450 && out.ms < 3000, qPrintable(QString::number(out.ms)));
         }
+        // An endless answer is given up near the limit, not read to its end.
+        if (reply.behaviour == Behaviour::Flood)
+            QVERIFY2(server.bytesSent("/file.xml") < reply.length / 8,
+                     qPrintable(QString::number(server.bytesSent("/file.xml"))));
         QCOMPARE(out.statuses, status ? QList<int>{status} : QList<int>{});
     }
 
@@ -119,7 +138,8 @@ private slots:
         server.on("/slow", {200, {}, Behaviour::NeverAnswer});
         platform::Activity activity;
         HttpClient client(activity, 10000);
-        HttpRequest* request = client.get(QUrl(QString("http://127.0.0.1:%1/slow").arg(server.port())));
+        HttpRequest* request =
+            client.get(QUrl(QString("http://127.0.0.1:%1/slow").arg(server.port())), kLimit);
         std::optional<HttpError> error;
         QObject::connect(request, &HttpRequest::failed, request, [&error](const HttpError& e) { error = e; });
         QTimer::singleShot(50, request, &HttpRequest::cancel);
@@ -139,7 +159,7 @@ private slots:
         HttpClient client(activity, 5000);
         const Outcome out =
             outcomeOf(client.postForm(QUrl(QString("http://127.0.0.1:%1/form").arg(server.port())),
-                                      {{"attendeeNumber", "1+2 3"}, {"note", "a&b=é"}}));
+                                      {{"attendeeNumber", "1+2 3"}, {"note", "a&b=é"}}, kLimit));
         QVERIFY(out.body);
         QCOMPARE(server.body("/form"), QByteArray("attendeeNumber=1%2B2%203&note=a%26b%3D%C3%A9"));
     }

@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 
 ScriptedHttpServer::ScriptedHttpServer() {
     QSemaphore listening;
@@ -45,6 +46,11 @@ QStringList ScriptedHttpServer::requests() const {
 QByteArray ScriptedHttpServer::body(const QString& path) const {
     QMutexLocker lock(&m_mutex);
     return m_bodies.value(path);
+}
+
+qint64 ScriptedHttpServer::bytesSent(const QString& path) const {
+    QMutexLocker lock(&m_mutex);
+    return m_sent.value(path);
 }
 
 namespace {
@@ -88,6 +94,34 @@ qsizetype completeRequest(const QByteArray& received) {
 
 } // namespace
 
+void ScriptedHttpServer::flood(QTcpSocket* socket, const QString& path, const Reply& reply) {
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, path](qint64 bytes) {
+        QMutexLocker lock(&m_mutex);
+        m_sent[path] += bytes;
+    });
+    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
+                  " Status\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n");
+    // A few chunks at a time, more as the client takes them, so that what has been sent tells
+    // how much the client read.
+    auto left = std::make_shared<qint64>(reply.length);
+    auto more = [socket, body = reply.body, left] {
+        const QByteArray blanks(64 * 1024, ' ');
+        while (socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() < 4 * blanks.size()) {
+            if (*left == 0) {
+                socket->write(body);
+                socket->disconnectFromHost();
+                return;
+            }
+            const qint64 chunk = std::min<qint64>(*left, blanks.size());
+            socket->write(blanks.constData(), chunk);
+            *left -= chunk;
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
+}
+
 void ScriptedHttpServer::serve() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(m_server);
@@ -106,6 +140,14 @@ void ScriptedHttpServer::serve() {
             }
             if (reply.behaviour == Behaviour::NeverAnswer)
                 return;
+            if (reply.behaviour == Behaviour::Flood) {
+                flood(socket, path, reply);
+                return;
+            }
+            if (reply.behaviour == Behaviour::Overstate) {
+                socket->write(head(reply.status, reply.length) + reply.body);
+                return;
+            }
             if (reply.behaviour == Behaviour::Trickle) {
                 trickle(socket, reply);
                 return;

@@ -78,7 +78,7 @@ void DataUpdater::errorHandler(const platform::HttpError& error) {
 }
 
 void DataUpdater::updateTimeCheck_complete(const QByteArray& answer) {
-    const std::optional<XmlElement> updateTimeStampXML = parseXml(QString::fromUtf8(answer));
+    const std::optional<XmlElement> updateTimeStampXML = parseXml(answer);
     const std::optional<QDateTime> server =
         updateTimeStampXML ? serverTimeStamp(*updateTimeStampXML) : std::nullopt;
     if (!server || !updateNeeded(m_updateTimeStamp, *server)) {
@@ -94,7 +94,7 @@ void DataUpdater::updateTimeCheck_complete(const QByteArray& answer) {
 
 void DataUpdater::updateDataLoad_complete(const QByteArray& answer) {
     m_hooks.statusText(QStringLiteral("Updating..."));
-    updateDataXML = parseXml(QString::fromUtf8(answer));
+    updateDataXML = parseXml(answer);
     if (!updateDataXML) {
         m_services.log(
             QStringLiteral("the update file of the conference data server is not well-formed XML"));

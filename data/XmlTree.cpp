@@ -1,5 +1,6 @@
 #include "XmlTree.h"
 
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 namespace {
@@ -8,6 +9,17 @@ namespace {
 // description); a thousand levels is far beyond any of them and still a small tree to build
 // and to free. Anything deeper is taken as a malformed file rather than read.
 constexpr qsizetype kMaxDepth = 1000;
+
+// The document's text as the reader decodes it, for the markup of elements: in the encoding its
+// declaration names, else the one its byte-order mark (or a first "<" in UTF-16 or UTF-32)
+// shows, else UTF-8.
+QString documentText(const QByteArray& bytes, const QString& declaredEncoding) {
+    QStringDecoder decoder =
+        declaredEncoding.isEmpty()
+            ? QStringDecoder(QStringConverter::encodingForData(bytes, u'<').value_or(QStringConverter::Utf8))
+            : QStringDecoder(declaredEncoding.toLatin1().constData());
+    return decoder(bytes);
+}
 
 } // namespace
 
@@ -39,15 +51,20 @@ QString XmlElement::markup() const {
     return source ? source->mid(begin, end - begin) : QString();
 }
 
-std::optional<XmlElement> parseXml(const QString& text) {
-    const auto source = std::make_shared<const QString>(text);
-    QXmlStreamReader reader(*source);
+std::optional<XmlElement> parseXml(const QByteArray& bytes) {
+    // The reader is given the bytes, so that it reads them in the encoding that the byte-order
+    // mark or the declaration names.
+    QXmlStreamReader reader(bytes);
+    QString declaredEncoding;
+    std::shared_ptr<const QString> source;
     std::shared_ptr<XmlElement> root;
     // The elements whose end tag is still to come, the innermost last: the reading keeps its
     // own stack, so a deep document costs memory up to the limit, never the call stack.
     QList<XmlElement*> open;
     while (!reader.atEnd()) {
         reader.readNext();
+        if (reader.isStartDocument())
+            declaredEncoding = reader.documentEncoding().toString();
         if (reader.isStartElement()) {
             if (open.size() == kMaxDepth) {
                 reader.raiseError(QStringLiteral("elements nested more than %1 deep").arg(kMaxDepth));
@@ -59,6 +76,8 @@ std::optional<XmlElement> parseXml(const QString& text) {
                 element->attributes.insert(a.qualifiedName().toString(), a.value().toString());
             // Its place in the text is kept rather than a copy of its markup: only few values
             // need it.
+            if (!source)
+                source = std::make_shared<const QString>(documentText(bytes, declaredEncoding));
             element->source = source;
             element->begin = source->lastIndexOf(QLatin1Char('<'), reader.characterOffset() - 1);
             if (open.isEmpty())

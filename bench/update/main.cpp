@@ -21,10 +21,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <sqlite3.h>
-
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -34,19 +32,26 @@ constexpr int kProgrammeSpeakers = 500;
 QJsonArray programmeSessions() {
     QJsonArray out;
     for (int i = 0; i < kProgrammeSessions; ++i)
-        out.append(QJsonObject{{"sessionID", 1000 + i},         {"day", "Monday"},
-                               {"time", "10:00 AM"},            {"timestamp", "2012-04-16 10:00:00"},
-                               {"title", "A session"},          {"speaker", "Ines Mora"},
-                               {"speakerCount", 1},             {"speakerID", "1"},
-                               {"trackName", "Mobile"},         {"room", "Lab B"},
-                               {"hasChild", "TRUE"},            {"details", QString(600, 'd')}});
+        out.append(QJsonObject{{"sessionID", 1000 + i},
+                               {"day", "Monday"},
+                               {"time", "10:00 AM"},
+                               {"timestamp", "2012-04-16 10:00:00"},
+                               {"title", "A session"},
+                               {"speaker", "Ines Mora"},
+                               {"speakerCount", 1},
+                               {"speakerID", "1"},
+                               {"trackName", "Mobile"},
+                               {"room", "Lab B"},
+                               {"hasChild", "TRUE"},
+                               {"details", QString(600, 'd')}});
     return out;
 }
 
 QJsonArray programmeSpeakers() {
     QJsonArray out;
     for (int i = 0; i < kProgrammeSpeakers; ++i)
-        out.append(QJsonObject{{"speaker_id", 1 + i}, {"speaker_firstname", "First"}, {"speaker_lastname", "Last"}});
+        out.append(
+            QJsonObject{{"speaker_id", 1 + i}, {"speaker_firstname", "First"}, {"speaker_lastname", "Last"}});
     return out;
 }
 
@@ -61,9 +66,10 @@ QByteArray updateFile(int actions) {
         if (i % 5 == 4) {
             const int id = i % 4 == 1 ? 100000 + speaker : 1 + speaker % kProgrammeSpeakers;
             ++speaker;
-            xml += QStringLiteral("<speakerData><action>%1</action><speaker_id>%2</speaker_id><speaker_firstname>Noor"
-                                  "</speaker_firstname><speaker_lastname>Haddad</speaker_lastname><speaker_photo>-"
-                                  "</speaker_photo><speaker_bio>&lt;p&gt;%3&lt;/p&gt;</speaker_bio></speakerData>")
+            xml += QStringLiteral(
+                       "<speakerData><action>%1</action><speaker_id>%2</speaker_id><speaker_firstname>Noor"
+                       "</speaker_firstname><speaker_lastname>Haddad</speaker_lastname><speaker_photo>-"
+                       "</speaker_photo><speaker_bio>&lt;p&gt;%3&lt;/p&gt;</speaker_bio></speakerData>")
                        .arg(kind)
                        .arg(id)
                        .arg(QString(400, 'b'))
@@ -72,12 +78,13 @@ QByteArray updateFile(int actions) {
         }
         const int id = i % 4 == 1 ? 200000 + session : 1000 + session % kProgrammeSessions;
         ++session;
-        xml += QStringLiteral("<session><action>%1</action><sessionID>%2</sessionID><time>11:00 AM</time><day>Tuesday"
-                              "</day><timestamp>2012-04-17 11:00:00</timestamp><title>Changed</title><speaker>Noor "
-                              "Haddad</speaker><speakerID>2</speakerID><speakerCount>1</speakerCount><details>&lt;p&gt;"
-                              "%3&lt;/p&gt;</details><room>112</room><trackName>Design</trackName><displayOrder>1"
-                              "</displayOrder><externalURL>-</externalURL><hasChild>TRUE</hasChild><endPos>500</endPos>"
-                              "</session>")
+        xml += QStringLiteral(
+                   "<session><action>%1</action><sessionID>%2</sessionID><time>11:00 AM</time><day>Tuesday"
+                   "</day><timestamp>2012-04-17 11:00:00</timestamp><title>Changed</title><speaker>Noor "
+                   "Haddad</speaker><speakerID>2</speakerID><speakerCount>1</speakerCount><details>&lt;p&gt;"
+                   "%3&lt;/p&gt;</details><room>112</room><trackName>Design</trackName><displayOrder>1"
+                   "</displayOrder><externalURL>-</externalURL><hasChild>TRUE</hasChild><endPos>500</endPos>"
+                   "</session>")
                    .arg(kind)
                    .arg(id)
                    .arg(QString(600, 'x'))
@@ -162,7 +169,8 @@ double baseline(const QString& dir, const XmlElement& root) {
 double throughTheUpdater(const QString& dir, const QString& serverDir) {
     QProcess server;
     const QString portFile = serverDir + "/port";
-    server.start(QStringLiteral(QUILLON_SERVER), {"--port", "0", "--data-dir", serverDir, "--port-file", portFile});
+    server.start(QStringLiteral(QUILLON_SERVER),
+                 {"--port", "0", "--data-dir", serverDir, "--port-file", portFile});
     QElapsedTimer wait;
     wait.start();
     while (!QFile::exists(portFile) && wait.elapsed() < 10000)
@@ -173,7 +181,8 @@ double throughTheUpdater(const QString& dir, const QString& serverDir) {
     const QString port = QString::fromLatin1(f.readAll()).trimmed();
 
     platform::Settings settings;
-    platform::Device device({{480, 800}, platform::AppFolders(dir, dir), settings, QStringLiteral("WIFI:up"), {}, false});
+    platform::Device device(
+        {{480, 800}, platform::AppFolders(dir, dir), settings, QStringLiteral("WIFI:up"), {}, false});
     platform::SqlConnection sessions(device.activity());
     platform::SqlConnection speakers(device.activity());
     QEventLoop loop;
@@ -195,7 +204,8 @@ double throughTheUpdater(const QString& dir, const QString& serverDir) {
                                  t.start();
                          },
                          [&] { loop.quit(); }});
-    updater.checkForUpdates(QStringLiteral("http://127.0.0.1:%1/clients/mobile/quillon/2012/").arg(port), std::nullopt);
+    updater.checkForUpdates(QStringLiteral("http://127.0.0.1:%1/clients/mobile/quillon/2012/").arg(port),
+                            std::nullopt);
     loop.exec();
     const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
     server.terminate();
@@ -208,8 +218,9 @@ double throughTheUpdater(const QString& dir, const QString& serverDir) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("applying an update file (parse and statements): the app's updater against the same statements run "
-                "straight through SQLite (WAL, synchronous=NORMAL, one commit each)\n");
+    std::printf(
+        "applying an update file (parse and statements): the app's updater against the same statements run "
+        "straight through SQLite (WAL, synchronous=NORMAL, one commit each)\n");
     bool met = true;
     for (const int actions : {1000, 10000}) {
         QTemporaryDir work;
@@ -225,16 +236,17 @@ int main(int argc, char** argv) {
         const QByteArray updates = updateFile(actions);
         write(served + "/updates.xml", updates);
         write(served + "/timecheck.xml", "<t><timestamp>2012-04-14 18:00:00</timestamp></t>");
-        const double base = baseline(theirs, *parseXml(QString::fromUtf8(updates)));
+        const double base = baseline(theirs, *parseXml(updates));
         const double updater = throughTheUpdater(ours, served);
         if (updater < 0) {
             std::fputs("bench-update: the stand-in server did not start\n", stderr);
             return 1;
         }
-        std::printf("  %5d actions: updater %8.1f ms, baseline %8.1f ms, ratio %.2f x\n", actions, updater, base,
-                    updater / base);
+        std::printf("  %5d actions: updater %8.1f ms, baseline %8.1f ms, ratio %.2f x\n", actions, updater,
+                    base, updater / base);
         met = met && updater <= 2 * base && (actions < 10000 || updater < 2000);
     }
-    std::printf("targets: at most 2 x the baseline, and 10,000 actions under 2 s: %s\n", met ? "met" : "MISSED");
+    std::printf("targets: at most 2 x the baseline, and 10,000 actions under 2 s: %s\n",
+                met ? "met" : "MISSED");
     return 0;
 }

@@ -16,8 +16,8 @@ namespace {
 // Far beyond any real file, and far below what would strain the device: a time stamp file is
 // one short line, and the update file of a whole programme of a hundred sessions, every one
 // changed, is under 200 KB.
-constexpr qint64 kTimeCheckMaxBytes = 64 * 1024;
-constexpr qint64 kUpdateFileMaxBytes = 32 * 1024 * 1024;
+constexpr qint64 kTimeCheckMaxBytes = qint64{64} * 1024;
+constexpr qint64 kUpdateFileMaxBytes = qint64{32} * 1024 * 1024;
 
 } // namespace
 

@@ -13,7 +13,7 @@ namespace {
 
 // What the network may hold for a request while the event thread is busy, before it stops
 // reading: a server faster than the app waits rather than filling memory.
-constexpr qint64 kReadBufferBytes = 1024 * 1024;
+constexpr qint64 kReadBufferBytes = qint64{1024} * 1024;
 
 HttpError errorOf(const QNetworkReply& reply) {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -22,7 +22,7 @@ namespace {
 using Behaviour = ScriptedHttpServer::Behaviour;
 using Kind = HttpError::Kind;
 
-constexpr qint64 kLimit = 64 * 1024;
+constexpr qint64 kLimit = qint64{64} * 1024;
 
 // Everything a request emitted until it deleted itself.
 struct Outcome {
@@ -95,7 +95,7 @@ private slots:
             << ScriptedHttpServer::Reply{200, "<t>", Behaviour::Overstate, 0, qint64(1) << 40} << false
             << int(Kind::TooLarge) << 0;
         QTest::newRow("endless, no length declared")
-            << ScriptedHttpServer::Reply{200, "<t/>", Behaviour::Flood, 0, 256 * 1024 * 1024} << false
+            << ScriptedHttpServer::Reply{200, "<t/>", Behaviour::Flood, 0, qint64{256} * 1024 * 1024} << false
             << int(Kind::TooLarge) << 0;
         QTest::newRow("trickles") << ScriptedHttpServer::Reply{200, QByteArray(60, ' '), Behaviour::Trickle,
                                                                100}

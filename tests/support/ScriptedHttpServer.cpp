@@ -105,7 +105,7 @@ void ScriptedHttpServer::flood(QTcpSocket* socket, const QString& path, const Re
     // how much the client read.
     auto left = std::make_shared<qint64>(reply.length);
     auto more = [socket, body = reply.body, left] {
-        const QByteArray blanks(64 * 1024, ' ');
+        const QByteArray blanks(qsizetype{64} * 1024, ' ');
         while (socket->state() == QAbstractSocket::ConnectedState &&
                socket->bytesToWrite() < 4 * blanks.size()) {
             if (*left == 0) {
@@ -126,7 +126,7 @@ void ScriptedHttpServer::serve() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(m_server);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            const qsizetype length = completeRequest(socket->peek(1024 * 1024));
+            const qsizetype length = completeRequest(socket->peek(qint64{1024} * 1024));
             if (length == 0)
                 return;
             const QByteArray request = socket->read(length);

@@ -16,6 +16,9 @@ namespace {
 constexpr qint64 kReadBufferBytes = qint64{1024} * 1024;
 
 HttpError errorOf(const QNetworkReply& reply) {
+    // Refused on its certificate: the reply itself reports the abort that refused it.
+    if (reply.property("refusedAsInsecure").toBool())
+        return {HttpError::Kind::Insecure, 0, reply.errorString()};
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() >= 400)
         return {HttpError::Kind::HttpStatus, status.toInt(), reply.errorString()};
@@ -30,11 +33,8 @@ HttpError errorOf(const QNetworkReply& reply) {
     case QNetworkReply::SslHandshakeFailedError:
         return {HttpError::Kind::Insecure, 0, reply.errorString()};
     default:
-        break;
+        return {HttpError::Kind::Network, 0, reply.errorString()};
     }
-    if (reply.property("refusedAsInsecure").toBool())
-        return {HttpError::Kind::Insecure, 0, reply.errorString()};
-    return {HttpError::Kind::Network, 0, reply.errorString()};
 }
 
 } // namespace

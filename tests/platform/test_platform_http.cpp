@@ -8,6 +8,9 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -55,6 +58,24 @@ Outcome outcomeOf(HttpRequest* request) {
     out.ms = clock.elapsed();
     return out;
 }
+
+// A certificate that no one vouches for (self-signed, for 127.0.0.1), and its key.
+const char kUntrustedKey[] = "-----BEGIN PRIVATE KEY-----\n"
+                             "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgJApC5ATVwcDKCcib\n"
+                             "7BDcIuofMzQZPOMXZ6tJiFUfZ62hRANCAAQPSQusxg5F00XU4/dRLiZ6lkoHmGT3\n"
+                             "FmzVGeI9/7C2FplRGxr8JqhzhA2c2IWaQZSuxlZ3kLAmpwwovqK+5YHA\n"
+                             "-----END PRIVATE KEY-----\n";
+const char kUntrustedCertificate[] = "-----BEGIN CERTIFICATE-----\n"
+                                     "MIIBfzCCASWgAwIBAgIUZr40XklkaGEPg4VSM/O0v+KcMF0wCgYIKoZIzj0EAwIw\n"
+                                     "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIyNDA0NTcwM1oYDzIxMjYxMTMw\n"
+                                     "MDQ1NzAzWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+                                     "PQMBBwNCAAQPSQusxg5F00XU4/dRLiZ6lkoHmGT3FmzVGeI9/7C2FplRGxr8Jqhz\n"
+                                     "hA2c2IWaQZSuxlZ3kLAmpwwovqK+5YHAo1MwUTAdBgNVHQ4EFgQUuP2qzxdYxNen\n"
+                                     "zXBQoubCA/rafo4wHwYDVR0jBBgwFoAUuP2qzxdYxNenzXBQoubCA/rafo4wDwYD\n"
+                                     "VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNIADBFAiBWy5ebBuC6rrgiLNGzJJkz\n"
+                                     "1NFpqaZ9Cm2jLALfMy9jLQIhAOd/KUbqg/U+fZbJNPANUf37h9X181YVP3NfyNtX\n"
+                                     "jhUv\n"
+                                     "-----END CERTIFICATE-----\n";
 
 quint16 closedPort() {
     QTcpServer probe;
@@ -149,6 +170,22 @@ private slots:
         QCOMPARE(out.outcomes, 1);
         QVERIFY(out.ms < 5000);
         QCOMPARE(activity.outstanding(), 0);
+    }
+
+    void aServerThatCannotBeTrustedIsInsecure() {
+        QSslServer server;
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setPrivateKey(QSslKey(QByteArray(kUntrustedKey), QSsl::Ec));
+        tls.setLocalCertificate(QSslCertificate(QByteArray(kUntrustedCertificate)));
+        server.setSslConfiguration(tls);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        platform::Activity activity;
+        HttpClient client(activity, 5000);
+        const Outcome out = outcomeOf(
+            client.get(QUrl(QString("https://127.0.0.1:%1/file.xml").arg(server.serverPort())), kLimit));
+        QVERIFY(out.error);
+        QCOMPARE(out.error->kind, Kind::Insecure);
+        QCOMPARE(out.outcomes, 1);
     }
 
     // A "+" reaches the server as %2B, not as a blank.

@@ -11,6 +11,16 @@ using platform::SqlError;
 using platform::SqlResult;
 using platform::SqlStatement;
 
+namespace {
+
+// Far beyond any real file, and far below what would strain the device: a time stamp file is
+// one short line, and the update file of a whole programme of a hundred sessions, every one
+// changed, is under 200 KB.
+constexpr qint64 kTimeCheckMaxBytes = qint64{64} * 1024;
+constexpr qint64 kUpdateFileMaxBytes = qint64{32} * 1024 * 1024;
+
+} // namespace
+
 DataUpdater::DataUpdater(platform::Services& services, platform::SqlConnection& sessions,
                          platform::SqlConnection& speakers, Hooks hooks)
     : m_services(services)
@@ -41,12 +51,11 @@ void DataUpdater::finish() {
     m_hooks.done();
 }
 
-HttpRequest* DataUpdater::fetch(const QString& file) {
+HttpRequest* DataUpdater::fetch(const QString& file, qint64 maxBytes) {
     // Any failure of a request is no update: the load goes on with the data already there.
-    HttpRequest* request = m_services.http.get(QUrl(m_updateURL + file));
-    QObject::connect(request, &HttpRequest::ioError, request, [this](const QString& e) { errorHandler(e); });
-    QObject::connect(request, &HttpRequest::securityError, request,
-                     [this](const QString& e) { errorHandler(e); });
+    HttpRequest* request = m_services.http.get(QUrl(m_updateURL + file), maxBytes);
+    QObject::connect(request, &HttpRequest::failed, request,
+                     [this](const platform::HttpError& e) { errorHandler(e); });
     return request;
 }
 
@@ -58,17 +67,17 @@ void DataUpdater::checkForUpdates(const QString& updateURL, const std::optional<
         return;
     }
     m_state = State::TimeCheck;
-    updateTimeStampURL_Loader = fetch(QStringLiteral("timecheck.xml"));
+    updateTimeStampURL_Loader = fetch(QStringLiteral("timecheck.xml"), kTimeCheckMaxBytes);
     QObject::connect(updateTimeStampURL_Loader, &HttpRequest::completed, updateTimeStampURL_Loader,
-                     [this](const QString& answer) { updateTimeCheck_complete(answer); });
+                     [this](const QByteArray& answer) { updateTimeCheck_complete(answer); });
 }
 
-void DataUpdater::errorHandler(const QString& error) {
-    m_services.log(QStringLiteral("no update from the conference data server: %1").arg(error));
+void DataUpdater::errorHandler(const platform::HttpError& error) {
+    m_services.log(QStringLiteral("no update from the conference data server: %1").arg(error.message));
     finish();
 }
 
-void DataUpdater::updateTimeCheck_complete(const QString& answer) {
+void DataUpdater::updateTimeCheck_complete(const QByteArray& answer) {
     const std::optional<XmlElement> updateTimeStampXML = parseXml(answer);
     const std::optional<QDateTime> server =
         updateTimeStampXML ? serverTimeStamp(*updateTimeStampXML) : std::nullopt;
@@ -78,12 +87,12 @@ void DataUpdater::updateTimeCheck_complete(const QString& answer) {
     }
     m_hooks.statusText(QStringLiteral("Loading Updates..."));
     m_state = State::UpdateFile;
-    updateData_Loader = fetch(QStringLiteral("updates.xml"));
+    updateData_Loader = fetch(QStringLiteral("updates.xml"), kUpdateFileMaxBytes);
     QObject::connect(updateData_Loader, &HttpRequest::completed, updateData_Loader,
-                     [this](const QString& answer) { updateDataLoad_complete(answer); });
+                     [this](const QByteArray& answer) { updateDataLoad_complete(answer); });
 }
 
-void DataUpdater::updateDataLoad_complete(const QString& answer) {
+void DataUpdater::updateDataLoad_complete(const QByteArray& answer) {
     m_hooks.statusText(QStringLiteral("Updating..."));
     updateDataXML = parseXml(answer);
     if (!updateDataXML) {

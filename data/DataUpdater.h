@@ -10,6 +10,7 @@
 
 namespace platform {
 class HttpRequest;
+struct HttpError;
 class SqlConnection;
 class SqlStatement;
 struct SqlError;
@@ -45,9 +46,9 @@ public:
     unsigned numberofUpdates = 0;
 
 private:
-    void updateTimeCheck_complete(const QString& answer);
-    void updateDataLoad_complete(const QString& answer);
-    void errorHandler(const QString& error);
+    void updateTimeCheck_complete(const QByteArray& answer);
+    void updateDataLoad_complete(const QByteArray& answer);
+    void errorHandler(const platform::HttpError& error);
     struct Phase {
         bool sessions; // on the session database, else the speaker database
         UpdateStatement (*update)(const XmlElement&);
@@ -73,7 +74,7 @@ private:
         return phase.sessions ? m_sessionDB : m_speakerDB;
     }
 
-    platform::HttpRequest* fetch(const QString& file);
+    platform::HttpRequest* fetch(const QString& file, qint64 maxBytes);
     // Runs the statement; its result goes to `next`, its error to `failed`.
     void run(platform::SqlConnection& connection, const UpdateStatement& statement,
              std::function<void(const platform::SqlResult&)> next,

@@ -1,30 +1,24 @@
 #include "XmlTree.h"
 
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 namespace {
 
-// Reads the element whose start tag the reader has just read, to its end tag. Its place in
-// the text is kept rather than a copy of its markup: only few values need it.
-std::shared_ptr<XmlElement> readElement(QXmlStreamReader& reader,
-                                        const std::shared_ptr<const QString>& source) {
-    auto element = std::make_shared<XmlElement>();
-    element->name = reader.name().toString();
-    for (const QXmlStreamAttribute& a : reader.attributes())
-        element->attributes.insert(a.qualifiedName().toString(), a.value().toString());
-    element->source = source;
-    element->begin = source->lastIndexOf(QLatin1Char('<'), reader.characterOffset() - 1);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement())
-            element->children.append(readElement(reader, source));
-        else if (reader.isCharacters())
-            element->text += reader.text();
-        else if (reader.isEndElement())
-            break;
-    }
-    element->end = reader.characterOffset();
-    return element;
+// The server's files lie a few levels deep (root, action, value, and the simple HTML of a
+// description); a thousand levels is far beyond any of them and still a small tree to build
+// and to free. Anything deeper is taken as a malformed file rather than read.
+constexpr qsizetype kMaxDepth = 1000;
+
+// The document's text as the reader decodes it, for the markup of elements: in the encoding its
+// declaration names, else the one its byte-order mark (or a first "<" in UTF-16 or UTF-32)
+// shows, else UTF-8.
+QString documentText(const QByteArray& bytes, const QString& declaredEncoding) {
+    QStringDecoder decoder =
+        declaredEncoding.isEmpty()
+            ? QStringDecoder(QStringConverter::encodingForData(bytes, u'<').value_or(QStringConverter::Utf8))
+            : QStringDecoder(declaredEncoding.toLatin1().constData());
+    return decoder(bytes);
 }
 
 } // namespace
@@ -57,14 +51,46 @@ QString XmlElement::markup() const {
     return source ? source->mid(begin, end - begin) : QString();
 }
 
-std::optional<XmlElement> parseXml(const QString& text) {
-    const auto source = std::make_shared<const QString>(text);
-    QXmlStreamReader reader(*source);
+std::optional<XmlElement> parseXml(const QByteArray& bytes) {
+    // The reader is given the bytes, so that it reads them in the encoding that the byte-order
+    // mark or the declaration names.
+    QXmlStreamReader reader(bytes);
+    QString declaredEncoding;
+    std::shared_ptr<const QString> source;
     std::shared_ptr<XmlElement> root;
+    // The elements whose end tag is still to come, the innermost last: the reading keeps its
+    // own stack, so a deep document costs memory up to the limit, never the call stack.
+    QList<XmlElement*> open;
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement() && !root)
-            root = readElement(reader, source);
+        if (reader.isStartDocument())
+            declaredEncoding = reader.documentEncoding().toString();
+        if (reader.isStartElement()) {
+            if (open.size() == kMaxDepth) {
+                reader.raiseError(QStringLiteral("elements nested more than %1 deep").arg(kMaxDepth));
+                break;
+            }
+            auto element = std::make_shared<XmlElement>();
+            element->name = reader.name().toString();
+            for (const QXmlStreamAttribute& a : reader.attributes())
+                element->attributes.insert(a.qualifiedName().toString(), a.value().toString());
+            // Its place in the text is kept rather than a copy of its markup: only few values
+            // need it.
+            if (!source)
+                source = std::make_shared<const QString>(documentText(bytes, declaredEncoding));
+            element->source = source;
+            element->begin = source->lastIndexOf(QLatin1Char('<'), reader.characterOffset() - 1);
+            if (open.isEmpty())
+                root = element;
+            else
+                open.last()->children.append(element);
+            open.append(element.get());
+        } else if (reader.isCharacters() && !open.isEmpty()) {
+            open.last()->text += reader.text();
+        } else if (reader.isEndElement()) {
+            open.last()->end = reader.characterOffset();
+            open.removeLast();
+        }
     }
     if (reader.hasError() || !root)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -29,5 +30,7 @@ struct XmlElement {
     qsizetype end = 0;
 };
 
-// The root element of a well-formed document, or nullopt.
-std::optional<XmlElement> parseXml(const QString& text);
+// The root element of a well-formed document, or nullopt. The bytes are read in any encoding
+// that a byte-order mark or the XML declaration names and the system can decode (UTF-8 when
+// neither says).
+std::optional<XmlElement> parseXml(const QByteArray& bytes);

@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
         const QByteArray updates = updateFile(actions);
         write(served + "/updates.xml", updates);
         write(served + "/timecheck.xml", "<t><timestamp>2012-04-14 18:00:00</timestamp></t>");
-        const double base = baseline(theirs, *parseXml(QString::fromUtf8(updates)));
+        const double base = baseline(theirs, *parseXml(updates));
         const double updater = throughTheUpdater(ours, served);
         if (updater < 0) {
             std::fputs("bench-update: the stand-in server did not start\n", stderr);

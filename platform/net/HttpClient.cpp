@@ -9,6 +9,115 @@
 
 namespace platform {
 
+namespace {
+
+// What the network may hold for a request while the event thread is busy, before it stops
+// reading: a server faster than the app waits rather than filling memory.
+constexpr qint64 kReadBufferBytes = qint64{1024} * 1024;
+
+HttpError errorOf(const QNetworkReply& reply) {
+    // Refused on its certificate: the reply itself reports the abort that refused it.
+    if (reply.property("refusedAsInsecure").toBool())
+        return {HttpError::Kind::Insecure, 0, reply.errorString()};
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() >= 400)
+        return {HttpError::Kind::HttpStatus, status.toInt(), reply.errorString()};
+    switch (reply.error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return {HttpError::Kind::Refused, 0, reply.errorString()};
+    case QNetworkReply::TimeoutError:
+        return {HttpError::Kind::TimedOut, 0, reply.errorString()};
+    // Only the end of the client aborts a request that has not ended for a reason of its own.
+    case QNetworkReply::OperationCanceledError:
+        return {HttpError::Kind::Cancelled, 0, reply.errorString()};
+    case QNetworkReply::SslHandshakeFailedError:
+        return {HttpError::Kind::Insecure, 0, reply.errorString()};
+    default:
+        return {HttpError::Kind::Network, 0, reply.errorString()};
+    }
+}
+
+} // namespace
+
+HttpRequest::HttpRequest(QNetworkReply* reply, qint64 maxBytes, int timeoutMs, Activity& activity,
+                         QObject* parent)
+    : QObject(parent)
+    , m_reply(reply)
+    , m_maxBytes(maxBytes)
+    , m_activity(activity) {
+    m_activity.begin();
+    m_timeLimit.setSingleShot(true);
+    connect(&m_timeLimit, &QTimer::timeout, this, [this, timeoutMs] {
+        stop(HttpError::Kind::TimedOut, QStringLiteral("no complete answer within %1 ms").arg(timeoutMs));
+    });
+    m_timeLimit.start(timeoutMs);
+    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>&) {
+        m_reply->setProperty("refusedAsInsecure", true);
+        m_reply->abort();
+    });
+    reply->setReadBufferSize(kReadBufferBytes);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &HttpRequest::headersArrived);
+    connect(reply, &QNetworkReply::readyRead, this, &HttpRequest::bytesArrived);
+    connect(reply, &QNetworkReply::finished, this, &HttpRequest::replyFinished);
+}
+
+void HttpRequest::cancel() {
+    if (!m_ended)
+        stop(HttpError::Kind::Cancelled, QStringLiteral("cancelled"));
+}
+
+void HttpRequest::headersArrived() {
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > m_maxBytes)
+        stop(HttpError::Kind::TooLarge,
+             QStringLiteral("the answer declares %1 bytes, more than the %2 allowed")
+                 .arg(length.toLongLong())
+                 .arg(m_maxBytes));
+}
+
+void HttpRequest::bytesArrived() {
+    // Read as it arrives, so that an answer past the limit ends the request there.
+    m_body += m_reply->readAll();
+    if (m_body.size() > m_maxBytes)
+        stop(HttpError::Kind::TooLarge, QStringLiteral("the answer is larger than %1 bytes").arg(m_maxBytes));
+}
+
+void HttpRequest::replyFinished() {
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid())
+        emit httpStatus(status.toInt());
+    if (m_ended) // cancelled on hearing the status
+        return;
+    if (m_reply->error() == QNetworkReply::NoError) {
+        bytesArrived();
+        if (m_ended)
+            return;
+        const QByteArray body = std::move(m_body);
+        end();
+        emit completed(body);
+    } else {
+        const HttpError error = errorOf(*m_reply);
+        end();
+        emit failed(error);
+    }
+}
+
+void HttpRequest::stop(HttpError::Kind kind, const QString& message) {
+    // The reply's own end, which abort() reports at once, is not this request's outcome.
+    disconnect(m_reply, nullptr, this, nullptr);
+    m_reply->abort();
+    end();
+    emit failed({kind, 0, message});
+}
+
+void HttpRequest::end() {
+    m_ended = true;
+    m_timeLimit.stop();
+    m_activity.end();
+    m_reply->deleteLater();
+    deleteLater();
+}
+
 HttpClient::HttpClient(Activity& activity, int timeoutMs)
     : m_activity(activity)
     , m_timeoutMs(timeoutMs)
@@ -31,47 +140,17 @@ QByteArray HttpClient::formBody(const QList<std::pair<QString, QString>>& fields
     return body;
 }
 
-HttpRequest* HttpClient::get(const QUrl& url) {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_timeoutMs);
-    return track(m_manager->get(request));
+HttpRequest* HttpClient::get(const QUrl& url, qint64 maxBytes) {
+    return new HttpRequest(m_manager->get(QNetworkRequest(url)), maxBytes, m_timeoutMs, m_activity, this);
 }
 
-HttpRequest* HttpClient::postForm(const QUrl& url, const QList<std::pair<QString, QString>>& fields) {
+HttpRequest* HttpClient::postForm(const QUrl& url, const QList<std::pair<QString, QString>>& fields,
+                                  qint64 maxBytes) {
     QNetworkRequest request(url);
-    request.setTransferTimeout(m_timeoutMs);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return track(m_manager->post(request, formBody(fields)));
-}
-
-HttpRequest* HttpClient::track(QNetworkReply* reply) {
-    auto* request = new HttpRequest(this);
-    m_activity.begin();
-    QPointer<HttpRequest> target(request);
-    connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError>&) {
-        reply->setProperty("refusedAsInsecure", true);
-        reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, target] {
-        m_activity.end();
-        reply->deleteLater();
-        if (!target)
-            return;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid())
-            emit target->httpStatus(status.toInt());
-        const auto error = reply->error();
-        if (error == QNetworkReply::NoError)
-            emit target->completed(QString::fromUtf8(reply->readAll()));
-        else if (error == QNetworkReply::SslHandshakeFailedError ||
-                 reply->property("refusedAsInsecure").toBool())
-            emit target->securityError(reply->errorString());
-        else
-            emit target->ioError(reply->errorString());
-        target->deleteLater();
-    });
-    return request;
+    return new HttpRequest(m_manager->post(request, formBody(fields)), maxBytes, m_timeoutMs, m_activity,
+                           this);
 }
 
 } // namespace platform

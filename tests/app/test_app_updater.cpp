@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -236,6 +237,59 @@ private slots:
         run.useFaulty = true;
         run.faulty.on(kBase + file, {status, body, ScriptedHttpServer::Behaviour(behaviour)});
         run.start("WIFI:up", 1500);
+        QVERIFY2(run.reachedTheMenu(), qPrintable(run.result.errors));
+        QCOMPARE(run.session("count(*)", 1001), QString("1"));
+        QCOMPARE(run.result.states().first().value("counts").toObject().value("mondayData").toInt(), 3);
+    }
+
+    // Both files in another encoding than UTF-8, named by a byte-order mark and the declaration.
+    void anUpdateInAnotherEncodingIsApplied_data() {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("UTF-16, little-endian") << int(QStringConverter::Utf16LE) << "UTF-16";
+        QTest::newRow("UTF-16, big-endian") << int(QStringConverter::Utf16BE) << "UTF-16";
+        QTest::newRow("ISO-8859-1") << int(QStringConverter::Latin1) << "ISO-8859-1";
+    }
+    void anUpdateInAnotherEncodingIsApplied() {
+        QFETCH(int, encoding);
+        QFETCH(QString, name);
+        const bool byteOrderMark = encoding != QStringConverter::Latin1;
+        auto encoded = [&](const QByteArray& utf8) {
+            QStringEncoder encoder(QStringConverter::Encoding(encoding),
+                                   byteOrderMark ? QStringConverter::Flag::WriteBom
+                                                 : QStringConverter::Flag::Default);
+            return QByteArray(encoder(QString("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(name) +
+                                      QString::fromUtf8(utf8)));
+        };
+        UpdateRun run;
+        run.install();
+        run.data.serve("timecheck.xml", encoded(kTimeCheck));
+        run.data.serve("updates.xml", encoded("<updates>" + session("update", 1002, "<room>Salle É</room>") +
+                                              speaker("update", 1, "Inés") + "</updates>"));
+        run.start();
+        QVERIFY2(run.reachedTheMenu(), qPrintable(run.result.errors));
+        QCOMPARE(run.requests(), (QStringList{kBase + "timecheck.xml", kBase + "updates.xml"}));
+        QCOMPARE(run.session("title", 1002), QString("Updated 1002"));
+        QCOMPARE(run.session("room", 1002), QString("Salle É"));
+        QCOMPARE(querySql(run.speakersDb(), "SELECT speaker_firstname FROM speakers WHERE speaker_id = 1"),
+                 QString("Inés"));
+    }
+
+    // Either file nested 200,000 deep (1.4 MB) is a malformed file: no update, and the app
+    // reaches its main menu.
+    void aDeeplyNestedFileIsNoUpdate_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("time check") << "timecheck.xml";
+        QTest::newRow("update file") << "updates.xml";
+    }
+    void aDeeplyNestedFileIsNoUpdate() {
+        QFETCH(QString, file);
+        UpdateRun run;
+        run.install();
+        run.serve(session("delete", 1001));
+        constexpr int depth = 200000;
+        run.data.serve(file, QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth));
+        run.start();
         QVERIFY2(run.reachedTheMenu(), qPrintable(run.result.errors));
         QCOMPARE(run.session("count(*)", 1001), QString("1"));
         QCOMPARE(run.result.states().first().value("counts").toObject().value("mondayData").toInt(), 3);

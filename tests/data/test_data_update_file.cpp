@@ -18,7 +18,7 @@ const SqlValue* param(const UpdateStatement& s, const char* name) {
 }
 
 XmlElement element(const QString& xml) {
-    const auto parsed = parseXml(xml);
+    const auto parsed = parseXml(xml.toUtf8());
     return parsed ? *parsed : XmlElement();
 }
 

@@ -4,6 +4,8 @@
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <memory>
 
 ScriptedHttpServer::ScriptedHttpServer() {
     QSemaphore listening;
@@ -41,32 +43,122 @@ QStringList ScriptedHttpServer::requests() const {
     return m_requests;
 }
 
+QByteArray ScriptedHttpServer::body(const QString& path) const {
+    QMutexLocker lock(&m_mutex);
+    return m_bodies.value(path);
+}
+
+qint64 ScriptedHttpServer::bytesSent(const QString& path) const {
+    QMutexLocker lock(&m_mutex);
+    return m_sent.value(path);
+}
+
+namespace {
+
+// The head of an answer that declares the length of its body.
+QByteArray head(int status, qint64 contentLength) {
+    return "HTTP/1.1 " + QByteArray::number(status) +
+           " Status\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
+           QByteArray::number(contentLength) + "\r\n\r\n";
+}
+
+void trickle(QTcpSocket* socket, const ScriptedHttpServer::Reply& reply) {
+    socket->write(head(reply.status, reply.body.size()));
+    auto* timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket,
+                     [socket, timer, body = reply.body, sent = qsizetype(0)]() mutable {
+                         if (sent == body.size()) {
+                             timer->stop();
+                             socket->disconnectFromHost();
+                             return;
+                         }
+                         socket->write(body.mid(sent++, 1));
+                     });
+    QObject::connect(socket, &QTcpSocket::disconnected, timer, &QTimer::stop);
+    timer->start(reply.intervalMs);
+}
+
+// The length of a request's head and body once both have arrived, else 0.
+qsizetype completeRequest(const QByteArray& received) {
+    const qsizetype headEnd = received.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return 0;
+    qsizetype bodyLength = 0;
+    for (const QByteArray& line : received.left(headEnd).split('\n')) {
+        if (line.toLower().startsWith("content-length:"))
+            bodyLength = line.mid(15).trimmed().toLongLong();
+    }
+    const qsizetype length = headEnd + 4 + bodyLength;
+    return received.size() >= length ? length : 0;
+}
+
+} // namespace
+
+void ScriptedHttpServer::flood(QTcpSocket* socket, const QString& path, const Reply& reply) {
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, path](qint64 bytes) {
+        QMutexLocker lock(&m_mutex);
+        m_sent[path] += bytes;
+    });
+    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
+                  " Status\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n");
+    // A few chunks at a time, more as the client takes them, so that what has been sent tells
+    // how much the client read.
+    auto left = std::make_shared<qint64>(reply.length);
+    auto more = [socket, body = reply.body, left] {
+        const QByteArray blanks(qsizetype{64} * 1024, ' ');
+        while (socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() < 4 * blanks.size()) {
+            if (*left == 0) {
+                socket->write(body);
+                socket->disconnectFromHost();
+                return;
+            }
+            const qint64 chunk = std::min<qint64>(*left, blanks.size());
+            socket->write(blanks.constData(), chunk);
+            *left -= chunk;
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
+}
+
 void ScriptedHttpServer::serve() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(m_server);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            const QByteArray head = socket->peek(qint64(64) * 1024);
-            if (!head.contains("\r\n\r\n"))
+            const qsizetype length = completeRequest(socket->peek(qint64{1024} * 1024));
+            if (length == 0)
                 return;
-            socket->readAll();
-            const QString path = QString::fromLatin1(head.split(' ').value(1));
+            const QByteArray request = socket->read(length);
+            const QString path = QString::fromLatin1(request.split(' ').value(1));
             Reply reply{404, "not here", Behaviour::Answer};
             {
                 QMutexLocker lock(&m_mutex);
                 m_requests << path;
+                m_bodies.insert(path, request.mid(request.indexOf("\r\n\r\n") + 4));
                 reply = m_replies.value(path, reply);
             }
             if (reply.behaviour == Behaviour::NeverAnswer)
                 return;
+            if (reply.behaviour == Behaviour::Flood) {
+                flood(socket, path, reply);
+                return;
+            }
+            if (reply.behaviour == Behaviour::Overstate) {
+                socket->write(head(reply.status, reply.length) + reply.body);
+                return;
+            }
+            if (reply.behaviour == Behaviour::Trickle) {
+                trickle(socket, reply);
+                return;
+            }
             if (reply.behaviour == Behaviour::Drop) {
                 socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<upd");
                 socket->flush();
                 socket->abort();
                 return;
             }
-            socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
-                          " Status\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
-                          QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body);
+            socket->write(head(reply.status, reply.body.size()) + reply.body);
             socket->disconnectFromHost();
         });
     }

@@ -7,17 +7,28 @@
 #include <QThread>
 
 class QTcpServer;
+class QTcpSocket;
 
 // A small HTTP server on 127.0.0.1 for tests that script what a server does wrong: answers by
-// path, error pages, a server that never answers, a connection dropped mid-way. It runs on a
-// thread of its own, so it answers while the test waits for the app.
+// path, error pages, a server that never answers, a connection dropped mid-way, a server that
+// sends one byte at a time, an answer larger than it should be. It runs on a thread of its own,
+// so it answers while the test waits for the app.
 class ScriptedHttpServer {
 public:
-    enum class Behaviour { Answer, NeverAnswer, Drop };
+    enum class Behaviour {
+        Answer,
+        NeverAnswer,
+        Drop,
+        Trickle,   // the body one byte every `intervalMs`
+        Flood,     // `length` blanks and then the body, as fast as they are taken, no length declared
+        Overstate, // declares `length` bytes, sends the body and then nothing more
+    };
     struct Reply {
         int status = 200;
         QByteArray body;
         Behaviour behaviour = Behaviour::Answer;
+        int intervalMs = 200;
+        qint64 length = 0;
     };
 
     ScriptedHttpServer();
@@ -27,13 +38,20 @@ public:
     quint16 port() const { return m_port; }
     // The paths requested so far, in order.
     QStringList requests() const;
+    // The body of the last request for the path (a form POST's fields).
+    QByteArray body(const QString& path) const;
+    // The bytes of the answers to the path that the client took (into the system's buffers).
+    qint64 bytesSent(const QString& path) const;
 
 private:
     void serve();
+    void flood(QTcpSocket* socket, const QString& path, const Reply& reply);
     QThread m_thread;
     QTcpServer* m_server = nullptr;
     quint16 m_port = 0;
     mutable QMutex m_mutex;
     QHash<QString, Reply> m_replies;
     QStringList m_requests;
+    QHash<QString, QByteArray> m_bodies;
+    QHash<QString, qint64> m_sent;
 };

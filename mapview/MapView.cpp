@@ -204,8 +204,20 @@ void MapView::refreshTiles() {
     }
     // What the attendee sees first, then the ring, each nearest the centre first.
     visibleWanted.insert(visibleWanted.end(), ringWanted.begin(), ringWanted.end());
-    m_fetcher->want(visibleWanted);
+    m_wanted = std::move(visibleWanted);
     countShown();
+    // Asked once the host's calls of this turn are done: setting the size, the centre and the
+    // level one after another, or the moves of one batch of touches, send one set of requests.
+    if (m_wantPending)
+        return;
+    m_wantPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_wantPending = false;
+            m_fetcher->want(m_wanted);
+        },
+        Qt::QueuedConnection);
 }
 
 void MapView::countShown() {

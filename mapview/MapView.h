@@ -95,6 +95,7 @@ public:
     int tilesInView() const { return int(m_visible.size()); }
     // Tiles of the current level drawn in the view.
     int tilesShown() const { return m_tilesShown; }
+    // The requests on their way (the view asks for its tiles once the event loop runs).
     std::vector<TileId> tilesRequested() const { return m_fetcher->inFlight(); }
     QUrl tileUrl(const TileId& tile) const { return m_fetcher->urlOf(tile); }
     Notice notice() const { return m_notice; }
@@ -156,6 +157,8 @@ private:
     QCache<TileId, QImage> m_memory;
     QSet<TileId> m_failed;
     std::vector<TileSlot> m_visible;
+    std::vector<TileId> m_wanted;
+    bool m_wantPending = false;
     int m_tilesShown = 0;
     Notice m_notice = Notice::Loading;
     TileError m_noticeCause = TileError::Unreachable;

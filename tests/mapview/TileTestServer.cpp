@@ -1,7 +1,9 @@
 #include "TileTestServer.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QImage>
+#include <QLocale>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QRegularExpression>
@@ -124,7 +126,11 @@ QByteArray TileTestServer::answer(const QByteArray& head) {
         return {};
     ++m_answered;
     auto reply = [](int status, const QByteArray& headers, const QByteArray& body) {
-        return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n" + headers +
+        const QByteArray date =
+            QLocale::c()
+                .toString(QDateTime::currentDateTimeUtc(), "ddd, dd MMM yyyy hh:mm:ss 'GMT'")
+                .toLatin1();
+        return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nDate: " + date + "\r\n" + headers +
                "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     };
     if (m_mode == Mode::Refuse)

@@ -5,7 +5,9 @@
 #include "QtMapClock.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace mapview {
@@ -125,7 +127,10 @@ QPointF MapView::previewed(QPointF unscaled) const {
 }
 
 QPointF MapView::viewPointOf(const GeoPoint& point) const {
-    const QPointF unit = toUnit(point);
+    return viewPointOfUnit(toUnit(point));
+}
+
+QPointF MapView::viewPointOfUnit(QPointF unit) const {
     const QPointF delta(wrappedDeltaX(unit.x() - m_centre.x()), unit.y() - m_centre.y());
     return previewed(delta * worldSize(m_zoom) + QPointF(m_size.width() / 2, m_size.height() / 2));
 }
@@ -142,7 +147,7 @@ GeoPoint MapView::geoPointAt(QPointF posInView) const {
 
 QRectF MapView::markerRect(int index) const {
     const Marker& marker = m_markers.at(std::size_t(index));
-    const QPointF centre = viewPointOf(fromUnit(marker.unit));
+    const QPointF centre = viewPointOfUnit(marker.unit);
     return {centre - QPointF(marker.size.width() / 2, marker.size.height() / 2), marker.size};
 }
 
@@ -190,6 +195,14 @@ void MapView::placeBalloon() {
 
 void MapView::refreshTiles() {
     const QRectF view(worldTopLeft(), m_size);
+    // A pan within the same tiles, with none arrived or failed since, wants what it wanted.
+    const std::array<int, 5> covered{
+        m_zoom, int(std::floor(view.left() / kTileSize)), int(std::floor(view.top() / kTileSize)),
+        int(std::ceil(view.right() / kTileSize)), int(std::ceil(view.bottom() / kTileSize))};
+    if (covered == m_covered && !m_tilesChanged)
+        return;
+    m_covered = covered;
+    m_tilesChanged = false;
     const std::vector<TileSlot> placed = tilesCovering(view, m_zoom, kRing);
     m_visible.clear();
     std::vector<TileId> visibleWanted;
@@ -203,6 +216,7 @@ void MapView::refreshTiles() {
         (inView ? visibleWanted : ringWanted).push_back(slot.tile);
     }
     // What the attendee sees first, then the ring, each nearest the centre first.
+    m_urgentWanted = visibleWanted.size();
     visibleWanted.insert(visibleWanted.end(), ringWanted.begin(), ringWanted.end());
     m_wanted = std::move(visibleWanted);
     countShown();
@@ -215,7 +229,7 @@ void MapView::refreshTiles() {
         this,
         [this] {
             m_wantPending = false;
-            m_fetcher->want(m_wanted);
+            m_fetcher->want(m_wanted, m_urgentWanted);
         },
         Qt::QueuedConnection);
 }
@@ -226,7 +240,8 @@ void MapView::countShown() {
 }
 
 void MapView::onTileArrived(const TileId& tile, const QImage& image) {
-    m_memory.insert(tile, new QImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+    m_tilesChanged = true;
+    m_memory.insert(tile, new QImage(image));
     if (!m_anyTileArrived) {
         m_anyTileArrived = true;
         setNotice(Notice::None);
@@ -241,6 +256,7 @@ void MapView::onTileArrived(const TileId& tile, const QImage& image) {
 }
 
 void MapView::onTileFailed(const TileId& tile, TileError error) {
+    m_tilesChanged = true;
     m_failed.insert(tile);
     if (!m_anyTileArrived)
         setNotice(Notice::Error, error);
@@ -341,6 +357,12 @@ QRectF MapView::boundingRect() const {
     return {QPointF(0, 0), m_size};
 }
 
+QPainterPath MapView::opaqueArea() const {
+    QPainterPath area;
+    area.addRect(boundingRect());
+    return area;
+}
+
 void MapView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     const QRectF bounds = boundingRect();
     const bool previewing = m_previewScale != 1;
@@ -365,7 +387,7 @@ void MapView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
             paintFallback(painter, slot, inView);
     }
     // Beyond the poles, or a view with no tile at all yet.
-    if (!previewing && covered != bounds) {
+    if (!previewing && !covered.contains(bounds)) {
         const QRegion outside = QRegion(bounds.toAlignedRect()) - QRegion(covered.toAlignedRect());
         for (const QRect& r : outside)
             painter->fillRect(r, kLand);

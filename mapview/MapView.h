@@ -9,6 +9,7 @@
 #include <QGraphicsObject>
 #include <QPointer>
 #include <QSet>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -105,6 +106,9 @@ public:
     QRectF attributionRect() const;
 
     QRectF boundingRect() const override;
+    // Every pixel of the view is drawn opaque (tiles, or land where none is in yet), so a host
+    // need not draw what lies beneath it.
+    QPainterPath opaqueArea() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 signals:
@@ -129,6 +133,7 @@ private:
     QPointF worldTopLeft() const;
     QPointF unitAt(QPointF posInView) const;
     QPointF previewed(QPointF unscaled) const;
+    QPointF viewPointOfUnit(QPointF unit) const;
     void moveCentre(QPointF unit);
     void zoomAbout(int level, QPointF posInView);
     void viewMoved();
@@ -158,6 +163,9 @@ private:
     QSet<TileId> m_failed;
     std::vector<TileSlot> m_visible;
     std::vector<TileId> m_wanted;
+    std::size_t m_urgentWanted = 0;
+    std::array<int, 5> m_covered{};
+    bool m_tilesChanged = true;
     bool m_wantPending = false;
     int m_tilesShown = 0;
     Notice m_notice = Notice::Loading;

@@ -1,9 +1,11 @@
 #include "TileFetcher.h"
 
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace mapview {
@@ -17,6 +19,15 @@ TileError errorOf(QNetworkReply* reply) {
     if (status >= 400 && status < 500)
         return TileError::Missing;
     return TileError::Unreachable;
+}
+
+// An opaque tile in the format of an opaque picture is drawn as a plain copy, not blended.
+QImage readyToDraw(const QByteArray& bytes) {
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
 }
 
 } // namespace
@@ -52,8 +63,9 @@ QUrl TileFetcher::urlOf(const TileId& tile) const {
     return QUrl(url, QUrl::TolerantMode);
 }
 
-void TileFetcher::want(const std::vector<TileId>& tiles) {
+void TileFetcher::want(const std::vector<TileId>& tiles, std::size_t urgent) {
     const QSet<TileId> wanted(tiles.begin(), tiles.end());
+    m_urgent = QSet<TileId>(tiles.begin(), tiles.begin() + std::ptrdiff_t(std::min(urgent, tiles.size())));
     for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
         if (wanted.contains(it.key())) {
             ++it;
@@ -65,15 +77,25 @@ void TileFetcher::want(const std::vector<TileId>& tiles) {
         reply->abort();
         reply->deleteLater();
     }
+    for (auto it = m_decoding.begin(); it != m_decoding.end();) {
+        if (wanted.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        delete it.value();
+        it = m_decoding.erase(it);
+    }
     m_waiting.clear();
     std::copy_if(tiles.begin(), tiles.end(), std::back_inserter(m_waiting),
-                 [this](const TileId& t) { return !m_inFlight.contains(t); });
+                 [this](const TileId& t) { return !m_inFlight.contains(t) && !m_decoding.contains(t); });
     startWaiting();
 }
 
 std::vector<TileId> TileFetcher::inFlight() const {
     std::vector<TileId> tiles;
     for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it)
+        tiles.push_back(it.key());
+    for (auto it = m_decoding.cbegin(); it != m_decoding.cend(); ++it)
         tiles.push_back(it.key());
     return tiles;
 }
@@ -83,6 +105,8 @@ void TileFetcher::startWaiting() {
     // before it is sent. Six is also as many connections as the manager opens to one host.
     auto next = m_waiting.begin();
     while (m_inFlight.size() < kConcurrentRequests && next != m_waiting.end()) {
+        if (!m_urgent.contains(*next) && urgentOutstanding())
+            break;
         const TileId tile = *next++;
         QNetworkRequest request(urlOf(tile));
         request.setTransferTimeout(m_timeoutMs);
@@ -91,6 +115,15 @@ void TileFetcher::startWaiting() {
         connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
     }
     m_waiting.erase(m_waiting.begin(), next);
+}
+
+bool TileFetcher::urgentOutstanding() const {
+    auto urgent = [this](const TileId& t) { return m_urgent.contains(t); };
+    const QList<TileId> requested = m_inFlight.keys();
+    const QList<TileId> decoding = m_decoding.keys();
+    return std::any_of(requested.begin(), requested.end(), urgent) ||
+           std::any_of(decoding.begin(), decoding.end(), urgent) ||
+           std::any_of(m_waiting.begin(), m_waiting.end(), urgent);
 }
 
 void TileFetcher::finish(QNetworkReply* reply) {
@@ -106,11 +139,25 @@ void TileFetcher::finish(QNetworkReply* reply) {
         emit failed(tile, errorOf(reply));
         return;
     }
-    const QImage image = QImage::fromData(reply->readAll());
-    if (image.isNull())
-        emit failed(tile, TileError::BadImage);
-    else
-        emit arrived(tile, image);
+    decode(tile, reply->readAll());
+}
+
+void TileFetcher::decode(const TileId& tile, const QByteArray& bytes) {
+    // Decoding takes longer than the request on a loopback or a fast network: several at once on
+    // the pool keep the tiles of a view from arriving one decode after the other.
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    m_decoding.insert(tile, watcher);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, tile] {
+        watcher->deleteLater();
+        m_decoding.remove(tile);
+        startWaiting();
+        const QImage image = watcher->result();
+        if (image.isNull())
+            emit failed(tile, TileError::BadImage);
+        else
+            emit arrived(tile, image);
+    });
+    watcher->setFuture(QtConcurrent::run(readyToDraw, bytes));
 }
 
 } // namespace mapview

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <vector>
@@ -21,12 +22,13 @@ enum class TileError {
     BadImage,    // an answer that is not a picture
 };
 
-// Fetches tiles over HTTP a few at a time, nearest first. The manager's cache (a disk cache in the
-// given folder) answers again what it holds, honouring the server's cache headers.
+// Fetches tiles over HTTP a few at a time, nearest first, and decodes them on the thread pool
+// into pictures ready to draw. The manager's cache (a disk cache in the given folder) answers
+// again what it holds, honouring the server's cache headers.
 //
 // Completion: every tile that `want` queues ends in exactly one `arrived` or one `failed`, unless
-// a later `want` leaves it out first: then its request is aborted (or never sent) and neither is
-// emitted.
+// a later `want` leaves it out first: then its request is aborted (or never sent, or its picture
+// dropped) and neither is emitted.
 class TileFetcher : public QObject {
     Q_OBJECT
 
@@ -40,24 +42,32 @@ public:
     ~TileFetcher() override;
 
     QUrl urlOf(const TileId& tile) const;
-    // The tiles to fetch, most urgent first. Tiles already on their way stay on their way.
-    void want(const std::vector<TileId>& tiles);
+    // The tiles to fetch, most urgent first; the first `urgent` of them are in view, and the
+    // rest are sent only once none of those is waiting, on its way or being decoded. Tiles
+    // already on their way stay on their way.
+    void want(const std::vector<TileId>& tiles, std::size_t urgent);
+    // Requested or being decoded.
     std::vector<TileId> inFlight() const;
 
 signals:
+    // The picture is ready to draw: opaque tiles come as RGB32, others premultiplied.
     void arrived(mapview::TileId tile, const QImage& image);
     void failed(mapview::TileId tile, mapview::TileError error);
 
 private:
     void startWaiting();
+    bool urgentOutstanding() const;
     void finish(QNetworkReply* reply);
+    void decode(const TileId& tile, const QByteArray& bytes);
 
     QString m_urlTemplate;
     QString m_accessKey;
     QNetworkAccessManager* m_network;
     int m_timeoutMs;
     std::vector<TileId> m_waiting;
+    QSet<TileId> m_urgent;
     QHash<TileId, QNetworkReply*> m_inFlight;
+    QHash<TileId, QObject*> m_decoding;
 };
 
 } // namespace mapview

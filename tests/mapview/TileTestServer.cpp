@@ -47,6 +47,11 @@ void TileTestServer::setCacheControl(const QByteArray& value) {
     m_cacheControl = value;
 }
 
+void TileTestServer::holdBack(const QString& path) {
+    QMutexLocker lock(&m_mutex);
+    m_held.insert(path);
+}
+
 void TileTestServer::setRefusalStatus(int status) {
     QMutexLocker lock(&m_mutex);
     m_refusalStatus = status;
@@ -103,12 +108,11 @@ void TileTestServer::serve(QTcpSocket* socket) {
     for (int end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
         const QByteArray head = buffer.left(end);
         buffer.remove(0, end + 4);
-        if (m_mode == Mode::Silent) {
-            answer(head);
+        const QByteArray reply = answer(head);
+        if (reply.isEmpty())
             socket->setProperty("waiting", true);
-            continue;
-        }
-        socket->write(answer(head));
+        else
+            socket->write(reply);
     }
     socket->setProperty("buffer", buffer);
 }
@@ -122,7 +126,7 @@ QByteArray TileTestServer::answer(const QByteArray& head) {
             ifNoneMatch = line.mid(14).trimmed();
     QMutexLocker lock(&m_mutex);
     m_requests.append({target, ifNoneMatch});
-    if (m_mode == Mode::Silent)
+    if (m_mode == Mode::Silent || m_held.contains(target.section('?', 0, 0)))
         return {};
     ++m_answered;
     auto reply = [](int status, const QByteArray& headers, const QByteArray& body) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 #include <QThread>
 
@@ -29,6 +30,8 @@ public:
     QString tileUrl() const;
     void setCacheControl(const QByteArray& value);
     void setRefusalStatus(int status);
+    // Requests for this path ("/tiles/z/x/y.png") are read and never answered.
+    void holdBack(const QString& path);
 
     QList<Request> requests() const;
     int answered() const;
@@ -53,4 +56,5 @@ private:
     int m_answered = 0;
     int m_abandoned = 0;
     QHash<QString, QByteArray> m_pngs;
+    QSet<QString> m_held;
 };

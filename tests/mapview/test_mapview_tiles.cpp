@@ -61,6 +61,7 @@ private slots:
     void init();
     void requestsTheViewAndARingOnly();
     void requestsAFewAtATime();
+    void ringWaitsForTheTilesInView();
     void cancelsTilesThatLeaveTheView();
     void drawsTheTilesItFetched();
     void diskCacheHonoursCacheControl_data();
@@ -105,7 +106,13 @@ void TilesTest::requestsTheViewAndARingOnly() {
     QTRY_VERIFY_WITH_TIMEOUT(map->tilesRequested().empty() && requestedPaths(server) == expected, kWaitMs);
     QCOMPARE(server.requests().size(), expected.size());
     QCOMPARE(map->tilesShown(), map->tilesInView());
-    QCOMPARE(map->tilesInView(), int(tilePaths(tilesCovering(view, 14, 0)).size()));
+    const QSet<QString> inView = tilePaths(tilesCovering(view, 14, 0));
+    QCOMPARE(map->tilesInView(), int(inView.size()));
+    // The ring is asked for only once every tile in view is in.
+    QSet<QString> first;
+    for (const auto& r : server.requests().mid(0, inView.size()))
+        first << r.target.section('?', 0, 0);
+    QCOMPARE(first, inView);
 }
 
 void TilesTest::requestsAFewAtATime() {
@@ -119,6 +126,22 @@ void TilesTest::requestsAFewAtATime() {
     const QSet<QString> inView = tilePaths(tilesCovering(view, 14, 0));
     for (const TileId& t : map->tilesRequested())
         QVERIFY(inView.contains(QString("/tiles/%1/%2/%3.png").arg(t.zoom).arg(t.x).arg(t.y)));
+}
+
+void TilesTest::ringWaitsForTheTilesInView() {
+    TileTestServer server;
+    const QPointF centre = toWorldPixel(kVenue, 14);
+    const TileId middle = tileAt(centre, 14);
+    const QString held = QString("/tiles/14/%1/%2.png").arg(middle.x).arg(middle.y);
+    server.holdBack(held);
+    auto map = makeMap(server.tileUrl());
+    QTRY_COMPARE_WITH_TIMEOUT(map->tilesShown(), map->tilesInView() - 1, kWaitMs);
+    // One tile in view is still on its way: no tile of the ring has been asked for.
+    const QRectF view(centre - QPointF(240, 349), QSizeF(480, 698));
+    const QSet<QString> inView = tilePaths(tilesCovering(view, 14, 0));
+    QVERIFY(requestedPaths(server).subtract(inView).isEmpty());
+    QCOMPARE(map->tilesRequested().size(), std::size_t(1));
+    QCOMPARE(map->tilesRequested().front(), middle);
 }
 
 void TilesTest::cancelsTilesThatLeaveTheView() {
@@ -215,6 +238,8 @@ void TilesTest::notices_data() {
         << "403" << int(Notice::Error) << "The map service refused the access key";
     QTest::newRow("refusing with 401")
         << "401" << int(Notice::Error) << "The map service refused the access key";
+    QTest::newRow("answering no picture")
+        << "200" << int(Notice::Error) << "The map service cannot be reached";
     QTest::newRow("never answering") << "silent" << int(Notice::Error) << "The map service cannot be reached";
     QTest::newRow("nobody listening")
         << "closed" << int(Notice::Error) << "The map service cannot be reached";

@@ -97,9 +97,9 @@ void MapView::setZoomLevel(int level) {
 
 int MapView::addMarker(double latitude, double longitude, QGraphicsItem* picture, double width, double height,
                        const QString& infoHtml) {
-    if (!picture->parentItem())
+    if (picture && !picture->parentItem())
         picture->setParentItem(this);
-    QGraphicsObject* object = picture->toGraphicsObject();
+    QGraphicsObject* object = picture ? picture->toGraphicsObject() : nullptr;
     m_markers.push_back(
         {toUnit({latitude, longitude}), picture, object, object != nullptr, QSizeF(width, height), infoHtml});
     placeMarkers();
@@ -180,7 +180,7 @@ void MapView::viewMoved() {
 void MapView::placeMarkers() {
     for (int i = 0; i < markerCount(); ++i) {
         const Marker& marker = m_markers[std::size_t(i)];
-        if (marker.guarded && !marker.guard)
+        if (!marker.picture || (marker.guarded && !marker.guard))
             continue;
         marker.picture->setPos(markerRect(i).topLeft());
     }

@@ -78,7 +78,8 @@ public:
     // A whole level, kept within 2…18; the centre stays where it is.
     void setZoomLevel(int level);
     int zoomLevel() const { return m_zoom; }
-    // Returns the marker's index, counted in the order of adding from 0.
+    // Returns the marker's index, counted in the order of adding from 0. A null picture makes a
+    // marker that is only tapped, not drawn.
     int addMarker(double latitude, double longitude, QGraphicsItem* picture, double width, double height,
                   const QString& infoHtml);
 

@@ -23,7 +23,7 @@ TileError errorOf(QNetworkReply* reply) {
 
 // An opaque tile in the format of an opaque picture is drawn as a plain copy, not blended.
 QImage readyToDraw(const QByteArray& bytes) {
-    const QImage image = QImage::fromData(bytes);
+    QImage image = QImage::fromData(bytes);
     if (image.isNull())
         return image;
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied

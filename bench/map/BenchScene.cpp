@@ -49,8 +49,9 @@ mapview::MapView& BenchScene::addMap(const QString& accessKey, const mapview::Ma
                      "<b>Quillon</b>\n\n12 Harbour Row");
     const QPixmap food = markerPicture(30, 31, QColor(0xE0, 0x8A, 0x1E));
     for (int i = 0; i < 16; ++i) {
-        const double latitude = kVenue.latitude + 0.004 * ((i % 4) - 1.5);
-        const double longitude = kVenue.longitude + 0.006 * ((i / 4) - 1.5);
+        const double latitude = kVenue.latitude + 0.004 * (double(i % 4) - 1.5);
+        const int column = i / 4;
+        const double longitude = kVenue.longitude + 0.006 * (column - 1.5);
         m_map->addMarker(latitude, longitude, new QGraphicsPixmapItem(food), 30, 31,
                          QString("<b>Restaurant %1</b>\n\n%1 Quay Lane").arg(i + 1));
     }

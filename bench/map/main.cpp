@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -30,7 +31,7 @@ const QPointF kPanStep(-1.5, -2);
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    const auto i = static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1)));
     return v[std::min(i, v.size() - 1)];
 }
 
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<PanTrial> pans;
+    pans.reserve(kTrials);
     for (int i = 0; i < kTrials; ++i)
         pans.push_back(panTrial(screen));
     std::sort(pans.begin(), pans.end(),

@@ -105,7 +105,7 @@ void TileTestServer::accept() {
 void TileTestServer::serve(QTcpSocket* socket) {
     // Requests on a kept-alive connection come one after another; each is a head without body.
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-    for (int end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
+    for (qsizetype end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
         const QByteArray head = buffer.left(end);
         buffer.remove(0, end + 4);
         const QByteArray reply = answer(head);

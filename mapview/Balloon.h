@@ -15,7 +15,8 @@ public:
 
     explicit Balloon(QGraphicsItem* parent);
 
-    // Line feeds in the info text break the line, as they do on the device's own text fields.
+    // Line feeds in the info text break the line: info texts set the name and the address apart
+    // with them.
     void setHtml(const QString& html);
     const QString& html() const { return m_html; }
     // The close control, in the balloon's coordinates.

@@ -1,0 +1,222 @@
+// How the street map performs at 480 x 800, offscreen, against a loopback tile server of its own:
+//  (a) with every tile cached, a one-finger pan across the map, each frame handled and rendered
+//      whole, against rendering the same screen without the map in the same run (the floor);
+//  (b) from creating the view with an empty cache to every tile in view drawn, against fetching
+//      the same tiles with plain concurrent requests in the same run.
+// Each is measured in five trials, interleaved with its baseline; the middle trial is reported.
+//
+// usage: bench-map
+
+#include "BenchScene.h"
+#include "TileTestServer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kTrials = 5;
+constexpr int kPanFrames = 240;
+const QPointF kPanStart(420, 560);
+const QPointF kPanStep(-1.5, -2);
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1)));
+    return v[std::min(i, v.size() - 1)];
+}
+
+template <typename F> double micros(F&& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1000.0;
+}
+
+// Handles events until the condition holds; false after 10 s without it.
+template <typename F> bool runUntil(F&& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+bool allTilesIn(const mapview::MapView& map) {
+    return map.tilesShown() == map.tilesInView() && map.tilesRequested().empty();
+}
+
+struct PanTrial {
+    std::vector<double> frames;
+    std::vector<double> empty;
+    double tailRatio() const { return percentile(frames, 0.99) / percentile(empty, 0.5); }
+};
+
+// Pans the whole path once, stopping every few frames until every tile in view and in the ring
+// is in, so that the measured pass finds them all in memory.
+bool warmPan(BenchScene& screen) {
+    mapview::MapView& map = *screen.map();
+    map.touchBegin(0, kPanStart);
+    for (int i = 1; i <= kPanFrames; ++i) {
+        map.touchMove(0, kPanStart + kPanStep * i);
+        if (i % 10 == 0 && !runUntil([&] { return allTilesIn(map); }))
+            return false;
+    }
+    map.touchEnd(0, kPanStart + kPanStep * kPanFrames);
+    return true;
+}
+
+PanTrial panTrial(BenchScene& screen) {
+    PanTrial t;
+    mapview::MapView& map = *screen.map();
+    map.setCentre(BenchScene::kVenue.latitude, BenchScene::kVenue.longitude);
+    QCoreApplication::processEvents();
+    map.touchBegin(0, kPanStart);
+    for (int i = 1; i <= kPanFrames; ++i) {
+        t.frames.push_back(micros([&] {
+            map.touchMove(0, kPanStart + kPanStep * i);
+            QCoreApplication::processEvents();
+            screen.render();
+        }));
+    }
+    map.touchEnd(0, kPanStart + kPanStep * kPanFrames);
+    map.hide();
+    for (int i = 0; i < kPanFrames; ++i)
+        t.empty.push_back(micros([&] {
+            QCoreApplication::processEvents();
+            screen.render();
+        }));
+    map.show();
+    return t;
+}
+
+mapview::MapConfig configFor(const TileTestServer& server, const QString& cacheFolder,
+                             QNetworkAccessManager* network) {
+    mapview::MapConfig config;
+    config.tileUrl = server.tileUrl();
+    config.attribution = "Map tiles: loopback test service";
+    config.cacheFolder = cacheFolder;
+    config.network = network;
+    return config;
+}
+
+// Milliseconds from creating the view on an empty cache to a frame with every tile in view;
+// the urls of those tiles are handed back for the baseline.
+double firstView(const TileTestServer& server, QList<QUrl>& tilesInView) {
+    QTemporaryDir cache;
+    QNetworkAccessManager network;
+    BenchScene screen;
+    QElapsedTimer t;
+    t.start();
+    mapview::MapView& map = screen.addMap("bench", configFor(server, cache.path(), &network));
+    if (!runUntil([&] { return map.tilesShown() == map.tilesInView(); }))
+        return -1;
+    screen.render();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    // The ring follows; the server is left idle for the baseline that comes next.
+    runUntil([&] { return map.tilesRequested().empty(); });
+    const QRectF view(mapview::toWorldPixel(BenchScene::kVenue, 14) - QPointF(240, 349), QSizeF(480, 698));
+    tilesInView.clear();
+    for (const mapview::TileSlot& slot : mapview::tilesCovering(view, 14, 0))
+        tilesInView << map.tileUrl(slot.tile);
+    return ms;
+}
+
+// Milliseconds to fetch the urls with all requests sent at once and no cache.
+double plainFetch(const QList<QUrl>& urls) {
+    QNetworkAccessManager network;
+    int left = int(urls.size());
+    QElapsedTimer t;
+    t.start();
+    for (const QUrl& url : urls) {
+        QNetworkReply* reply = network.get(QNetworkRequest(url));
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, &left] {
+            reply->readAll();
+            reply->deleteLater();
+            --left;
+        });
+    }
+    if (!runUntil([&] { return left == 0; }))
+        return -1;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TileTestServer server;
+
+    // (a) panning with every tile cached
+    QTemporaryDir panCache;
+    BenchScene screen;
+    screen.addMap("bench", configFor(server, panCache.path(), nullptr));
+    if (!runUntil([&] { return allTilesIn(*screen.map()); }) || !warmPan(screen)) {
+        std::fprintf(stderr, "the tile server did not answer\n");
+        return 1;
+    }
+    std::vector<PanTrial> pans;
+    pans.reserve(kTrials);
+    for (int i = 0; i < kTrials; ++i)
+        pans.push_back(panTrial(screen));
+    std::sort(pans.begin(), pans.end(),
+              [](const PanTrial& a, const PanTrial& b) { return a.tailRatio() < b.tailRatio(); });
+    const PanTrial& pan = pans[kTrials / 2];
+    const double floor = percentile(pan.empty, 0.5);
+
+    // (b) the first view on an empty cache; one unmeasured round first, so that the server has
+    // drawn every tile once before either side is timed.
+    QList<QUrl> urls;
+    firstView(server, urls);
+    plainFetch(urls);
+    std::vector<std::pair<double, double>> loads;
+    for (int i = 0; i < kTrials; ++i) {
+        const double view = firstView(server, urls);
+        const double plain = plainFetch(urls);
+        if (view < 0 || plain < 0) {
+            std::fprintf(stderr, "the tile server did not answer\n");
+            return 1;
+        }
+        loads.emplace_back(view, plain);
+    }
+    std::sort(loads.begin(), loads.end(),
+              [](const auto& a, const auto& b) { return a.first / a.second < b.first / b.second; });
+    const auto [viewMs, plainMs] = loads[kTrials / 2];
+
+    std::printf("street map at 480 x 800, map 480 x 698 (offscreen), loopback tile server\n");
+    std::printf("(a) panning, every tile cached, %d frames, in microseconds\n", kPanFrames);
+    std::printf("  empty-screen frame (the floor): median %8.1f\n", floor);
+    std::printf("  panning frame:                  median %8.1f  (%.2f x floor)\n",
+                percentile(pan.frames, 0.5), percentile(pan.frames, 0.5) / floor);
+    std::printf("                                  p99    %8.1f  (%.2f x floor)\n",
+                percentile(pan.frames, 0.99), pan.tailRatio());
+    std::printf("  p99 / floor of the %d trials:  ", kTrials);
+    for (const PanTrial& t : pans)
+        std::printf(" %.2f", t.tailRatio());
+    std::printf(" (the middle one is shown above)\n");
+    std::printf("(b) first view, empty cache, %d tiles in view, in milliseconds\n", int(urls.size()));
+    std::printf("  plain concurrent requests:      %8.2f\n", plainMs);
+    std::printf("  view created to all drawn:      %8.2f  (%.2f x plain)\n", viewMs, viewMs / plainMs);
+    std::printf("  view / plain of the %d trials:  ", kTrials);
+    for (const auto& [v, p] : loads)
+        std::printf(" %.2f", v / p);
+    std::printf(" (the middle one is shown above)\n");
+    const bool panOk = pan.tailRatio() <= 2;
+    const bool loadOk = viewMs / plainMs <= 2;
+    std::printf("targets: p99 pan frame <= 2 x floor: %s; first view <= 2 x plain fetch: %s\n",
+                panOk ? "met" : "MISSED", loadOk ? "met" : "MISSED");
+    return 0;
+}

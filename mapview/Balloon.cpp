@@ -1,0 +1,81 @@
+#include "Balloon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace mapview {
+
+namespace {
+
+constexpr double kPadding = 12;
+constexpr double kCloseSize = 26;
+constexpr double kTipHeight = 14;
+constexpr double kTipHalfWidth = 11;
+constexpr double kCornerRadius = 8;
+
+} // namespace
+
+Balloon::Balloon(QGraphicsItem* parent)
+    : QGraphicsObject(parent) {
+    QFont font;
+    font.setPixelSize(17);
+    m_text.setDefaultFont(font);
+    m_text.setDocumentMargin(0);
+}
+
+void Balloon::setHtml(const QString& html) {
+    prepareGeometryChange();
+    m_html = html;
+    QString withBreaks = html;
+    withBreaks.replace('\n', "<br>");
+    m_text.setHtml(withBreaks);
+    m_text.setTextWidth(-1);
+    m_text.setTextWidth(std::min(m_text.idealWidth(), kMaxTextWidth));
+    update();
+}
+
+QRectF Balloon::bodyRect() const {
+    const QSizeF text = m_text.size();
+    const double width = kPadding + text.width() + kPadding / 2 + kCloseSize + kPadding / 2;
+    const double height = std::max(text.height(), kCloseSize) + 2 * kPadding;
+    return {-width / 2, -kTipHeight - height, width, height};
+}
+
+QRectF Balloon::closeRect() const {
+    const QRectF body = bodyRect();
+    return {body.right() - kPadding / 2 - kCloseSize, body.top() + kPadding / 2, kCloseSize, kCloseSize};
+}
+
+QRectF Balloon::boundingRect() const {
+    return bodyRect().adjusted(-1, -1, 1, kTipHeight + 1);
+}
+
+void Balloon::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const QRectF body = bodyRect();
+    QPainterPath outline;
+    outline.addRoundedRect(body, kCornerRadius, kCornerRadius);
+    QPainterPath tip;
+    tip.moveTo(-kTipHalfWidth, body.bottom() - 1);
+    tip.lineTo(0, 0);
+    tip.lineTo(kTipHalfWidth, body.bottom() - 1);
+    tip.closeSubpath();
+    outline = outline.united(tip);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(QColor(0x8a, 0x90, 0x99), 1));
+    painter->setBrush(Qt::white);
+    painter->drawPath(outline);
+
+    const QRectF close = closeRect().adjusted(7, 7, -7, -7);
+    painter->setPen(QPen(QColor(0x55, 0x5b, 0x64), 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter->drawLine(close.topLeft(), close.bottomRight());
+    painter->drawLine(close.topRight(), close.bottomLeft());
+
+    painter->translate(body.left() + kPadding, body.top() + kPadding);
+    m_text.drawContents(painter);
+    painter->restore();
+}
+
+} // namespace mapview

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QGraphicsObject>
+#include <QTextDocument>
+
+namespace mapview {
+
+// The information balloon of a marker: its info text as HTML in a rounded box with a close
+// control, and a tip that points down at the marker. The balloon's own (0, 0) is the tip.
+class Balloon : public QGraphicsObject {
+    Q_OBJECT
+
+public:
+    static constexpr double kMaxTextWidth = 250;
+
+    explicit Balloon(QGraphicsItem* parent);
+
+    // Line feeds in the info text break the line: info texts set the name and the address apart
+    // with them.
+    void setHtml(const QString& html);
+    const QString& html() const { return m_html; }
+    // The close control, in the balloon's coordinates.
+    QRectF closeRect() const;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    QRectF bodyRect() const;
+
+    QString m_html;
+    QTextDocument m_text;
+};
+
+} // namespace mapview

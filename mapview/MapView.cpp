@@ -1,0 +1,418 @@
+#include "MapView.h"
+
+#include "Balloon.h"
+#include "MapOverlay.h"
+#include "QtMapClock.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace mapview {
+
+namespace {
+
+const QColor kLand(0xEE, 0xEB, 0xE4);
+// The furthest a missing tile looks up for a cached ancestor to stand in for it, scaled up.
+constexpr int kFallbackLevels = 4;
+
+// The difference of two unit x coordinates the short way round the world.
+double wrappedDeltaX(double dx) {
+    return dx - std::floor(dx + 0.5);
+}
+
+} // namespace
+
+MapView::MapView(const QString& accessKey, const MapConfig& config, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_ownClock(config.clock ? nullptr : std::make_unique<QtMapClock>())
+    , m_clock(config.clock ? *config.clock : *m_ownClock)
+    , m_memory(kMemoryTiles)
+    , m_balloon(new Balloon(this))
+    , m_overlay(new MapOverlay(this))
+    , m_gestures(m_clock, gestureHandlers())
+    , m_fetcher(std::make_unique<TileFetcher>(config.tileUrl, accessKey, config.network, config.cacheFolder,
+                                              config.requestTimeoutMs)) {
+    setFlag(ItemClipsChildrenToShape);
+    m_balloon->setZValue(1);
+    m_balloon->hide();
+    m_overlay->setZValue(2);
+    m_overlay->setAttribution(config.attribution);
+    m_overlay->setNotice(noticeText());
+    connect(m_fetcher.get(), &TileFetcher::arrived, this, &MapView::onTileArrived);
+    connect(m_fetcher.get(), &TileFetcher::failed, this, &MapView::onTileFailed);
+}
+
+MapView::~MapView() {
+    stopGlide();
+}
+
+TouchGestures::Handlers MapView::gestureHandlers() {
+    TouchGestures::Handlers on;
+    on.touched = [this] { stopGlide(); };
+    on.pan = [this](QPointF delta) { moveCentre(m_centre - delta / worldSize(m_zoom)); };
+    on.tap = [this](QPointF pos) { return tapAt(pos); };
+    on.doubleTap = [this](QPointF pos) { zoomAbout(m_zoom + 1, pos); };
+    on.twoFingerTap = [this] { zoomAbout(m_zoom - 1, QPointF(m_size.width() / 2, m_size.height() / 2)); };
+    on.pinch = [this](double scale, QPointF anchor) {
+        // At a limit the preview shows no scale that the release could not keep.
+        if (m_zoom == kMaxZoom)
+            scale = std::min(scale, 1.0);
+        if (m_zoom == kMinZoom)
+            scale = std::max(scale, 1.0);
+        m_previewScale = scale;
+        m_previewAnchor = anchor;
+        placeMarkers();
+        placeBalloon();
+        update();
+    };
+    on.pinchEnd = [this](double scale, QPointF anchor) {
+        m_previewScale = 1;
+        if (scale > 1)
+            zoomAbout(m_zoom + 1, anchor);
+        else if (scale < 1)
+            zoomAbout(m_zoom - 1, anchor);
+        viewMoved();
+    };
+    return on;
+}
+
+void MapView::setSize(double width, double height) {
+    prepareGeometryChange();
+    m_size = QSizeF(width, height);
+    m_overlay->setSize(m_size);
+    viewMoved();
+}
+
+void MapView::setCentre(double latitude, double longitude) {
+    stopGlide();
+    moveCentre(toUnit({latitude, longitude}));
+}
+
+void MapView::setZoomLevel(int level) {
+    zoomAbout(level, QPointF(m_size.width() / 2, m_size.height() / 2));
+}
+
+int MapView::addMarker(double latitude, double longitude, QGraphicsItem* picture, double width, double height,
+                       const QString& infoHtml) {
+    if (picture && !picture->parentItem())
+        picture->setParentItem(this);
+    QGraphicsObject* object = picture ? picture->toGraphicsObject() : nullptr;
+    m_markers.push_back(
+        {toUnit({latitude, longitude}), picture, object, object != nullptr, QSizeF(width, height), infoHtml});
+    placeMarkers();
+    return markerCount() - 1;
+}
+
+void MapView::touchBegin(int pointId, QPointF posInView) {
+    m_gestures.begin(pointId, posInView);
+}
+
+void MapView::touchMove(int pointId, QPointF posInView) {
+    m_gestures.move(pointId, posInView);
+}
+
+void MapView::touchEnd(int pointId, QPointF posInView) {
+    m_gestures.end(pointId, posInView);
+}
+
+QPointF MapView::worldTopLeft() const {
+    return m_centre * worldSize(m_zoom) - QPointF(m_size.width() / 2, m_size.height() / 2);
+}
+
+QPointF MapView::previewed(QPointF unscaled) const {
+    return m_previewAnchor + (unscaled - m_previewAnchor) * m_previewScale;
+}
+
+QPointF MapView::viewPointOf(const GeoPoint& point) const {
+    return viewPointOfUnit(toUnit(point));
+}
+
+QPointF MapView::viewPointOfUnit(QPointF unit) const {
+    const QPointF delta(wrappedDeltaX(unit.x() - m_centre.x()), unit.y() - m_centre.y());
+    return previewed(delta * worldSize(m_zoom) + QPointF(m_size.width() / 2, m_size.height() / 2));
+}
+
+QPointF MapView::unitAt(QPointF posInView) const {
+    const QPointF unscaled = m_previewAnchor + (posInView - m_previewAnchor) / m_previewScale;
+    return m_centre + (unscaled - QPointF(m_size.width() / 2, m_size.height() / 2)) / worldSize(m_zoom);
+}
+
+GeoPoint MapView::geoPointAt(QPointF posInView) const {
+    const QPointF unit = unitAt(posInView);
+    return fromUnit({unit.x() - std::floor(unit.x()), unit.y()});
+}
+
+QRectF MapView::markerRect(int index) const {
+    const Marker& marker = m_markers.at(std::size_t(index));
+    const QPointF centre = viewPointOfUnit(marker.unit);
+    return {centre - QPointF(marker.size.width() / 2, marker.size.height() / 2), marker.size};
+}
+
+void MapView::moveCentre(QPointF unit) {
+    m_centre = {unit.x() - std::floor(unit.x()), std::clamp(unit.y(), 0.0, 1.0)};
+    viewMoved();
+}
+
+void MapView::zoomAbout(int level, QPointF posInView) {
+    level = std::clamp(level, kMinZoom, kMaxZoom);
+    if (level == m_zoom)
+        return;
+    const QPointF anchored = unitAt(posInView);
+    stopGlide();
+    closeBalloon();
+    m_zoom = level;
+    m_failed.clear();
+    const QPointF fromCentre = posInView - QPointF(m_size.width() / 2, m_size.height() / 2);
+    moveCentre(anchored - fromCentre / worldSize(m_zoom));
+}
+
+void MapView::viewMoved() {
+    placeMarkers();
+    placeBalloon();
+    refreshTiles();
+    update();
+    emit viewChanged();
+}
+
+void MapView::placeMarkers() {
+    for (int i = 0; i < markerCount(); ++i) {
+        const Marker& marker = m_markers[std::size_t(i)];
+        if (!marker.picture || (marker.guarded && !marker.guard))
+            continue;
+        marker.picture->setPos(markerRect(i).topLeft());
+    }
+}
+
+void MapView::placeBalloon() {
+    if (m_balloonMarker < 0)
+        return;
+    const QRectF picture = markerRect(m_balloonMarker);
+    m_balloon->setPos(picture.center().x(), picture.top());
+}
+
+void MapView::refreshTiles() {
+    const QRectF view(worldTopLeft(), m_size);
+    // A pan within the same tiles, with none arrived or failed since, wants what it wanted.
+    const std::array<int, 5> covered{
+        m_zoom, int(std::floor(view.left() / kTileSize)), int(std::floor(view.top() / kTileSize)),
+        int(std::ceil(view.right() / kTileSize)), int(std::ceil(view.bottom() / kTileSize))};
+    if (covered == m_covered && !m_tilesChanged)
+        return;
+    m_covered = covered;
+    m_tilesChanged = false;
+    const std::vector<TileSlot> placed = tilesCovering(view, m_zoom, kRing);
+    m_visible.clear();
+    std::vector<TileId> visibleWanted;
+    std::vector<TileId> ringWanted;
+    for (const TileSlot& slot : placed) {
+        const bool inView = QRectF(slot.origin, QSizeF(kTileSize, kTileSize)).intersects(view);
+        if (inView)
+            m_visible.push_back(slot);
+        if (m_memory.contains(slot.tile) || m_failed.contains(slot.tile))
+            continue;
+        (inView ? visibleWanted : ringWanted).push_back(slot.tile);
+    }
+    // What the attendee sees first, then the ring, each nearest the centre first.
+    m_urgentWanted = visibleWanted.size();
+    visibleWanted.insert(visibleWanted.end(), ringWanted.begin(), ringWanted.end());
+    m_wanted = std::move(visibleWanted);
+    countShown();
+    // Asked once the host's calls of this turn are done: setting the size, the centre and the
+    // level one after another, or the moves of one batch of touches, send one set of requests.
+    if (m_wantPending)
+        return;
+    m_wantPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_wantPending = false;
+            m_fetcher->want(m_wanted, m_urgentWanted);
+        },
+        Qt::QueuedConnection);
+}
+
+void MapView::countShown() {
+    m_tilesShown = int(std::count_if(m_visible.begin(), m_visible.end(),
+                                     [this](const TileSlot& s) { return m_memory.contains(s.tile); }));
+}
+
+void MapView::onTileArrived(const TileId& tile, const QImage& image) {
+    m_tilesChanged = true;
+    m_memory.insert(tile, new QImage(image));
+    if (!m_anyTileArrived) {
+        m_anyTileArrived = true;
+        setNotice(Notice::None);
+    }
+    const auto slot =
+        std::find_if(m_visible.begin(), m_visible.end(), [&](const TileSlot& s) { return s.tile == tile; });
+    if (slot == m_visible.end())
+        return;
+    countShown();
+    update();
+    emit viewChanged();
+}
+
+void MapView::onTileFailed(const TileId& tile, TileError error) {
+    m_tilesChanged = true;
+    m_failed.insert(tile);
+    if (!m_anyTileArrived)
+        setNotice(Notice::Error, error);
+}
+
+void MapView::setNotice(Notice notice, TileError cause) {
+    if (notice == m_notice && cause == m_noticeCause)
+        return;
+    m_notice = notice;
+    m_noticeCause = cause;
+    m_overlay->setNotice(noticeText());
+    emit noticeChanged();
+}
+
+QString MapView::noticeText() const {
+    switch (m_notice) {
+    case Notice::None:
+        return {};
+    case Notice::Loading:
+        return QStringLiteral("Loading map…");
+    case Notice::Error:
+        return m_noticeCause == TileError::Refused ? QStringLiteral("The map service refused the access key")
+                                                   : QStringLiteral("The map service cannot be reached");
+    }
+    return {};
+}
+
+QRectF MapView::attributionRect() const {
+    return m_overlay->attributionRect();
+}
+
+bool MapView::tapAt(QPointF posInView) {
+    if (const auto open = balloon()) {
+        if (open->closeRect.contains(posInView)) {
+            closeBalloon();
+            return true;
+        }
+        if (open->rect.contains(posInView))
+            return true;
+    }
+    for (int i = markerCount() - 1; i >= 0; --i) {
+        if (markerRect(i).contains(posInView)) {
+            openBalloon(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MapView::openBalloon(int marker) {
+    m_balloonMarker = marker;
+    m_balloon->setHtml(m_markers[std::size_t(marker)].html);
+    placeBalloon();
+    m_balloon->show();
+    emit balloonChanged();
+    glideTo(m_markers[std::size_t(marker)].unit);
+}
+
+void MapView::closeBalloon() {
+    if (m_balloonMarker < 0)
+        return;
+    m_balloonMarker = -1;
+    m_balloon->hide();
+    emit balloonChanged();
+}
+
+std::optional<BalloonState> MapView::balloon() const {
+    if (m_balloonMarker < 0)
+        return std::nullopt;
+    return BalloonState{m_balloonMarker, m_balloon->html(),
+                        m_balloon->mapRectToParent(m_balloon->boundingRect()),
+                        m_balloon->mapRectToParent(m_balloon->closeRect())};
+}
+
+void MapView::glideTo(QPointF unit) {
+    stopGlide();
+    m_glideFrom = m_centre;
+    m_glideTo = {m_centre.x() + wrappedDeltaX(unit.x() - m_centre.x()), unit.y()};
+    m_glideStart = m_clock.milliseconds();
+    m_glideTimer = m_clock.startOneShot(kFrameMs, [this] { glideFrame(); });
+}
+
+void MapView::glideFrame() {
+    const double t = std::clamp(double(m_clock.milliseconds() - m_glideStart) / kGlideMs, 0.0, 1.0);
+    const double eased = 1 - std::pow(1 - t, 3);
+    m_glideTimer = t < 1 ? m_clock.startOneShot(kFrameMs, [this] { glideFrame(); }) : 0;
+    moveCentre(m_glideFrom + (m_glideTo - m_glideFrom) * eased);
+}
+
+void MapView::stopGlide() {
+    if (m_glideTimer == 0)
+        return;
+    m_clock.cancel(m_glideTimer);
+    m_glideTimer = 0;
+}
+
+QRectF MapView::boundingRect() const {
+    return {QPointF(0, 0), m_size};
+}
+
+QPainterPath MapView::opaqueArea() const {
+    QPainterPath area;
+    area.addRect(boundingRect());
+    return area;
+}
+
+void MapView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const QRectF bounds = boundingRect();
+    const bool previewing = m_previewScale != 1;
+    painter->save();
+    if (previewing) {
+        painter->fillRect(bounds, kLand);
+        painter->setClipRect(bounds);
+        painter->translate(m_previewAnchor);
+        painter->scale(m_previewScale, m_previewScale);
+        painter->translate(-m_previewAnchor);
+    }
+    // Whole pixels, so that every tile is a plain copy.
+    const QPointF topLeft(std::round(worldTopLeft().x()), std::round(worldTopLeft().y()));
+    QRectF covered;
+    for (const TileSlot& slot : m_visible) {
+        const QRectF target(slot.origin - topLeft, QSizeF(kTileSize, kTileSize));
+        covered |= target;
+        const QRectF inView = previewing ? target : (target & bounds);
+        if (const QImage* image = m_memory.object(slot.tile))
+            painter->drawImage(inView, *image, inView.translated(-target.topLeft()));
+        else
+            paintFallback(painter, slot, inView);
+    }
+    // Beyond the poles, or a view with no tile at all yet.
+    if (!previewing && !covered.contains(bounds)) {
+        const QRegion outside = QRegion(bounds.toAlignedRect()) - QRegion(covered.toAlignedRect());
+        for (const QRect& r : outside)
+            painter->fillRect(r, kLand);
+    }
+    painter->restore();
+}
+
+void MapView::paintFallback(QPainter* painter, const TileSlot& slot, const QRectF& target) {
+    for (int up = 1; up <= kFallbackLevels && slot.tile.zoom - up >= 0; ++up) {
+        const TileId ancestor{slot.tile.zoom - up, slot.tile.x >> up, slot.tile.y >> up};
+        const QImage* image = m_memory.object(ancestor);
+        if (!image)
+            continue;
+        const double part = double(kTileSize >> up);
+        const QPointF tileInAncestor((slot.tile.x & ((1 << up) - 1)) * part,
+                                     (slot.tile.y & ((1 << up) - 1)) * part);
+        // The part of the target that is drawn, in the ancestor's pixels.
+        const QPointF fullTarget =
+            slot.origin - QPointF(std::round(worldTopLeft().x()), std::round(worldTopLeft().y()));
+        const double ratio = part / kTileSize;
+        const QRectF source(tileInAncestor + (target.topLeft() - fullTarget) * ratio, target.size() * ratio);
+        painter->drawImage(target, *image, source);
+        return;
+    }
+    painter->fillRect(target, kLand);
+}
+
+} // namespace mapview

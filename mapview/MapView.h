@@ -1,0 +1,191 @@
+#pragma once
+
+#include "MapClock.h"
+#include "TileFetcher.h"
+#include "TileMath.h"
+#include "TouchGestures.h"
+
+#include <QCache>
+#include <QGraphicsObject>
+#include <QPointer>
+#include <QSet>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QNetworkAccessManager;
+
+namespace mapview {
+
+class Balloon;
+class MapOverlay;
+class QtMapClock;
+
+struct MapConfig {
+    // The address of a tile, with {z}, {x}, {y} and {key} in it.
+    QString tileUrl;
+    // The tile source's credit, drawn in the bottom right corner of the view.
+    QString attribution;
+    // Where fetched tiles are kept between visits; empty for no disk cache.
+    QString cacheFolder;
+    // The manager the tiles are fetched with. Given a cache folder, the view installs its disk
+    // cache on it (a manager has one), so hand it a manager of the map's own. Null: the view
+    // makes one.
+    QNetworkAccessManager* network = nullptr;
+    // Time limit of each tile request, on real time.
+    int requestTimeoutMs = 10000;
+    // What the glide to a marker and the double-tap window run on. Null: the wall clock.
+    MapClock* clock = nullptr;
+};
+
+enum class Notice { None, Loading, Error };
+
+// The open information balloon; rectangles in view coordinates.
+struct BalloonState {
+    int marker = -1;
+    QString html;
+    QRectF rect;
+    QRectF closeRect;
+};
+
+// An interactive street map: tiles from a tile server, markers with info balloons, and the
+// gestures that pan and zoom it, fed by the host as touch points in view coordinates.
+//
+// Markers: the picture is drawn from its own (0, 0) over the declared width and height, with its
+// centre on the marker's position. A picture without a parent item becomes the view's child
+// (clipped to the view, drawn above earlier markers); one that has a parent keeps it and is only
+// positioned, so that parent must sit at the view's origin.
+class MapView : public QGraphicsObject {
+    Q_OBJECT
+
+public:
+    // Tiles requested beyond the view on every side, so a short pan finds them in hand.
+    static constexpr int kRing = 1;
+    static constexpr int kGlideMs = 500;
+    static constexpr int kFrameMs = 16;
+    // Tiles kept in memory (a 256 × 256 tile is 256 KiB).
+    static constexpr int kMemoryTiles = 192;
+
+    // The access key is inserted into the tile address unchanged (it is stored URL-encoded).
+    MapView(const QString& accessKey, const MapConfig& config, QGraphicsItem* parent = nullptr);
+    ~MapView() override;
+
+    void setSize(double width, double height);
+    QSizeF size() const { return m_size; }
+    void setCentre(double latitude, double longitude);
+    GeoPoint centre() const { return fromUnit(m_centre); }
+    // A whole level, kept within 2…18; the centre stays where it is.
+    void setZoomLevel(int level);
+    int zoomLevel() const { return m_zoom; }
+    // Returns the marker's index, counted in the order of adding from 0. A null picture makes a
+    // marker that is only tapped, not drawn.
+    int addMarker(double latitude, double longitude, QGraphicsItem* picture, double width, double height,
+                  const QString& infoHtml);
+
+    void touchBegin(int pointId, QPointF posInView);
+    void touchMove(int pointId, QPointF posInView);
+    void touchEnd(int pointId, QPointF posInView);
+
+    void closeBalloon();
+
+    // What the host can read back.
+    int markerCount() const { return int(m_markers.size()); }
+    QRectF markerRect(int index) const;
+    QPointF viewPointOf(const GeoPoint& point) const;
+    GeoPoint geoPointAt(QPointF posInView) const;
+    int tilesInView() const { return int(m_visible.size()); }
+    // Tiles of the current level drawn in the view.
+    int tilesShown() const { return m_tilesShown; }
+    // The requests on their way (the view asks for its tiles once the event loop runs).
+    std::vector<TileId> tilesRequested() const { return m_fetcher->inFlight(); }
+    QUrl tileUrl(const TileId& tile) const { return m_fetcher->urlOf(tile); }
+    Notice notice() const { return m_notice; }
+    QString noticeText() const;
+    std::optional<BalloonState> balloon() const;
+    bool isGliding() const { return m_glideTimer != 0; }
+    QRectF attributionRect() const;
+
+    QRectF boundingRect() const override;
+    // Every pixel of the view is drawn opaque (tiles, or land where none is in yet), so a host
+    // need not draw what lies beneath it.
+    QPainterPath opaqueArea() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+signals:
+    // The centre, the level, the size or the tiles shown changed.
+    void viewChanged();
+    void noticeChanged();
+    // A balloon opened, closed or replaced another.
+    void balloonChanged();
+
+private:
+    struct Marker {
+        QPointF unit;
+        QGraphicsItem* picture;
+        // Set when the picture is an object, so that a picture deleted by its parent is let be.
+        QPointer<QGraphicsObject> guard;
+        bool guarded;
+        QSizeF size;
+        QString html;
+    };
+
+    TouchGestures::Handlers gestureHandlers();
+    QPointF worldTopLeft() const;
+    QPointF unitAt(QPointF posInView) const;
+    QPointF previewed(QPointF unscaled) const;
+    QPointF viewPointOfUnit(QPointF unit) const;
+    void moveCentre(QPointF unit);
+    void zoomAbout(int level, QPointF posInView);
+    void viewMoved();
+    void placeMarkers();
+    void placeBalloon();
+    void refreshTiles();
+    void countShown();
+    void onTileArrived(const TileId& tile, const QImage& image);
+    void onTileFailed(const TileId& tile, TileError error);
+    void setNotice(Notice notice, TileError cause = TileError::Unreachable);
+    bool tapAt(QPointF posInView);
+    void openBalloon(int marker);
+    void glideTo(QPointF unit);
+    void glideFrame();
+    void stopGlide();
+    void paintFallback(QPainter* painter, const TileSlot& slot, const QRectF& target);
+
+    std::unique_ptr<QtMapClock> m_ownClock;
+    MapClock& m_clock;
+    QSizeF m_size;
+    QPointF m_centre{0.5, 0.5};
+    int m_zoom = kMinZoom;
+    double m_previewScale = 1;
+    QPointF m_previewAnchor;
+
+    QCache<TileId, QImage> m_memory;
+    QSet<TileId> m_failed;
+    std::vector<TileSlot> m_visible;
+    std::vector<TileId> m_wanted;
+    std::size_t m_urgentWanted = 0;
+    std::array<int, 5> m_covered{};
+    bool m_tilesChanged = true;
+    bool m_wantPending = false;
+    int m_tilesShown = 0;
+    Notice m_notice = Notice::Loading;
+    TileError m_noticeCause = TileError::Unreachable;
+    bool m_anyTileArrived = false;
+
+    std::vector<Marker> m_markers;
+    Balloon* m_balloon;
+    int m_balloonMarker = -1;
+    MapOverlay* m_overlay;
+
+    int m_glideTimer = 0;
+    qint64 m_glideStart = 0;
+    QPointF m_glideFrom;
+    QPointF m_glideTo;
+
+    TouchGestures m_gestures;
+    // Last, so that it goes first: no tile arrives into a view half torn down.
+    std::unique_ptr<TileFetcher> m_fetcher;
+};
+
+} // namespace mapview

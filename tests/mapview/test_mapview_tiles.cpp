@@ -1,0 +1,296 @@
+#include "MapView.h"
+#include "TestMapClock.h"
+#include "TileTestServer.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace mapview;
+
+namespace {
+
+constexpr GeoPoint kVenue{51.2108, 7.1045};
+constexpr int kWaitMs = 10000;
+
+QSet<QString> tilePaths(const std::vector<TileSlot>& covering) {
+    QSet<QString> paths;
+    for (const TileSlot& s : covering)
+        paths << QString("/tiles/%1/%2/%3.png").arg(s.tile.zoom).arg(s.tile.x).arg(s.tile.y);
+    return paths;
+}
+
+QSet<QString> requestedPaths(const TileTestServer& server) {
+    QSet<QString> paths;
+    for (const auto& r : server.requests())
+        paths << r.target.section('?', 0, 0);
+    return paths;
+}
+
+QImage render(MapView& map) {
+    QImage image(map.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QGraphicsScene scene;
+    scene.addItem(&map);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(image.rect()), map.boundingRect());
+    painter.end();
+    scene.removeItem(&map);
+    return image;
+}
+
+// The notice's dark box across the middle row of the map area.
+bool noticeDrawn(const QImage& image) {
+    int dark = 0;
+    for (int x = 0; x < image.width(); ++x)
+        dark += QColor(image.pixel(x, image.height() / 2)).lightness() < 80;
+    return dark > 60;
+}
+
+} // namespace
+
+// Fetching tiles from a test tile server over loopback: what is requested, what is cancelled,
+// what the disk cache spares, and the notices when the service refuses or stays silent.
+class TilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void requestsTheViewAndARingOnly();
+    void requestsAFewAtATime();
+    void ringWaitsForTheTilesInView();
+    void cancelsTilesThatLeaveTheView();
+    void drawsTheTilesItFetched();
+    void diskCacheHonoursCacheControl_data();
+    void diskCacheHonoursCacheControl();
+    void keyGoesIntoTheAddressUnchanged();
+    void notices_data();
+    void notices();
+    void drawsTheAttribution();
+
+private:
+    std::unique_ptr<MapView> makeMap(const QString& tileUrl, const QString& cacheFolder = {},
+                                     int timeoutMs = 10000, const QString& key = "key");
+
+    TestMapClock m_clock;
+    std::unique_ptr<QTemporaryDir> m_cache;
+};
+
+void TilesTest::init() {
+    m_cache = std::make_unique<QTemporaryDir>();
+}
+
+std::unique_ptr<MapView> TilesTest::makeMap(const QString& tileUrl, const QString& cacheFolder, int timeoutMs,
+                                            const QString& key) {
+    MapConfig config;
+    config.tileUrl = tileUrl;
+    config.attribution = "Map tiles: test service";
+    config.cacheFolder = cacheFolder;
+    config.requestTimeoutMs = timeoutMs;
+    config.clock = &m_clock;
+    auto map = std::make_unique<MapView>(key, config);
+    map->setSize(480, 698);
+    map->setCentre(kVenue.latitude, kVenue.longitude);
+    map->setZoomLevel(14);
+    return map;
+}
+
+void TilesTest::requestsTheViewAndARingOnly() {
+    TileTestServer server;
+    auto map = makeMap(server.tileUrl());
+    const QRectF view(toWorldPixel(kVenue, 14) - QPointF(240, 349), QSizeF(480, 698));
+    const QSet<QString> expected = tilePaths(tilesCovering(view, 14, MapView::kRing));
+    QTRY_VERIFY_WITH_TIMEOUT(map->tilesRequested().empty() && requestedPaths(server) == expected, kWaitMs);
+    QCOMPARE(server.requests().size(), expected.size());
+    QCOMPARE(map->tilesShown(), map->tilesInView());
+    const QSet<QString> inView = tilePaths(tilesCovering(view, 14, 0));
+    QCOMPARE(map->tilesInView(), int(inView.size()));
+    // The ring is asked for only once every tile in view is in.
+    QSet<QString> first;
+    for (const auto& r : server.requests().mid(0, inView.size()))
+        first << r.target.section('?', 0, 0);
+    QCOMPARE(first, inView);
+}
+
+void TilesTest::requestsAFewAtATime() {
+    TileTestServer server(TileTestServer::Mode::Silent);
+    auto map = makeMap(server.tileUrl());
+    QVERIFY(map->tilesRequested().empty());
+    QCoreApplication::processEvents();
+    QCOMPARE(int(map->tilesRequested().size()), TileFetcher::kConcurrentRequests);
+    // The first requests are for tiles in view.
+    const QRectF view(toWorldPixel(kVenue, 14) - QPointF(240, 349), QSizeF(480, 698));
+    const QSet<QString> inView = tilePaths(tilesCovering(view, 14, 0));
+    for (const TileId& t : map->tilesRequested())
+        QVERIFY(inView.contains(QString("/tiles/%1/%2/%3.png").arg(t.zoom).arg(t.x).arg(t.y)));
+}
+
+void TilesTest::ringWaitsForTheTilesInView() {
+    TileTestServer server;
+    const QPointF centre = toWorldPixel(kVenue, 14);
+    const TileId middle = tileAt(centre, 14);
+    const QString held = QString("/tiles/14/%1/%2.png").arg(middle.x).arg(middle.y);
+    server.holdBack(held);
+    auto map = makeMap(server.tileUrl());
+    QTRY_COMPARE_WITH_TIMEOUT(map->tilesShown(), map->tilesInView() - 1, kWaitMs);
+    // One tile in view is still on its way: no tile of the ring has been asked for.
+    const QRectF view(centre - QPointF(240, 349), QSizeF(480, 698));
+    const QSet<QString> inView = tilePaths(tilesCovering(view, 14, 0));
+    QVERIFY(requestedPaths(server).subtract(inView).isEmpty());
+    QCOMPARE(map->tilesRequested().size(), std::size_t(1));
+    QCOMPARE(map->tilesRequested().front(), middle);
+}
+
+void TilesTest::cancelsTilesThatLeaveTheView() {
+    TileTestServer server(TileTestServer::Mode::Silent);
+    auto map = makeMap(server.tileUrl());
+    QCoreApplication::processEvents();
+    const std::vector<TileId> before = map->tilesRequested();
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), TileFetcher::kConcurrentRequests, kWaitMs);
+    // Far away: nothing of the old view is wanted any more.
+    map->setCentre(-33.9, 151.2);
+    QCoreApplication::processEvents();
+    for (const TileId& t : map->tilesRequested())
+        QVERIFY(std::find(before.begin(), before.end(), t) == before.end());
+    QCOMPARE(int(map->tilesRequested().size()), TileFetcher::kConcurrentRequests);
+    QTRY_COMPARE_WITH_TIMEOUT(server.abandoned(), TileFetcher::kConcurrentRequests, kWaitMs);
+    // A short pan keeps what is still wanted on its way.
+    const std::vector<TileId> far = map->tilesRequested();
+    map->touchBegin(0, QPointF(200, 300));
+    map->touchMove(0, QPointF(215, 300));
+    map->touchEnd(0, QPointF(215, 300));
+    QCoreApplication::processEvents();
+    QCOMPARE(map->tilesRequested().size(), far.size());
+    for (const TileId& t : map->tilesRequested())
+        QVERIFY(std::find(far.begin(), far.end(), t) != far.end());
+}
+
+void TilesTest::drawsTheTilesItFetched() {
+    TileTestServer server;
+    auto map = makeMap(server.tileUrl());
+    QTRY_COMPARE_WITH_TIMEOUT(map->tilesShown(), map->tilesInView(), kWaitMs);
+    // The tile under the centre, drawn where the projection puts it.
+    const QPointF centre = toWorldPixel(kVenue, 14);
+    const TileId tile = tileAt(centre, 14);
+    const QImage expected = QImage::fromData(TileTestServer::tilePng(tile.zoom, tile.x, tile.y));
+    const QPointF inTile(centre.x() - tile.x * kTileSize, centre.y() - tile.y * kTileSize);
+    const QImage drawn = render(*map);
+    // A pixel off the tile's border and diagonal, so that the colour is the tile's own.
+    const QPoint probe =
+        QPointF(240, 349).toPoint() + QPoint(inTile.x() < 128 ? 20 : -20, inTile.y() < 128 ? 60 : -60);
+    const QPoint probeInTile = (inTile + QPointF(probe) - QPointF(240, 349)).toPoint();
+    QCOMPARE(QColor(drawn.pixel(probe)), QColor(expected.pixel(probeInTile)));
+}
+
+void TilesTest::diskCacheHonoursCacheControl_data() {
+    QTest::addColumn<QByteArray>("cacheControl");
+    QTest::addColumn<bool>("asksAgain");
+    QTest::addColumn<bool>("revalidates");
+    QTest::newRow("fresh for an hour") << QByteArray("max-age=3600") << false << false;
+    QTest::newRow("to be asked again") << QByteArray("no-cache") << true << true;
+    QTest::newRow("not to be stored") << QByteArray("no-store") << true << false;
+}
+
+void TilesTest::diskCacheHonoursCacheControl() {
+    QFETCH(QByteArray, cacheControl);
+    QFETCH(bool, asksAgain);
+    QFETCH(bool, revalidates);
+    TileTestServer server;
+    server.setCacheControl(cacheControl);
+    {
+        auto first = makeMap(server.tileUrl(), m_cache->path());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            first->tilesRequested().empty() && first->tilesShown() == first->tilesInView(), kWaitMs);
+    }
+    const int firstVisit = int(server.requests().size());
+    auto second = makeMap(server.tileUrl(), m_cache->path());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        second->tilesRequested().empty() && second->tilesShown() == second->tilesInView(), kWaitMs);
+    const QList<TileTestServer::Request> again = server.requests().mid(firstVisit);
+    QCOMPARE(again.isEmpty(), !asksAgain);
+    if (asksAgain)
+        QCOMPARE(again.size(), firstVisit);
+    for (const auto& r : again)
+        QCOMPARE(!r.ifNoneMatch.isEmpty(), revalidates);
+    QCOMPARE(second->notice(), Notice::None);
+}
+
+void TilesTest::keyGoesIntoTheAddressUnchanged() {
+    TileTestServer server;
+    const QString key = "pk1a2b%2Bc3d4%2Fe5f6%3D%3DQuillon2012";
+    auto map = makeMap(server.tileUrl(), {}, 10000, key);
+    QCOMPARE(map->tileUrl({14, 8515, 5470}).toString(QUrl::FullyEncoded),
+             QString("http://127.0.0.1:%1/tiles/14/8515/5470.png?key=%2").arg(server.port()).arg(key));
+    QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), kWaitMs);
+    QVERIFY2(server.requests().first().target.endsWith("?key=" + key),
+             qPrintable(server.requests().first().target));
+}
+
+void TilesTest::notices_data() {
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<int>("notice");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("answering") << "tiles" << int(Notice::None) << "";
+    QTest::newRow("refusing with 403")
+        << "403" << int(Notice::Error) << "The map service refused the access key";
+    QTest::newRow("refusing with 401")
+        << "401" << int(Notice::Error) << "The map service refused the access key";
+    QTest::newRow("answering no picture")
+        << "200" << int(Notice::Error) << "The map service cannot be reached";
+    QTest::newRow("never answering") << "silent" << int(Notice::Error) << "The map service cannot be reached";
+    QTest::newRow("nobody listening")
+        << "closed" << int(Notice::Error) << "The map service cannot be reached";
+}
+
+void TilesTest::notices() {
+    QFETCH(QString, service);
+    QFETCH(int, notice);
+    QFETCH(QString, text);
+    const auto mode = service == "tiles"    ? TileTestServer::Mode::Tiles
+                      : service == "silent" ? TileTestServer::Mode::Silent
+                                            : TileTestServer::Mode::Refuse;
+    TileTestServer server(mode);
+    server.setRefusalStatus(service.toInt());
+    QString url = server.tileUrl();
+    if (service == "closed") {
+        QTcpServer free;
+        free.listen(QHostAddress::LocalHost, 0);
+        url = QString("http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png?key={key}").arg(free.serverPort());
+    }
+    auto map = makeMap(url, {}, 300);
+    QSignalSpy changed(map.get(), &MapView::noticeChanged);
+    QCOMPARE(map->notice(), Notice::Loading);
+    QCOMPARE(map->noticeText(), QString("Loading map…"));
+    QVERIFY(noticeDrawn(render(*map)));
+    QTRY_COMPARE_WITH_TIMEOUT(int(map->notice()), notice, kWaitMs);
+    QCOMPARE(map->noticeText(), text);
+    QCOMPARE(changed.count(), 1);
+    // The notice is drawn in the middle of the map area, over no tile.
+    QCOMPARE(noticeDrawn(render(*map)), notice != int(Notice::None));
+    if (notice == int(Notice::None))
+        QTRY_COMPARE_WITH_TIMEOUT(map->tilesShown(), map->tilesInView(), kWaitMs);
+    else
+        QCOMPARE(map->tilesShown(), 0);
+}
+
+void TilesTest::drawsTheAttribution() {
+    TileTestServer server(TileTestServer::Mode::Silent);
+    auto map = makeMap(server.tileUrl());
+    const QRectF attribution = map->attributionRect();
+    QVERIFY(!attribution.isEmpty());
+    QVERIFY(map->boundingRect().contains(attribution));
+    QCOMPARE(attribution.bottomRight(), QPointF(480, 698));
+    // Some of its pixels are text, darker than the land around it.
+    const QImage drawn = render(*map);
+    int dark = 0;
+    for (int y = int(attribution.top()); y < int(attribution.bottom()); ++y)
+        for (int x = int(attribution.left()); x < int(attribution.right()); ++x)
+            dark += QColor(drawn.pixel(x, y)).lightness() < 120;
+    QVERIFY(dark > 20);
+}
+
+QTEST_MAIN(TilesTest)
+#include "test_mapview_tiles.moc"

@@ -1,5 +1,6 @@
 #include "ConferenceApp.h"
 #include "FavoritesScreen.h"
+#include "MapScreen.h"
 #include "SessionDetailsScreen.h"
 
 #include <QJsonArray>
@@ -49,6 +50,7 @@ QJsonObject ConferenceApp::state() const {
                                 {"updateIndex", static_cast<int>(m_updater.updateIndex)},
                                 {"numberofUpdates", static_cast<int>(m_updater.numberofUpdates)}}},
         {"debug_txt", m_details->debugText()},
+        {"map", m_mapScreen->map() ? QJsonValue(m_mapScreen->map()->describe()) : QJsonValue()},
         {"counts", QJsonObject{{"speakers", static_cast<int>(m_data.speakers.size())},
                                {"sundayData", static_cast<int>(m_data.sundayData.size())},
                                {"mondayData", static_cast<int>(m_data.mondayData.size())},

@@ -4,6 +4,8 @@
 #include "FavoritesScreen.h"
 #include "HeaderClock.h"
 #include "MainMenuScreen.h"
+#include "MapLoadingScreen.h"
+#include "MapScreen.h"
 #include "ScheduleScreen.h"
 #include "Services.h"
 #include "SessionDetailsScreen.h"
@@ -12,6 +14,7 @@
 #include "SpeakersScreen.h"
 #include "StandInScreen.h"
 #include "StartupScreen.h"
+#include "StaticMapScreen.h"
 #include "display/Layouts.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
@@ -54,8 +57,10 @@ void ConferenceApp::buildScreenTable() {
     auto standIn = [this](const QString& title) { return std::make_unique<StandInScreen>(*this, title); };
     auto favorites = std::make_unique<FavoritesScreen>(*this);
     auto details = std::make_unique<SessionDetailsScreen>(*this);
+    auto map = std::make_unique<MapScreen>(*this);
     m_favorites = favorites.get();
     m_details = details.get();
+    m_mapScreen = map.get();
     m_screens.add({1, {}, {}, std::make_unique<StartupScreen>()});
     m_screens.add(
         {2, "main", "main", std::make_unique<MainMenuScreen>(*this, [this] { attachKeyHandler(); })});
@@ -64,17 +69,18 @@ void ConferenceApp::buildScreenTable() {
     m_screens.add({5, "schedule", "schedule", std::make_unique<ScheduleScreen>(*this)});
     m_screens.add({6, "speakers", "speakers", std::make_unique<SpeakersScreen>(*this)});
     // The map's loading pause leaves the main menu's identifier in place, so Back there ends the app.
-    m_screens.add({7, "map", {}, standIn("Venue Map")});
-    m_screens.add({8, "liveMap", "map", standIn("Venue Map")});
+    m_screens.add({7, "map", {}, std::make_unique<MapLoadingScreen>(*this)});
+    m_screens.add({8, "liveMap", "map", std::move(map)});
     m_screens.add({9, "details", "sessionDetails", std::move(details)});
     m_screens.add({10, "speakerBio", "speakerDetails", std::make_unique<SpeakerDetailsScreen>(*this)});
     m_screens.add({11, "favorites", "favorites", std::move(favorites)});
-    m_screens.add({12, "staticMap", "staticmap", standIn("Venue Map")});
+    m_screens.add({12, "staticMap", "staticmap", std::make_unique<StaticMapScreen>(*this)});
     m_screens.add({13, "survey", "survey", standIn("Survey")});
 }
 
 std::vector<platform::LayoutNeeds> ConferenceApp::layoutNeeds() const {
-    std::vector<platform::LayoutNeeds> needs{kHeaderNeeds, kSessionRowNeeds, SpeakersScreen::kRowNeeds};
+    std::vector<platform::LayoutNeeds> needs{kHeaderNeeds, kSessionRowNeeds, SpeakersScreen::kRowNeeds,
+                                             MapScreen::kEventMarker, MapScreen::kFoodMarker};
     for (const ScreenEntry& entry : m_screens.entries())
         needs.push_back(entry.unit->needs());
     return needs;

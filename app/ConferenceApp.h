@@ -25,6 +25,7 @@ struct Services;
 } // namespace platform
 
 class FavoritesScreen;
+class MapScreen;
 class SessionDetailsScreen;
 
 // The root of the app: it owns every screen (one on show at a time), the programme in memory,
@@ -46,7 +47,7 @@ public:
     void showScreen(const QString& label) override;
     void showScreen(int number);
     void goMainMenu();
-    bool checkNetwork() const;
+    bool checkNetwork() const override;
     void setLoadingStatus(const QString& text);
     // Attaches the top-level key handler; attaching again replaces it.
     void attachKeyHandler();
@@ -104,6 +105,7 @@ private:
     // The screens whose own fields the driver's state shows.
     const FavoritesScreen* m_favorites = nullptr;
     const SessionDetailsScreen* m_details = nullptr;
+    const MapScreen* m_mapScreen = nullptr;
     platform::TextField* m_clockText = nullptr;
     SessionVO m_noSession;
     SpeakerVO m_noSpeaker;

@@ -81,7 +81,12 @@ int main(int argc, char** argv) {
     const QString storageDir = cl->storageDir.isEmpty()
                                    ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                    : QDir(cl->storageDir).absolutePath();
-    const platform::AppFolders folders(packageDir, storageDir);
+    // A storage folder given on the command line keeps the cache too, so that a run on its own
+    // folder (a test, a demonstration) shares nothing with the user's.
+    const QString cacheDir = cl->storageDir.isEmpty()
+                                 ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                 : QDir(storageDir).filePath(QStringLiteral("cache"));
+    const platform::AppFolders folders(packageDir, storageDir, cacheDir);
     problem = folders.checkPackage({"speakers.db", "sessions.db", "layouts", "pictures"});
     if (problem.isEmpty())
         problem = folders.prepareStorage();

@@ -106,6 +106,10 @@ public:
     virtual QString plainText() const { return {}; }
     virtual QString htmlText() const { return {}; }
     virtual bool isTextField() const { return false; }
+    // Elements that a component of its own draws inside this one (the markers of a street map),
+    // listed after the children wherever the tree is read out; they take no part in hit tests,
+    // which the component does itself.
+    virtual std::vector<const Element*> introspectedParts() const { return {}; }
 
     // Called by subclasses when what they draw changed.
     void contentChanged();

@@ -42,6 +42,13 @@ public:
     void touchMove(int pointId, QPointF pos);
     void touchEnd(int pointId, QPointF pos);
 
+    // Touch-point input (touch begin, move, end and taps) is the default; while the live map is
+    // shown the stage is in gesture input, in which the street map takes its touch points as
+    // gestures (drags, pinches, double and two-finger taps).
+    enum class InputMode { TouchPoints, Gestures };
+    void setInputMode(InputMode mode) { m_inputMode = mode; }
+    InputMode inputMode() const { return m_inputMode; }
+
     void setKeyListener(const QString& key, KeyHandler handler);
     void removeKeyListener(const QString& key);
     // Returns whether the key was consumed; an unconsumed Back asks to close the app.
@@ -77,6 +84,7 @@ private:
     Element* m_screenLayer;
     QPointer<Element> m_screen;
     QHash<int, ActiveTouch> m_touches;
+    InputMode m_inputMode = InputMode::TouchPoints;
     std::vector<std::pair<QString, KeyHandler>> m_keyListeners;
 };
 

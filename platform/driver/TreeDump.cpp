@@ -18,7 +18,10 @@ QJsonValue textOrNull(const Element& e, bool html) {
 }
 
 void walk(const Element& e, const QString& prefix, QPointF origin, bool shownAbove, QJsonArray& out) {
-    for (const Element* c : e.children()) {
+    std::vector<const Element*> children(e.children().begin(), e.children().end());
+    for (const Element* part : e.introspectedParts())
+        children.push_back(part);
+    for (const Element* c : children) {
         const QPointF scenePos = origin + c->pos();
         const bool shown = shownAbove && c->isShown();
         // Unnamed containers (the screen layer, a screen's root) do not appear in paths.

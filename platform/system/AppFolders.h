@@ -7,12 +7,15 @@ namespace platform {
 // The app package's read-only folder and the app's private storage folder.
 class AppFolders {
 public:
-    AppFolders(QString packageDir, QString storageDir)
+    // The cache folder holds what can be fetched again (the map's tiles); empty for none.
+    AppFolders(QString packageDir, QString storageDir, QString cacheDir = {})
         : m_package(std::move(packageDir))
-        , m_storage(std::move(storageDir)) {}
+        , m_storage(std::move(storageDir))
+        , m_cache(std::move(cacheDir)) {}
 
     const QString& packageDir() const { return m_package; }
     const QString& storageDir() const { return m_storage; }
+    const QString& cacheDir() const { return m_cache; }
     QString packagePath(const QString& name) const { return m_package + '/' + name; }
     QString storagePath(const QString& name) const { return m_storage + '/' + name; }
 
@@ -30,6 +33,7 @@ public:
 private:
     QString m_package;
     QString m_storage;
+    QString m_cache;
 };
 
 } // namespace platform

@@ -57,6 +57,9 @@ std::optional<Settings> Settings::load(const QString& path, QString& problem) {
                     v.contains("{x}") && v.contains("{y}");
          },
          "an http address holding {z}, {x} and {y}"},
+        {"map/attribution", &s.mapAttribution,
+         [](const QString& v) { return !v.trimmed().isEmpty() && !v.contains('\n') && v.size() <= 200; },
+         "one line of at most 200 characters"},
         {"credits/blog", &s.creditsBlog, [](const QString& v) { return isHttpUrl(v); }, "an http address"},
         {"credits/email", &s.creditsEmail,
          [](const QString& v) {

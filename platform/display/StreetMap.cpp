@@ -1,0 +1,140 @@
+#include "display/StreetMap.h"
+
+#include "MapView.h"
+#include "display/Stage.h"
+#include "display/TextField.h"
+#include "net/CountedNetworkAccess.h"
+#include "time/Clock.h"
+
+namespace platform {
+
+// The map's own movements (the glide to a marker, the double-tap window) run on the app's
+// clock, so that the driver's virtual time moves them too.
+class StreetMapClock : public mapview::MapClock {
+public:
+    explicit StreetMapClock(Clock& clock)
+        : m_clock(clock) {}
+    qint64 milliseconds() const override { return m_clock.milliseconds(); }
+    int startOneShot(int delayMs, std::function<void()> callback) override {
+        return m_clock.startOneShot(delayMs, std::move(callback));
+    }
+    void cancel(int timerId) override { m_clock.cancel(timerId); }
+
+private:
+    Clock& m_clock;
+};
+
+namespace {
+
+QString noticeName(mapview::Notice notice) {
+    switch (notice) {
+    case mapview::Notice::Loading:
+        return QStringLiteral("loading");
+    case mapview::Notice::Error:
+        return QStringLiteral("error");
+    case mapview::Notice::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+StreetMap::StreetMap(const QString& accessKey, const Service& service, Clock& clock, const Stage& stage,
+                     Activity& activity)
+    : m_stage(stage)
+    , m_clock(std::make_unique<StreetMapClock>(clock))
+    // A manager of the map's own: the map keeps its disk cache on it.
+    , m_network(new CountedNetworkAccess(activity, this)) {
+    mapview::MapConfig config;
+    config.tileUrl = service.tileUrl;
+    config.attribution = service.attribution;
+    config.cacheFolder = service.cacheDir;
+    config.network = m_network;
+    config.requestTimeoutMs = service.timeoutMs;
+    config.clock = m_clock.get();
+    m_view = std::make_unique<mapview::MapView>(accessKey, config, this);
+    // Behind the map's own parts, which are the view's children.
+    m_view->setZValue(-1);
+    connect(m_view.get(), &mapview::MapView::balloonChanged, this, [this] { showBalloon(); });
+    connect(m_view.get(), &mapview::MapView::viewChanged, this, [this] { showBalloon(); });
+    setCapturesTouch(true);
+    for (const InputKind kind : {InputKind::TouchBegin, InputKind::TouchMove, InputKind::TouchEnd})
+        listen(kind, QStringLiteral("streetMapGestures"), [this](TouchEvent& e) { forward(e); });
+}
+
+StreetMap::~StreetMap() = default;
+
+void StreetMap::setSize(double width, double height) {
+    setWidth(width);
+    setHeight(height);
+    m_view->setSize(width, height);
+}
+
+void StreetMap::setCenter(double latitude, double longitude) {
+    m_view->setCentre(latitude, longitude);
+}
+
+void StreetMap::setZoomLevel(int level) {
+    m_view->setZoomLevel(level);
+}
+
+void StreetMap::addMarker(double latitude, double longitude, Element* picture, double width, double height,
+                          const QString& infoHtml) {
+    picture->setName(QStringLiteral("marker") + QString::number(m_markers.size()));
+    picture->setWidth(width);
+    picture->setHeight(height);
+    // The view takes the picture as its child and keeps its centre on the position.
+    m_view->addMarker(latitude, longitude, picture, width, height, infoHtml);
+    m_markers.push_back(picture);
+}
+
+void StreetMap::forward(TouchEvent& event) {
+    if (m_stage.inputMode() != Stage::InputMode::Gestures)
+        return;
+    const QPointF inView = m_view->mapFromScene(event.screenPos);
+    if (event.kind == InputKind::TouchBegin)
+        m_view->touchBegin(event.pointId, inView);
+    else if (event.kind == InputKind::TouchMove)
+        m_view->touchMove(event.pointId, inView);
+    else
+        m_view->touchEnd(event.pointId, inView);
+    event.stopPropagation();
+}
+
+void StreetMap::showBalloon() {
+    const auto open = m_view->balloon();
+    if (!open) {
+        m_balloon.reset();
+        return;
+    }
+    if (!m_balloon)
+        m_balloon = std::make_unique<TextField>(QStringLiteral("balloon"), TextFormat(), true, false);
+    if (m_balloon->htmlText() != open->html)
+        m_balloon->setHtml(open->html);
+    m_balloon->setPos(open->rect.topLeft());
+    m_balloon->setWidth(open->rect.width());
+    m_balloon->setHeight(open->rect.height());
+}
+
+std::vector<const Element*> StreetMap::introspectedParts() const {
+    std::vector<const Element*> parts(m_markers.begin(), m_markers.end());
+    if (m_balloon)
+        parts.push_back(m_balloon.get());
+    return parts;
+}
+
+QJsonObject StreetMap::describe() const {
+    const mapview::GeoPoint centre = m_view->centre();
+    const QString notice = noticeName(m_view->notice());
+    return {{"zoom", m_view->zoomLevel()},
+            {"centerLatitude", centre.latitude},
+            {"centerLongitude", centre.longitude},
+            {"markers", m_view->markerCount()},
+            {"inputMode", m_stage.inputMode() == Stage::InputMode::Gestures ? QStringLiteral("gesture")
+                                                                            : QStringLiteral("touch")},
+            {"tilesShown", m_view->tilesShown()},
+            {"notice", notice.isEmpty() ? QJsonValue() : QJsonValue(notice)}};
+}
+
+} // namespace platform

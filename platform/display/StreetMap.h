@@ -1,0 +1,72 @@
+#pragma once
+
+#include "display/Element.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QNetworkAccessManager;
+
+namespace mapview {
+class MapView;
+}
+
+namespace platform {
+
+class Activity;
+class Clock;
+class Stage;
+class TextField;
+
+// The live street map as an element of the display tree: the street-map component, drawn
+// inside this element and fed with its touch points while the stage is in gesture input. Its
+// markers and the open information balloon read out as the element's parts (`marker0`, ...,
+// `balloon`), so the driver's dump shows them where they stand.
+class StreetMap : public Element {
+    Q_OBJECT
+
+public:
+    struct Service {
+        QString tileUrl;     // with {z}, {x}, {y} and {key}
+        QString attribution; // the tile source's credit, drawn inside the map
+        QString cacheDir;    // where tiles are kept between visits; empty for none
+        int timeoutMs = 10000;
+    };
+
+    // Created with the access key of the map service (URL-encoded, inserted unchanged).
+    // Its tile requests count as work under way in `activity`.
+    StreetMap(const QString& accessKey, const Service& service, Clock& clock, const Stage& stage,
+              Activity& activity);
+    ~StreetMap() override;
+
+    void setSize(double width, double height);
+    void setCenter(double latitude, double longitude);
+    // A whole level from 2 to 18; the centre stays.
+    void setZoomLevel(int level);
+    // The picture is drawn with its centre on the position and stays there as the map moves;
+    // the map takes it over.
+    void addMarker(double latitude, double longitude, Element* picture, double width, double height,
+                   const QString& infoHtml);
+
+    // What the driver's `state` shows of the map.
+    QJsonObject describe() const;
+
+    bool hasContent() const override { return true; }
+    std::vector<const Element*> introspectedParts() const override;
+
+private:
+    void forward(TouchEvent& event);
+    void showBalloon();
+
+    const Stage& m_stage;
+    std::unique_ptr<class StreetMapClock> m_clock;
+    QNetworkAccessManager* m_network;
+    // Declared after the clock it runs on, so that it goes first.
+    std::unique_ptr<mapview::MapView> m_view;
+    std::vector<Element*> m_markers;
+    std::unique_ptr<TextField> m_balloon;
+};
+
+} // namespace platform

@@ -67,7 +67,7 @@ void DataUpdater::checkForUpdates(const QString& updateURL, const std::optional<
         return;
     }
     m_state = State::TimeCheck;
-    updateTimeStampURL_Loader = fetch(QStringLiteral("timecheck.xml"), kTimeCheckMaxBytes);
+    HttpRequest* updateTimeStampURL_Loader = fetch(QStringLiteral("timecheck.xml"), kTimeCheckMaxBytes);
     QObject::connect(updateTimeStampURL_Loader, &HttpRequest::completed, updateTimeStampURL_Loader,
                      [this](const QByteArray& answer) { updateTimeCheck_complete(answer); });
 }
@@ -87,7 +87,7 @@ void DataUpdater::updateTimeCheck_complete(const QByteArray& answer) {
     }
     m_hooks.statusText(QStringLiteral("Loading Updates..."));
     m_state = State::UpdateFile;
-    updateData_Loader = fetch(QStringLiteral("updates.xml"), kUpdateFileMaxBytes);
+    HttpRequest* updateData_Loader = fetch(QStringLiteral("updates.xml"), kUpdateFileMaxBytes);
     QObject::connect(updateData_Loader, &HttpRequest::completed, updateData_Loader,
                      [this](const QByteArray& answer) { updateDataLoad_complete(answer); });
 }
@@ -108,7 +108,6 @@ void DataUpdater::run(platform::SqlConnection& connection, const UpdateStatement
                       std::function<void(const SqlResult&)> next,
                       std::function<void(const SqlError&)> failed) {
     SqlStatement* stmt = connection.execute(statement.text, statement.params);
-    (&connection == &m_sessionDB ? updateSessionStmt : updateSpeakerStmt) = stmt;
     QObject::connect(stmt, &SqlStatement::result, stmt, std::move(next));
     QObject::connect(stmt, &SqlStatement::failed, stmt, std::move(failed));
 }

@@ -3,7 +3,6 @@
 #include "UpdateFile.h"
 #include "XmlTree.h"
 
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -89,8 +88,4 @@ private:
     std::optional<QDateTime> m_updateTimeStamp;
     std::optional<XmlElement> updateDataXML;
     QList<const XmlElement*> updateData;
-    QPointer<platform::HttpRequest> updateTimeStampURL_Loader;
-    QPointer<platform::HttpRequest> updateData_Loader;
-    QPointer<platform::SqlStatement> updateSessionStmt;
-    QPointer<platform::SqlStatement> updateSpeakerStmt;
 };

@@ -14,8 +14,8 @@ public:
     std::optional<Reply> get(const std::string& path) const override;
 
 private:
-    std::filesystem::path folder_;
-    std::string basePath_;
+    std::filesystem::path m_folder;
+    std::string m_basePath;
 };
 
 } // namespace server

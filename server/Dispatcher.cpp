@@ -6,7 +6,7 @@
 namespace server {
 
 void Dispatcher::add(std::unique_ptr<Role> role) {
-    roles_.push_back(std::move(role));
+    m_roles.push_back(std::move(role));
 }
 
 void Dispatcher::install(httplib::Server& server) const {
@@ -25,7 +25,7 @@ void Dispatcher::install(httplib::Server& server) const {
 }
 
 Reply Dispatcher::answer(const std::string& path) const {
-    for (const auto& role : roles_) {
+    for (const auto& role : m_roles) {
         if (auto reply = role->get(path))
             return std::move(*reply);
     }

@@ -21,7 +21,7 @@ public:
 private:
     Reply answer(const std::string& path) const;
 
-    std::vector<std::unique_ptr<Role>> roles_;
+    std::vector<std::unique_ptr<Role>> m_roles;
 };
 
 } // namespace server

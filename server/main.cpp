@@ -1,3 +1,4 @@
+#include "BoundedServer.h"
 #include "DataRole.h"
 #include "Dispatcher.h"
 #include "ServerOptions.h"
@@ -80,17 +81,11 @@ int main(int argc, char** argv) {
 
     server::Dispatcher dispatcher;
     dispatcher.add(std::make_unique<server::DataRole>(options.dataDir, options.dataPath));
-    httplib::Server http;
+    server::BoundedServer http;
     http.set_socket_options(socketOptions);
-    // The library stops only once every connection has ended, and an idle kept-alive connection
-    // would hold a stop for its whole timeout: close each after its response, and give one that
-    // sends nothing a second only. Two small requests per app start need no kept connections.
-    http.set_keep_alive_max_count(1);
-    http.set_keep_alive_timeout(1);
     dispatcher.install(http);
 
-    const int port = options.port == 0 ? http.bind_to_any_port(kHost)
-                                       : (http.bind_to_port(kHost, options.port) ? options.port : -1);
+    const int port = http.bindTo(kHost, options.port);
     if (port < 0)
         return fail("cannot listen on " + std::string(kHost) + ":" + std::to_string(options.port) + ": " +
                     std::strerror(errno));

@@ -204,6 +204,8 @@ private slots:
         QTest::newRow("missing package") << QStringList{"--package", "/nonexistent/quillon"} << "package";
         QTest::newRow("missing settings")
             << QStringList{"--settings", "/nonexistent/settings.ini"} << "settings";
+        QTest::newRow("an option in place of a value")
+            << QStringList{"--storage", "--offscreen"} << "--storage";
     }
     void badStartsExitWithStatusTwo() {
         QFETCH(QStringList, arguments);

@@ -28,9 +28,9 @@ DataRole::DataRole(std::filesystem::path folder, std::string basePath)
     : m_folder(std::move(folder))
     , m_basePath(std::move(basePath)) {}
 
-std::optional<Reply> DataRole::get(const std::string& path) const {
+std::optional<Reply> DataRole::get(const Request& request) {
     for (const char* name : kServedNames) {
-        if (path == m_basePath + name)
+        if (request.path == m_basePath + name)
             return readFile(m_folder / name);
     }
     return std::nullopt;

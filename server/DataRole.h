@@ -11,7 +11,7 @@ namespace server {
 class DataRole : public Role {
 public:
     DataRole(std::filesystem::path folder, std::string basePath);
-    std::optional<Reply> get(const std::string& path) const override;
+    std::optional<Reply> get(const Request& request) override;
 
 private:
     std::filesystem::path m_folder;

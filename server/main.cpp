@@ -2,6 +2,7 @@
 #include "DataRole.h"
 #include "Dispatcher.h"
 #include "ServerOptions.h"
+#include "SurveyRole.h"
 
 #include <atomic>
 #include <cerrno>
@@ -33,6 +34,26 @@ std::string dataFolderProblem(const std::string& dir) {
         return "data folder '" + dir + "' is not a folder";
     if (::access(dir.c_str(), R_OK | X_OK) != 0)
         return "data folder '" + dir + "' cannot be read: " + std::strerror(errno);
+    return {};
+}
+
+// Every role the options switch on, or the problem with the first that cannot start.
+std::string addRoles(const server::ServerOptions& options, server::Dispatcher& dispatcher) {
+    if (!options.dataDir.empty()) {
+        if (std::string problem = dataFolderProblem(options.dataDir); !problem.empty())
+            return problem;
+        dispatcher.add(std::make_unique<server::DataRole>(options.dataDir, options.dataPath));
+    }
+    if (!options.surveyDb.empty()) {
+        std::string problem;
+        std::optional<server::BadgeList> badges = server::BadgeList::load(options.badges, problem);
+        if (!badges)
+            return problem;
+        std::unique_ptr<server::SurveyStore> store = server::SurveyStore::open(options.surveyDb, problem);
+        if (!store)
+            return problem;
+        dispatcher.add(std::make_unique<server::SurveyRole>(std::move(*badges), std::move(store)));
+    }
     return {};
 }
 
@@ -68,7 +89,12 @@ int main(int argc, char** argv) {
         std::fputs(server::usage(), stdout);
         return 0;
     }
-    if (const std::string problem = dataFolderProblem(options.dataDir); !problem.empty())
+    if (options.exportSurveys) {
+        std::string problem;
+        return server::SurveyStore::exportCsv(options.surveyDb, stdout, problem) ? 0 : fail(problem);
+    }
+    server::Dispatcher dispatcher;
+    if (const std::string problem = addRoles(options, dispatcher); !problem.empty())
         return fail(problem);
 
     // Blocked before any thread starts, so every thread inherits the mask and only sigwait() below
@@ -79,8 +105,6 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    server::Dispatcher dispatcher;
-    dispatcher.add(std::make_unique<server::DataRole>(options.dataDir, options.dataPath));
     server::BoundedServer http;
     http.set_socket_options(socketOptions);
     dispatcher.install(http);

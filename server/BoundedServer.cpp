@@ -2,6 +2,8 @@
 
 #include "RequestStream.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,6 +49,10 @@ int BoundedServer::bindTo(const std::string& host, int port) {
 }
 
 bool BoundedServer::process_and_close_socket(socket_t sock) {
+    // A reply goes out as its head and then its body: without this the body would wait for the
+    // client to acknowledge the head, which it delays by tens of milliseconds.
+    const int noDelay = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     // stop() closes the listening socket first; the connections follow it.
     RequestStream stream(sock, [this] { return svr_sock_ == INVALID_SOCKET; });
     bool kept = true;

@@ -93,17 +93,17 @@ int main(int argc, char** argv) {
         std::string problem;
         return server::SurveyStore::exportCsv(options.surveyDb, stdout, problem) ? 0 : fail(problem);
     }
-    server::Dispatcher dispatcher;
-    if (const std::string problem = addRoles(options, dispatcher); !problem.empty())
-        return fail(problem);
-
-    // Blocked before any thread starts, so every thread inherits the mask and only sigwait() below
-    // sees the stop signals: stopping the server is not safe inside a signal handler.
+    // Blocked before any thread starts (a role may start one), so every thread inherits the mask and only
+    // sigwait() below sees the stop signals: stopping the server is not safe inside a signal handler.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    server::Dispatcher dispatcher;
+    if (const std::string problem = addRoles(options, dispatcher); !problem.empty())
+        return fail(problem);
 
     server::BoundedServer http;
     http.set_socket_options(socketOptions);

@@ -328,6 +328,27 @@ private slots:
         QCOMPARE(exportSurveys(file).lines.size(), 3);
     }
 
+    // A stop signal ends the server at once and closes the database, whose log is folded in.
+    void stopSignals_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    void stopSignals() {
+        QFETCH(int, signal);
+        const QString file = m_dir.filePath(QStringLiteral("stopped-%1.db").arg(signal));
+        ServerProcess server({"--survey-db", file, "--badges", badges()});
+        QVERIFY(server.port() != 0);
+        QCOMPARE(post(server.port(), kSave, kGoodSurvey).status, 200);
+        QCOMPARE(::kill(static_cast<pid_t>(server.process().processId()), signal), 0);
+        QVERIFY(server.process().waitForFinished(3000));
+        QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.process().exitCode(), 0);
+        QVERIFY(!QFile::exists(file + "-wal"));
+        QCOMPARE(exportSurveys(file).lines.size(), 2);
+    }
+
     void badStart_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("badgeList"); // written to the badge file first, when not null

@@ -96,6 +96,29 @@ private slots:
                  qPrintable(QString("still open after %1 ms").arg(trickled.elapsed())));
     }
 
+    // One connection serves request after request, and an idle one does not hold a stop up.
+    void keptAliveConnection() {
+        ServerProcess server({"--data-dir", m_dir.path()});
+        QVERIFY(server.port() != 0);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server.port());
+        QVERIFY(socket.waitForConnected(5000));
+        for (int i = 0; i < 50; ++i) {
+            socket.write("GET " + kTimecheck + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+            QByteArray reply;
+            while (!reply.endsWith("</timecheck>\n") && socket.waitForReadyRead(5000))
+                reply += socket.readAll();
+            QVERIFY2(reply.startsWith("HTTP/1.1 200"), reply.constData());
+            QVERIFY(socket.state() == QAbstractSocket::ConnectedState);
+        }
+        QElapsedTimer stopping;
+        stopping.start();
+        server.process().terminate();
+        QVERIFY(server.process().waitForFinished(3000));
+        QVERIFY2(stopping.elapsed() < 1000, qPrintable(QString::number(stopping.elapsed())));
+        QCOMPARE(server.process().exitCode(), 0);
+    }
+
 private:
     QTemporaryDir m_dir;
 };

@@ -41,7 +41,7 @@ std::string loggedTarget(const std::string& target) {
         const std::string field = target.substr(begin, end - begin);
         const auto equals = field.find('=');
         const std::string name = field.substr(0, equals);
-        logged += separator + (name == "Method" || equals == std::string::npos ? field : name + "=*");
+        logged += separator + (name == "Method" ? field : equals == std::string::npos ? "*" : name + "=*");
         separator = '&';
         begin = end + 1;
     }

@@ -56,7 +56,7 @@ std::string problemOf(sqlite3* db, const std::string& file, const char* doing) {
 
 std::unique_ptr<SurveyStore> SurveyStore::open(const std::string& file, std::string& problem) {
     std::unique_ptr<SurveyStore> store(new SurveyStore());
-    // Full mutex off: the store's own mutex keeps to one statement at a time.
+    // Without SQLite's own mutex: only the thread that runs a transaction uses the connection.
     if (sqlite3_open_v2(file.c_str(), &store->m_db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK ||

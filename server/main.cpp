@@ -93,8 +93,9 @@ int main(int argc, char** argv) {
         std::string problem;
         return server::SurveyStore::exportCsv(options.surveyDb, stdout, problem) ? 0 : fail(problem);
     }
-    // Blocked before any thread starts (a role may start one), so every thread inherits the mask and only
-    // sigwait() below sees the stop signals: stopping the server is not safe inside a signal handler.
+    // Blocked before any thread starts (a role may start one), so every thread inherits the mask
+    // and only sigwait() below sees the stop signals: stopping the server is not safe inside a
+    // signal handler.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);

@@ -292,11 +292,12 @@ private slots:
         post(server.port(), kValidate + "&attendeeNumber=91357", "attendeeNumber=57&eventID=15");
         post(server.port(), kSave, surveyWith("openQuestionText", "secret%0Aword"));
         post(server.port(), kSave + "&openQuestionText=hidden", surveyWith("userID", "91357"));
+        post(server.port(), kValidate + "&91357", "eventID=15");
         server.process().terminate();
         QVERIFY(server.process().waitForFinished(5000));
         const QByteArray log = server.process().readAllStandardError();
         QCOMPARE(log, "POST " + kValidate + "&attendeeNumber=* 200 103\nPOST " + kSave + " 200 7\nPOST " +
-                          kSave + "&openQuestionText=* 400 41\n");
+                          kSave + "&openQuestionText=* 400 41\nPOST " + kValidate + "&* 200 103\n");
     }
 
     // Several roles in one process.

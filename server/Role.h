@@ -20,7 +20,7 @@ inline Reply notFound() {
 // What a role sees of a request.
 struct Request {
     std::string path;                                       // percent-decoded
-    std::vector<std::pair<std::string, std::string>> query; // decoded, in the order sent
+    std::vector<std::pair<std::string, std::string>> query; // decoded
     std::string contentType;                                // as sent; empty when none
     std::string body;                                       // a POST's body, whole
     // The value of the query field of that name; empty when it is not there.

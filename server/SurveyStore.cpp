@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kBusyWaitMs = 2000;
 // How many transactions one thread runs in a row before it hands the next on and replies.
-constexpr int kTransactionsInARow = 4;
+constexpr int kTransactionsInARow = 8;
 
 std::string createStatement() {
     std::string sql = "CREATE TABLE IF NOT EXISTS surveys (id INTEGER PRIMARY KEY, receivedAt TEXT NOT NULL";
@@ -55,6 +55,9 @@ std::string problemOf(sqlite3* db, const std::string& file, const char* doing) {
 } // namespace
 
 std::unique_ptr<SurveyStore> SurveyStore::open(const std::string& file, std::string& problem) {
+    // SQLite's count of its memory takes a lock of its own on every allocation; nothing here reads
+    // it. Only taken before SQLite's first use in the process, which this is.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     std::unique_ptr<SurveyStore> store(new SurveyStore());
     // Without SQLite's own mutex: only the thread that runs a transaction uses the connection.
     if (sqlite3_open_v2(file.c_str(), &store->m_db,

@@ -1,5 +1,6 @@
 #include "SurveyStore.h"
 
+#include <chrono>
 #include <sqlite3.h>
 
 namespace server {
@@ -7,6 +8,16 @@ namespace server {
 namespace {
 
 constexpr int kBusyWaitMs = 2000;
+// A waiting survey mostly waits for one transaction, tens of microseconds: it watches for its
+// outcome that long before it sleeps, since falling asleep and being woken cost more.
+constexpr auto kWatchBeforeSleep = std::chrono::microseconds(50);
+
+// Tells the processor that this thread only watches a value, so that it spends less on it.
+inline void watching() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 // How many transactions one thread runs in a row before it hands the next on and replies.
 constexpr int kTransactionsInARow = 8;
 
@@ -101,6 +112,10 @@ bool SurveyStore::add(const Survey& survey, std::string& problem) {
         // transaction, or until it is handed the next transaction to run.
         lock.unlock();
         Outcome::State state = Outcome::Waiting;
+        const auto sleepAt = std::chrono::steady_clock::now() + kWatchBeforeSleep;
+        while ((state = outcome->state.load(std::memory_order_acquire)) == Outcome::Waiting &&
+               std::chrono::steady_clock::now() < sleepAt)
+            watching();
         while ((state = outcome->state.load(std::memory_order_acquire)) == Outcome::Waiting)
             outcome->state.wait(Outcome::Waiting, std::memory_order_acquire);
         if (state == Outcome::Ended) {

@@ -25,13 +25,13 @@ Reply readFile(const std::filesystem::path& file) {
 } // namespace
 
 DataRole::DataRole(std::filesystem::path folder, std::string basePath)
-    : folder_(std::move(folder))
-    , basePath_(std::move(basePath)) {}
+    : m_folder(std::move(folder))
+    , m_basePath(std::move(basePath)) {}
 
-std::optional<Reply> DataRole::get(const std::string& path) const {
+std::optional<Reply> DataRole::get(const Request& request) {
     for (const char* name : kServedNames) {
-        if (path == basePath_ + name)
-            return readFile(folder_ / name);
+        if (request.path == m_basePath + name)
+            return readFile(m_folder / name);
     }
     return std::nullopt;
 }

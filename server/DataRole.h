@@ -11,11 +11,11 @@ namespace server {
 class DataRole : public Role {
 public:
     DataRole(std::filesystem::path folder, std::string basePath);
-    std::optional<Reply> get(const std::string& path) const override;
+    std::optional<Reply> get(const Request& request) override;
 
 private:
-    std::filesystem::path folder_;
-    std::string basePath_;
+    std::filesystem::path m_folder;
+    std::string m_basePath;
 };
 
 } // namespace server

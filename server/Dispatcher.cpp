@@ -5,28 +5,95 @@
 
 namespace server {
 
-void Dispatcher::add(std::unique_ptr<Role> role) {
-    roles_.push_back(std::move(role));
+namespace {
+
+// The pattern matches line breaks too, which a percent-decoded path may hold.
+constexpr const char* kAnyPath = R"([\s\S]*)";
+// Far more than any form the app sends (a survey is a few hundred bytes).
+constexpr std::size_t kLargestBody = std::size_t{64} * 1024;
+
+Request requestOf(const httplib::Request& request, std::string body) {
+    Request seen;
+    seen.path = request.path;
+    seen.query.assign(request.params.begin(), request.params.end());
+    seen.contentType = request.get_header_value("Content-Type");
+    seen.body = std::move(body);
+    return seen;
 }
 
-void Dispatcher::install(httplib::Server& server) const {
-    // The pattern matches line breaks too, which a percent-decoded path may hold.
-    server.Get(R"([\s\S]*)", [this](const httplib::Request& request, httplib::Response& response) {
-        Reply reply = answer(request.path);
-        response.status = reply.status;
-        response.set_content(reply.body, reply.contentType);
+void respond(httplib::Response& response, const Reply& reply) {
+    response.status = reply.status;
+    response.set_content(reply.body, reply.contentType);
+}
+
+// The target as it was sent, still percent-encoded, so that a decoded line break cannot split the
+// log line, and with every query value left out but the operation asked for (`Method`): a query
+// may carry what a form would, and a form's values are never logged.
+std::string loggedTarget(const std::string& target) {
+    const auto queryStart = target.find('?');
+    if (queryStart == std::string::npos)
+        return target;
+    std::string logged = target.substr(0, queryStart);
+    char separator = '?';
+    std::size_t begin = queryStart + 1;
+    while (begin <= target.size()) {
+        const auto end = std::min(target.find('&', begin), target.size());
+        const std::string field = target.substr(begin, end - begin);
+        const auto equals = field.find('=');
+        const std::string name = field.substr(0, equals);
+        logged += separator + (name == "Method" ? field : equals == std::string::npos ? "*" : name + "=*");
+        separator = '&';
+        begin = end + 1;
+    }
+    return logged;
+}
+
+} // namespace
+
+void Dispatcher::add(std::unique_ptr<Role> role) {
+    m_roles.push_back(std::move(role));
+}
+
+void Dispatcher::install(httplib::Server& server) {
+    server.Get(kAnyPath, [this](const httplib::Request& request, httplib::Response& response) {
+        respond(response, answer(&Role::get, requestOf(request, {})));
     });
-    // One line per request. The target is logged as it was sent, still percent-encoded, so that a
-    // decoded line break cannot split the line; one fprintf keeps lines from threads whole.
+    // The body is read here, not by the library, which would refuse a form over 8 KiB.
+    server.Post(kAnyPath, [this](const httplib::Request& request, httplib::Response& response,
+                                 const httplib::ContentReader& content) {
+        std::string body;
+        bool tooLarge = false;
+        // Read to its end even when too large, so that the connection stays usable.
+        const bool whole = content([&](const char* data, std::size_t length) {
+            tooLarge = tooLarge || body.size() + length > kLargestBody;
+            if (!tooLarge)
+                body.append(data, length);
+            return true;
+        });
+        if (tooLarge)
+            respond(response, {413, "text/plain; charset=UTF-8", "The body is larger than 64 KiB\n"});
+        else if (!whole)
+            respond(response, {400, "text/plain; charset=UTF-8", "The body did not arrive whole\n"});
+        else
+            respond(response, answer(&Role::post, requestOf(request, std::move(body))));
+    });
+    const auto nothingHere = [](const httplib::Request&, httplib::Response& response) {
+        respond(response, notFound());
+    };
+    server.Put(kAnyPath, nothingHere);
+    server.Patch(kAnyPath, nothingHere);
+    server.Delete(kAnyPath, nothingHere);
+    server.Options(kAnyPath, nothingHere);
+    // One line per request; one fprintf keeps lines from threads whole.
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-        std::fprintf(stderr, "%s %s %d %zu\n", request.method.c_str(), request.target.c_str(),
+        std::fprintf(stderr, "%s %s %d %zu\n", request.method.c_str(), loggedTarget(request.target).c_str(),
                      response.status, response.body.size());
     });
 }
 
-Reply Dispatcher::answer(const std::string& path) const {
-    for (const auto& role : roles_) {
-        if (auto reply = role->get(path))
+Reply Dispatcher::answer(std::optional<Reply> (Role::*method)(const Request&), const Request& request) const {
+    for (const auto& role : m_roles) {
+        if (auto reply = ((*role).*method)(request))
             return std::move(*reply);
     }
     return notFound();

@@ -11,17 +11,18 @@ class Server;
 
 namespace server {
 
-// Hands each request to the roles in the order they were added; a path no role claims is 404.
+// Hands each request to the roles in the order they were added; a path no role claims, and an
+// HTTP method that no role takes, is 404. A POST body over 64 KiB is 413 before any role sees it.
 class Dispatcher {
 public:
     void add(std::unique_ptr<Role> role);
     // The server keeps references to this dispatcher, which must outlive it.
-    void install(httplib::Server& server) const;
+    void install(httplib::Server& server);
 
 private:
-    Reply answer(const std::string& path) const;
+    Reply answer(std::optional<Reply> (Role::*method)(const Request&), const Request& request) const;
 
-    std::vector<std::unique_ptr<Role>> roles_;
+    std::vector<std::unique_ptr<Role>> m_roles;
 };
 
 } // namespace server

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace server {
 
@@ -15,13 +17,29 @@ inline Reply notFound() {
     return {404, "text/plain; charset=UTF-8", "Not found\n"};
 }
 
-// One service the server stands in for.
+// What a role sees of a request.
+struct Request {
+    std::string path;                                       // percent-decoded
+    std::vector<std::pair<std::string, std::string>> query; // decoded
+    std::string contentType;                                // as sent; empty when none
+    std::string body;                                       // a POST's body, whole
+    // The value of the query field of that name; empty when it is not there.
+    std::string queryValue(const std::string& name) const {
+        for (const auto& [field, value] : query) {
+            if (field == name)
+                return value;
+        }
+        return {};
+    }
+};
+
+// One service the server stands in for. Each method is the reply to a request of that HTTP method,
+// or nothing when the path is not this role's. Called from several connection threads at once.
 class Role {
 public:
     virtual ~Role() = default;
-    // The reply to a GET of the (percent-decoded) path, or nothing when the path is not this role's.
-    // Called from several connection threads at once.
-    virtual std::optional<Reply> get(const std::string& path) const = 0;
+    virtual std::optional<Reply> get(const Request&) { return std::nullopt; }
+    virtual std::optional<Reply> post(const Request&) { return std::nullopt; }
 };
 
 } // namespace server

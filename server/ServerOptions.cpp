@@ -25,6 +25,10 @@ std::string apply(std::string_view name, const std::string& value, ServerOptions
             return "--data-path must start with '/', not '" + value + "'";
         // The file names are appended to the base path, so it always ends with a slash.
         options.dataPath = value.back() == '/' ? value : value + '/';
+    } else if (name == "--survey-db") {
+        options.surveyDb = value;
+    } else if (name == "--badges") {
+        options.badges = value;
     } else {
         options.portFile = value;
     }
@@ -32,7 +36,24 @@ std::string apply(std::string_view name, const std::string& value, ServerOptions
 }
 
 bool takesValue(std::string_view name) {
-    return name == "--port" || name == "--data-dir" || name == "--data-path" || name == "--port-file";
+    return name == "--port" || name == "--data-dir" || name == "--data-path" || name == "--survey-db" ||
+           name == "--badges" || name == "--port-file";
+}
+
+// The roles that are switched on go together with the options they need.
+std::string rolesProblem(const ServerOptions& options) {
+    if (options.exportSurveys) {
+        if (options.surveyDb.empty())
+            return "--export-surveys needs --survey-db";
+        if (!options.dataDir.empty() || !options.badges.empty())
+            return "--export-surveys takes --survey-db only";
+        return {};
+    }
+    if (options.surveyDb.empty() != options.badges.empty())
+        return "--survey-db and --badges go together";
+    if (options.dataDir.empty() && options.surveyDb.empty())
+        return "no role given: --data-dir, or --survey-db with --badges (see --help)";
+    return {};
 }
 
 } // namespace
@@ -41,8 +62,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     ParsedOptions parsed;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--help") {
-            parsed.options.help = true;
+        if (arg == "--help" || arg == "--export-surveys") {
+            (arg == "--help" ? parsed.options.help : parsed.options.exportSurveys) = true;
             continue;
         }
         // Both "--name value" and "--name=value".
@@ -61,28 +82,41 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             parsed.problem = std::string(name) + " needs a value";
             return parsed;
         }
+        // An option whose value was left out would otherwise take the next option as its value.
+        if (value.rfind("--", 0) == 0) {
+            parsed.problem = std::string(name) + " needs a value, not '" + value + "', which starts with --";
+            return parsed;
+        }
         parsed.problem = apply(name, value, parsed.options);
         if (!parsed.problem.empty())
             return parsed;
     }
-    if (!parsed.options.help && parsed.options.dataDir.empty())
-        parsed.problem = "--data-dir is required (see --help)";
+    if (!parsed.options.help)
+        parsed.problem = rolesProblem(parsed.options);
     return parsed;
 }
 
 const char* usage() {
-    return "Usage: quillon-server --data-dir DIR [options]\n"
-           "Stands in for the conference data server on 127.0.0.1.\n"
+    return "Usage: quillon-server [--data-dir DIR] [--survey-db FILE --badges FILE] [options]\n"
+           "       quillon-server --survey-db FILE --export-surveys\n"
+           "Stands in for the conference data server and the survey service on 127.0.0.1;\n"
+           "each role is switched on by its options, and at least one is needed.\n"
            "\n"
            "  --port N          port to listen on (default 8412; 0 picks a free port)\n"
-           "  --data-dir DIR    folder holding timecheck.xml and updates.xml\n"
+           "  --data-dir DIR    data role: folder holding timecheck.xml and updates.xml\n"
            "  --data-path PATH  base path the two files are served under\n"
            "                    (default /clients/mobile/quillon/2012/)\n"
+           "  --survey-db FILE  survey role: SQLite file of the stored surveys, created when missing\n"
+           "  --badges FILE     survey role: the registered badge numbers, one per line\n"
+           "                    (blank lines and lines starting with # are skipped)\n"
+           "  --export-surveys  write the stored surveys of --survey-db as CSV to standard output\n"
+           "                    and exit\n"
            "  --port-file FILE  once listening, write the port to FILE, then a newline\n"
            "  --help            show this text\n"
            "\n"
-           "Each request is logged to standard error as: method, path, status, bytes.\n"
-           "A bad option, an unusable data folder or a port in use exits with status 2.\n";
+           "Each request is logged to standard error as: method, path, status, bytes; form values\n"
+           "are never logged. A bad option, an unusable data folder, badge list or survey\n"
+           "database, or a port in use exits with status 2.\n";
 }
 
 } // namespace server

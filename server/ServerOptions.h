@@ -8,6 +8,9 @@ struct ServerOptions {
     int port = 8412;
     std::string dataDir;
     std::string dataPath = "/clients/mobile/quillon/2012/";
+    std::string surveyDb;
+    std::string badges;
+    bool exportSurveys = false;
     std::string portFile;
     bool help = false;
 };

@@ -1,6 +1,8 @@
+#include "BoundedServer.h"
 #include "DataRole.h"
 #include "Dispatcher.h"
 #include "ServerOptions.h"
+#include "SurveyRole.h"
 
 #include <atomic>
 #include <cerrno>
@@ -32,6 +34,26 @@ std::string dataFolderProblem(const std::string& dir) {
         return "data folder '" + dir + "' is not a folder";
     if (::access(dir.c_str(), R_OK | X_OK) != 0)
         return "data folder '" + dir + "' cannot be read: " + std::strerror(errno);
+    return {};
+}
+
+// Every role the options switch on, or the problem with the first that cannot start.
+std::string addRoles(const server::ServerOptions& options, server::Dispatcher& dispatcher) {
+    if (!options.dataDir.empty()) {
+        if (std::string problem = dataFolderProblem(options.dataDir); !problem.empty())
+            return problem;
+        dispatcher.add(std::make_unique<server::DataRole>(options.dataDir, options.dataPath));
+    }
+    if (!options.surveyDb.empty()) {
+        std::string problem;
+        std::optional<server::BadgeList> badges = server::BadgeList::load(options.badges, problem);
+        if (!badges)
+            return problem;
+        std::unique_ptr<server::SurveyStore> store = server::SurveyStore::open(options.surveyDb, problem);
+        if (!store)
+            return problem;
+        dispatcher.add(std::make_unique<server::SurveyRole>(std::move(*badges), std::move(store)));
+    }
     return {};
 }
 
@@ -67,11 +89,13 @@ int main(int argc, char** argv) {
         std::fputs(server::usage(), stdout);
         return 0;
     }
-    if (const std::string problem = dataFolderProblem(options.dataDir); !problem.empty())
-        return fail(problem);
-
-    // Blocked before any thread starts, so every thread inherits the mask and only sigwait() below
-    // sees the stop signals: stopping the server is not safe inside a signal handler.
+    if (options.exportSurveys) {
+        std::string problem;
+        return server::SurveyStore::exportCsv(options.surveyDb, stdout, problem) ? 0 : fail(problem);
+    }
+    // Blocked before any thread starts (a role may start one), so every thread inherits the mask
+    // and only sigwait() below sees the stop signals: stopping the server is not safe inside a
+    // signal handler.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -79,18 +103,14 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     server::Dispatcher dispatcher;
-    dispatcher.add(std::make_unique<server::DataRole>(options.dataDir, options.dataPath));
-    httplib::Server http;
+    if (const std::string problem = addRoles(options, dispatcher); !problem.empty())
+        return fail(problem);
+
+    server::BoundedServer http;
     http.set_socket_options(socketOptions);
-    // The library stops only once every connection has ended, and an idle kept-alive connection
-    // would hold a stop for its whole timeout: close each after its response, and give one that
-    // sends nothing a second only. Two small requests per app start need no kept connections.
-    http.set_keep_alive_max_count(1);
-    http.set_keep_alive_timeout(1);
     dispatcher.install(http);
 
-    const int port = options.port == 0 ? http.bind_to_any_port(kHost)
-                                       : (http.bind_to_port(kHost, options.port) ? options.port : -1);
+    const int port = http.bindTo(kHost, options.port);
     if (port < 0)
         return fail("cannot listen on " + std::string(kHost) + ":" + std::to_string(options.port) + ": " +
                     std::strerror(errno));

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTouchEvent>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -25,17 +26,28 @@ namespace {
 
 constexpr int kSettleLimitMs = 10000;
 constexpr int kDefaultDragSteps = 10;
+// The bounds of the values a line may give, each far beyond what a script needs, so that a slip
+// of the keyboard is an error instead of a run of hours or a value wrapped round. A day of
+// virtual time covers any run through the conference and takes seconds at most to step through.
+constexpr qint64 kLongestAdvanceMs = qint64{24} * 60 * 60 * 1000;
+// A drag moves once per step: ten thousand steps is a move every 0.1 ms of a one-second drag.
+constexpr qint64 kMostDragSteps = 10000;
+// Touch point ids are ints to the platform; a larger number would silently become another id.
+constexpr qint64 kLargestPointId = std::numeric_limits<int>::max();
+// Ten times the largest screen in every direction: a touch off the screen stays a touch, and
+// the moves of a drag stay finite numbers that convert to pixels.
+constexpr double kFarthestCoordinate = 100000;
 
-bool toNumber(const QString& word, double& out) {
+bool toCoordinate(const QString& word, double& out) {
     bool ok = false;
     out = word.toDouble(&ok);
-    return ok && std::isfinite(out);
+    return ok && std::isfinite(out) && std::abs(out) <= kFarthestCoordinate;
 }
 
-bool toCount(const QString& word, qint64& out, qint64 min) {
+bool toCount(const QString& word, qint64& out, qint64 min, qint64 max) {
     bool ok = false;
     out = word.toLongLong(&ok);
-    return ok && out >= min;
+    return ok && out >= min && out <= max;
 }
 
 int qtKeyFor(const QString& name) {
@@ -99,7 +111,11 @@ int ScriptDriver::run(ScriptLines& script) {
 }
 
 QString ScriptDriver::execute(const QStringList& words, const QString& line, bool& quit) {
+    static const QStringList kCommands{"touch",  "tap",  "drag",  "key",        "type", "advance",
+                                       "settle", "dump", "state", "screenshot", "quit"};
     const QString& command = words.first();
+    if (!kCommands.contains(command))
+        return QStringLiteral("unknown command %1").arg(command);
     if (command == "touch")
         return touch(words);
     if (command == "tap")
@@ -112,8 +128,9 @@ QString ScriptDriver::execute(const QStringList& words, const QString& line, boo
         return words.size() < 2 ? QStringLiteral("type needs a text") : type(line.mid(line.indexOf(' ') + 1));
     if (command == "advance") {
         qint64 ms = 0;
-        if (words.size() != 2 || !toCount(words.at(1), ms, 0))
-            return QStringLiteral("advance needs a number of milliseconds");
+        if (words.size() != 2 || !toCount(words.at(1), ms, 0, kLongestAdvanceMs))
+            return QStringLiteral("advance needs a number of milliseconds from 0 to %1")
+                .arg(kLongestAdvanceMs);
         m_clock.advance(ms);
         return {};
     }
@@ -136,11 +153,8 @@ QString ScriptDriver::execute(const QStringList& words, const QString& line, boo
     if (command == "screenshot")
         return words.size() < 2 ? QStringLiteral("screenshot needs a file name")
                                 : screenshot(line.mid(line.indexOf(' ') + 1));
-    if (command == "quit") {
-        quit = true;
-        return {};
-    }
-    return QStringLiteral("unknown command %1").arg(command);
+    quit = true;
+    return {};
 }
 
 void ScriptDriver::sendTouch(int kind, int id, QPointF pos) {
@@ -159,9 +173,13 @@ QString ScriptDriver::touch(const QStringList& words) {
     double x = 0;
     double y = 0;
     qint64 id = 0;
-    if (words.size() < 4 || words.size() > 5 || !toNumber(words.at(2), x) || !toNumber(words.at(3), y) ||
-        (words.size() == 5 && !toCount(words.at(4), id, 0)))
-        return QStringLiteral("touch needs begin, move or end, X, Y and an optional point id");
+    if (words.size() < 4 || words.size() > 5 || !toCoordinate(words.at(2), x) ||
+        !toCoordinate(words.at(3), y) || (words.size() == 5 && !toCount(words.at(4), id, 0, kLargestPointId)))
+        return QStringLiteral(
+                   "touch needs begin, move or end, X and Y from -%1 to %1 and an optional point id "
+                   "from 0 to %2")
+            .arg(kFarthestCoordinate)
+            .arg(kLargestPointId);
     const QString& phase = words.at(1);
     const int kind = phase == "begin" ? 0 : phase == "move" ? 1 : phase == "end" ? 2 : -1;
     if (kind < 0)
@@ -173,8 +191,8 @@ QString ScriptDriver::touch(const QStringList& words) {
 QString ScriptDriver::tap(const QStringList& words) {
     double x = 0;
     double y = 0;
-    if (words.size() != 3 || !toNumber(words.at(1), x) || !toNumber(words.at(2), y))
-        return QStringLiteral("tap needs X and Y");
+    if (words.size() != 3 || !toCoordinate(words.at(1), x) || !toCoordinate(words.at(2), y))
+        return QStringLiteral("tap needs X and Y from -%1 to %1").arg(kFarthestCoordinate);
     sendTouch(0, 0, QPointF(x, y));
     if (!m_exited)
         sendTouch(2, 0, QPointF(x, y));
@@ -187,10 +205,16 @@ QString ScriptDriver::drag(const QStringList& words) {
     qint64 steps = kDefaultDragSteps;
     bool ok = words.size() == 6 || words.size() == 7;
     for (int i = 0; ok && i < 4; ++i)
-        ok = toNumber(words.at(i + 1), c[i]);
-    ok = ok && toCount(words.at(5), ms, 0) && (words.size() == 6 || toCount(words.at(6), steps, 1));
+        ok = toCoordinate(words.at(i + 1), c[i]);
+    ok = ok && toCount(words.at(5), ms, 0, kLongestAdvanceMs) &&
+         (words.size() == 6 || toCount(words.at(6), steps, 1, kMostDragSteps));
     if (!ok)
-        return QStringLiteral("drag needs X1 Y1 X2 Y2 MS and an optional number of steps");
+        return QStringLiteral(
+                   "drag needs X1 Y1 X2 Y2 from -%1 to %1, MS from 0 to %2 and an optional number of "
+                   "steps from 1 to %3")
+            .arg(kFarthestCoordinate)
+            .arg(kLongestAdvanceMs)
+            .arg(kMostDragSteps);
     const QPointF from(c[0], c[1]);
     const QPointF to(c[2], c[3]);
     sendTouch(0, 0, from);

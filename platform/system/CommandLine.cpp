@@ -55,6 +55,12 @@ std::optional<CommandLine> CommandLine::parse(const QStringList& arguments, QStr
             }
             value = arguments.at(++i);
         }
+        // An option whose value was left out would otherwise take the next option as its value.
+        if (value.startsWith(QLatin1String("--"))) {
+            problem = QStringLiteral("option %1 needs a value, not \"%2\", which starts with --")
+                          .arg(option, value);
+            return std::nullopt;
+        }
         if (option == "--screen") {
             static const QRegularExpression size(QStringLiteral("^([1-9][0-9]{1,4})x([1-9][0-9]{1,4})$"));
             const auto m = size.match(value);

@@ -1,5 +1,6 @@
 #include "system/Settings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -20,6 +21,33 @@ bool isServiceAddress(const QString& text) {
            !url.hasFragment();
 }
 
+// The INI reader skips a line it cannot take as anything, so that a slip of the keyboard would
+// silently be no setting at all: each line must be blank, a comment, a section header or
+// key=value. Returns the first line that is none of these, as a problem; empty when all are good.
+QString malformedLine(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("settings file %1 cannot be read").arg(path);
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const bool comment = line.isEmpty() || line.startsWith(';') || line.startsWith('#');
+        const bool section = line.startsWith('[') && line.endsWith(']');
+        const qsizetype equals = line.indexOf('=');
+        const bool keyValue = equals > 0 && !line.left(equals).trimmed().isEmpty();
+        if (!comment && !section && !keyValue)
+            return QStringLiteral(
+                       "settings file %1 line %2 is not a comment, a [section] or key=value: \"%3\"")
+                .arg(path)
+                .arg(i + 1)
+                .arg(QString::fromUtf8(line));
+    }
+    return {};
+}
+
 } // namespace
 
 std::optional<Settings> Settings::load(const QString& path, QString& problem) {
@@ -33,6 +61,9 @@ std::optional<Settings> Settings::load(const QString& path, QString& problem) {
         problem = QStringLiteral("settings file %1 is not a valid INI file").arg(path);
         return std::nullopt;
     }
+    problem = malformedLine(path);
+    if (!problem.isEmpty())
+        return std::nullopt;
     struct Key {
         const char* name;
         QString* target;

@@ -204,6 +204,8 @@ private slots:
         QTest::newRow("missing package") << QStringList{"--package", "/nonexistent/quillon"} << "package";
         QTest::newRow("missing settings")
             << QStringList{"--settings", "/nonexistent/settings.ini"} << "settings";
+        QTest::newRow("an option in place of a value")
+            << QStringList{"--storage", "--offscreen"} << "--storage";
     }
     void badStartsExitWithStatusTwo() {
         QFETCH(QStringList, arguments);
@@ -311,22 +313,50 @@ private slots:
     void badScriptLines_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<int>("line");
-        QTest::newRow("unknown command") << "settle\n# a comment\n\nfly away\nstate\n" << 4;
-        QTest::newRow("malformed tap") << "tap 10\n" << 1;
-        QTest::newRow("malformed advance") << "advance -5\n" << 1;
-        QTest::newRow("unknown key") << "key hyperspace\n" << 1;
-        QTest::newRow("bad touch phase") << "touch up 1 2\n" << 1;
+        QTest::addColumn<QString>("named"); // what the error must say
+        QTest::newRow("unknown command") << "settle\n# a comment\n\nfly away\nstate\n"
+                                         << 4 << "unknown command fly";
+        QTest::newRow("unknown command alone") << "fly\n" << 1 << "unknown command fly";
+        QTest::newRow("malformed tap") << "tap 10\n" << 1 << "tap";
+        QTest::newRow("malformed advance") << "advance -5\n" << 1 << "advance";
+        QTest::newRow("unknown key") << "key hyperspace\n" << 1 << "hyperspace";
+        QTest::newRow("bad touch phase") << "touch up 1 2\n" << 1 << "touch";
+        // Generous bounds, each far beyond what a script needs, so that a slip of the keyboard
+        // cannot run for hours or wrap around.
+        QTest::newRow("advance beyond a day") << "advance 86400001\nstate\n" << 1 << "86400000";
+        QTest::newRow("advance beyond any number") << "advance 99999999999999999999\n" << 1 << "86400000";
+        QTest::newRow("drag beyond a day") << "drag 10 10 20 20 86400001\nstate\n" << 1 << "86400000";
+        QTest::newRow("drag with too many steps") << "drag 10 10 20 20 100 10001\nstate\n" << 1 << "10000";
+        QTest::newRow("drag with no steps") << "drag 10 10 20 20 100 0\nstate\n" << 1 << "10000";
+        QTest::newRow("point id beyond an int") << "touch begin 10 10 4294967296\nstate\n"
+                                                << 1 << "2147483647";
+        QTest::newRow("negative point id") << "touch begin 10 10 -1\nstate\n" << 1 << "2147483647";
+        QTest::newRow("tap far off any screen") << "tap 1e300 10\nstate\n" << 1 << "100000";
+        QTest::newRow("drag to far off any screen") << "drag 10 10 -1e300 1e300 100\nstate\n"
+                                                    << 1 << "100000";
     }
     void badScriptLines() {
         QFETCH(QString, script);
         QFETCH(int, line);
+        QFETCH(QString, named);
         QTemporaryDir storage;
         const AppResult r = runApp(AppOptions(storage.path()), script);
         QCOMPARE(r.exitCode, 2);
         QVERIFY(!r.lines.isEmpty());
         QCOMPARE(r.lines.last().value("line").toInt(), line);
-        QVERIFY(!r.lines.last().value("error").toString().isEmpty());
+        const QString error = r.lines.last().value("error").toString();
+        QVERIFY2(error.contains(named), qPrintable(error));
         QVERIFY(r.states().isEmpty());
+    }
+
+    // The largest values in bounds are taken.
+    void scriptLinesAtTheirBounds() {
+        QTemporaryDir storage;
+        const AppResult r = runApp(AppOptions(storage.path()),
+                                   "settle\ntouch begin 10 300 2147483647\ntouch end 10 300 2147483647\n"
+                                   "drag 100000 -100000 10 10 100 10000\nadvance 86400000\nstate\n");
+        QVERIFY2(r.exitCode == 0, qPrintable(r.errors));
+        QCOMPARE(r.states().size(), 1);
     }
 
     // A script that another program writes as it goes, through a named pipe: the driver waits

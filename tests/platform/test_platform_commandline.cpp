@@ -76,6 +76,9 @@ private slots:
             });
         // Only the first = separates the option from its value.
         row("value holding =", {"--storage=/tmp/a=b"}, [](CommandLine& c) { c.storageDir = "/tmp/a=b"; });
+        row("value with one dash", {"--storage", "-s"}, [](CommandLine& c) { c.storageDir = "-s"; });
+        row("value holding --", {"--storage", "/tmp/a--b"},
+            [](CommandLine& c) { c.storageDir = "/tmp/a--b"; });
         row("flags", {"--show", "--offscreen"}, [](CommandLine& c) { c.show = c.offscreen = true; });
         row("help", {"--help"}, [](CommandLine& c) { c.help = true; });
         row("short help", {"-h"}, [](CommandLine& c) { c.help = true; });
@@ -112,6 +115,13 @@ private slots:
         QTest::newRow("missing value") << QStringList{"--screen"} << "--screen";
         QTest::newRow("missing value last") << QStringList{"--show", "--storage"} << "--storage";
         QTest::newRow("empty value") << QStringList{"--storage="} << "--storage";
+        // A missing value must not take the next option in its place.
+        QTest::newRow("next option as the value") << QStringList{"--storage", "--offscreen"} << "--storage";
+        QTest::newRow("next valued option as the value")
+            << QStringList{"--script", "--now", "2012-04-15T09:05:00"} << "--script";
+        QTest::newRow("next unknown option as the value")
+            << QStringList{"--package", "--frobnicate"} << "--package";
+        QTest::newRow("option after = as the value") << QStringList{"--settings=--show"} << "--settings";
         QTest::newRow("value for a flag") << QStringList{"--show=yes"} << "--show";
         QTest::newRow("screen width only") << QStringList{"--screen", "480"} << "--screen";
         QTest::newRow("screen zero width") << QStringList{"--screen", "0x800"} << "--screen";

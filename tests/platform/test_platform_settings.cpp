@@ -49,6 +49,11 @@ private slots:
         good("credits email", "[credits]\nemail=team@quillon-guide.invalid\n", "creditsEmail",
              "team@quillon-guide.invalid");
         good("timeout", "[network]\ntimeoutMs=2500\n", "networkTimeoutMs", "2500");
+        good("comments, blank lines and CRLF",
+             "# first\r\n\r\n   \r\n; second\r\n[network]\r\n  timeoutMs = 2500\r\n", "networkTimeoutMs",
+             "2500");
+        good("an empty value", "[credits]\n\nemail=team@quillon-guide.invalid\n", "creditsEmail",
+             "team@quillon-guide.invalid");
         good("shortest timeout", "[network]\ntimeoutMs=1\n", "networkTimeoutMs", "1");
         good("longest timeout", "[network]\ntimeoutMs=600000\n", "networkTimeoutMs", "600000");
     }
@@ -101,6 +106,14 @@ private slots:
         QTest::newRow("key outside any section") << QByteArray("timeoutMs=2500\n") << "timeoutMs";
         QTest::newRow("unterminated section")
             << QByteArray("[update\nbaseUrl=http://127.0.0.1:8412/\n") << "not a valid INI file";
+        // Lines that are no comment, section header or key=value, which a lenient reader skips.
+        QTest::newRow("a line of words")
+            << QByteArray("[network]\ntimeoutMs=2500\njust some words\n") << "line 3";
+        QTest::newRow("a key without =") << QByteArray("[update]\nbaseUrl\n") << "line 2";
+        QTest::newRow("a value without its key")
+            << QByteArray("[update]\n=http://127.0.0.1:8412/\n") << "line 2";
+        QTest::newRow("words after a section header")
+            << QByteArray("[network] fast\ntimeoutMs=2500\n") << "line 1";
         // A bad value after good ones: nothing of the file is taken.
         QTest::newRow("good then bad")
             << QByteArray("[credits]\nemail=team@quillon-guide.invalid\n[network]\ntimeoutMs=zero\n")

@@ -1,7 +1,7 @@
 // The data role of quillon-server, run as the real program and spoken to over real HTTP.
-#include <QElapsedTimer>
+#include "ServerProcess.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -14,74 +14,10 @@ namespace {
 
 const QByteArray kBase = "/clients/mobile/quillon/2012/";
 
-struct HttpReply {
-    int status = 0;
-    QByteArray contentType;
-    QByteArray body;
-};
-
-// Sends the request line by hand so that the path goes out exactly as written, dots and all.
-HttpReply fetch(quint16 port, const QByteArray& path) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000))
-        return {};
-    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-    QByteArray raw;
-    while (socket.waitForReadyRead(5000))
-        raw += socket.readAll();
-    raw += socket.readAll();
-    const qsizetype headEnd = raw.indexOf("\r\n\r\n");
-    if (headEnd < 0)
-        return {};
-    HttpReply reply;
-    const QList<QByteArray> head = raw.left(headEnd).split('\n');
-    reply.status = head.value(0).split(' ').value(1).toInt();
-    for (const QByteArray& line : head) {
-        if (line.toLower().startsWith("content-type:"))
-            reply.contentType = line.mid(line.indexOf(':') + 1).trimmed();
-    }
-    reply.body = raw.mid(headEnd + 4);
-    return reply;
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-
-// A running quillon-server on a port of its own choosing; port is 0 when it did not come up.
-struct Server {
-    explicit Server(const QStringList& arguments) {
-        const QString portFile = portDir.filePath("port");
-        process.setReadChannel(QProcess::StandardError);
-        process.start(QStringLiteral(QUILLON_SERVER),
-                      QStringList{"--port", "0", "--port-file", portFile} + arguments);
-        QElapsedTimer timer;
-        timer.start();
-        // The port file appears whole (it is renamed into place) once the server listens.
-        while (timer.elapsed() < 10000 && process.state() != QProcess::NotRunning) {
-            QFile file(portFile);
-            if (file.open(QIODevice::ReadOnly)) {
-                port = file.readAll().trimmed().toUShort();
-                return;
-            }
-            process.waitForReadyRead(20);
-        }
-    }
-
-    QByteArray nextLogLine() {
-        QElapsedTimer timer;
-        timer.start();
-        while (!process.canReadLine() && timer.elapsed() < 5000)
-            process.waitForReadyRead(100);
-        return process.readLine().trimmed();
-    }
-
-    QTemporaryDir portDir;
-    QProcess process;
-    quint16 port = 0;
-};
 
 } // namespace
 
@@ -105,8 +41,8 @@ private slots:
         m_updates = updates + "</updates>\n";
         QVERIFY(writeFile(m_dir.filePath("updates.xml"), m_updates));
         QVERIFY(writeFile(m_dir.filePath("other.xml"), "<other/>\n"));
-        m_server = std::make_unique<Server>(QStringList{"--data-dir", m_dir.path()});
-        QVERIFY2(m_server->port != 0, m_server->process.readAllStandardError().constData());
+        m_server = std::make_unique<ServerProcess>(QStringList{"--data-dir", m_dir.path()});
+        QVERIFY2(m_server->port() != 0, m_server->process().readAllStandardError().constData());
     }
 
     void requests_data() {
@@ -130,7 +66,7 @@ private slots:
     void requests() {
         QFETCH(QByteArray, path);
         QFETCH(QString, servedFile);
-        const HttpReply reply = fetch(m_server->port, path);
+        const HttpReply reply = fetch(m_server->port(), path);
         if (servedFile.isEmpty()) {
             QCOMPARE(reply.status, 404);
         } else {
@@ -148,10 +84,10 @@ private slots:
     void missingFileThenBack() {
         const QString updates = m_dir.filePath("updates.xml");
         QVERIFY(QFile::remove(updates));
-        QCOMPARE(fetch(m_server->port, kBase + "updates.xml").status, 404);
+        QCOMPARE(fetch(m_server->port(), kBase + "updates.xml").status, 404);
         QVERIFY(m_server->nextLogLine().startsWith("GET " + kBase + "updates.xml 404 "));
         QVERIFY(writeFile(updates, "<updates/>\n"));
-        const HttpReply reply = fetch(m_server->port, kBase + "updates.xml");
+        const HttpReply reply = fetch(m_server->port(), kBase + "updates.xml");
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, QByteArray("<updates/>\n"));
         QCOMPARE(m_server->nextLogLine(), "GET " + kBase + "updates.xml 200 11");
@@ -199,9 +135,9 @@ private slots:
         QTcpServer holder;
         if (!byAnotherServer)
             QVERIFY(holder.listen(QHostAddress::LocalHost));
-        const quint16 port = byAnotherServer ? m_server->port : holder.serverPort();
+        const quint16 port = byAnotherServer ? m_server->port() : holder.serverPort();
         expectExit2({"--port", QString::number(port), "--data-dir", m_dir.path()}, "in use");
-        QVERIFY(m_server->process.state() == QProcess::Running);
+        QVERIFY(m_server->process().state() == QProcess::Running);
     }
 
     void stopSignals_data() {
@@ -213,18 +149,18 @@ private slots:
     // A client that keeps its connection after a reply must not hold the stop up.
     void stopSignals() {
         QFETCH(int, signal);
-        Server server({"--data-dir", m_dir.path()});
-        QVERIFY(server.port != 0);
+        ServerProcess server({"--data-dir", m_dir.path()});
+        QVERIFY(server.port() != 0);
         QTcpSocket kept;
-        kept.connectToHost(QHostAddress::LocalHost, server.port);
+        kept.connectToHost(QHostAddress::LocalHost, server.port());
         QVERIFY(kept.waitForConnected(5000));
         kept.write("GET " + kBase + "timecheck.xml HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         QVERIFY(kept.waitForReadyRead(5000));
         QVERIFY(kept.readAll().startsWith("HTTP/1.1 200"));
-        QCOMPARE(::kill(static_cast<pid_t>(server.process.processId()), signal), 0);
-        QVERIFY(server.process.waitForFinished(3000));
-        QCOMPARE(server.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(server.process.exitCode(), 0);
+        QCOMPARE(::kill(static_cast<pid_t>(server.process().processId()), signal), 0);
+        QVERIFY(server.process().waitForFinished(3000));
+        QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.process().exitCode(), 0);
     }
 
     // The demonstration folder holds what the app's update reader expects.
@@ -280,7 +216,7 @@ private:
 
     QTemporaryDir m_dir;
     QByteArray m_updates;
-    std::unique_ptr<Server> m_server;
+    std::unique_ptr<ServerProcess> m_server;
 };
 
 QTEST_GUILESS_MAIN(TestServerData)

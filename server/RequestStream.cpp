@@ -1,0 +1,123 @@
+#include "RequestStream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace server {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How soon a wait notices that the server stops.
+constexpr auto kStopCheck = 50ms;
+// How long one write waits for the client to take what was sent before.
+constexpr auto kWriteWait = 5s;
+
+using AddressOf = int (*)(int, sockaddr*, socklen_t*);
+
+void numericAddress(int socket, AddressOf addressOf, std::string& ip, int& port) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    char host[NI_MAXHOST] = {};
+    char service[NI_MAXSERV] = {};
+    if (addressOf(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        ::getnameinfo(reinterpret_cast<sockaddr*>(&address), length, host, sizeof host, service,
+                      sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+        return;
+    ip = host;
+    port = std::atoi(service);
+}
+
+} // namespace
+
+RequestStream::RequestStream(int socket, std::function<bool()> stopping)
+    : m_socket(socket)
+    , m_stopping(std::move(stopping)) {}
+
+bool RequestStream::awaitRequest(Clock::duration idle) {
+    if (m_bufferBegin < m_bufferEnd)
+        return !m_stopping();
+    return waitFor(POLLIN, Clock::now() + idle);
+}
+
+void RequestStream::beginRequest(Clock::duration time, std::size_t bytes) {
+    m_readDeadline = Clock::now() + time;
+    m_bytesLeft = bytes;
+    m_overran = false;
+}
+
+bool RequestStream::is_readable() const {
+    return m_bufferBegin < m_bufferEnd || (m_bytesLeft > 0 && waitFor(POLLIN, m_readDeadline));
+}
+
+bool RequestStream::is_writable() const {
+    return waitFor(POLLOUT, Clock::now() + kWriteWait);
+}
+
+ssize_t RequestStream::read(char* ptr, size_t size) {
+    if (m_bytesLeft == 0) {
+        m_overran = true;
+        return -1;
+    }
+    if (m_bufferBegin == m_bufferEnd) {
+        if (!waitFor(POLLIN, m_readDeadline)) {
+            m_overran = !m_stopping();
+            return -1;
+        }
+        ssize_t received = 0;
+        do
+            received = ::recv(m_socket, m_buffer.data(), m_buffer.size(), 0);
+        while (received < 0 && errno == EINTR);
+        if (received <= 0)
+            return received;
+        m_bufferBegin = 0;
+        m_bufferEnd = static_cast<std::size_t>(received);
+    }
+    const std::size_t taken = std::min({size, m_bufferEnd - m_bufferBegin, m_bytesLeft});
+    std::memcpy(ptr, m_buffer.data() + m_bufferBegin, taken);
+    m_bufferBegin += taken;
+    m_bytesLeft -= taken;
+    return static_cast<ssize_t>(taken);
+}
+
+ssize_t RequestStream::write(const char* ptr, size_t size) {
+    if (!is_writable())
+        return -1;
+    ssize_t sent = 0;
+    do
+        sent = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    return sent;
+}
+
+void RequestStream::get_remote_ip_and_port(std::string& ip, int& port) const {
+    numericAddress(m_socket, ::getpeername, ip, port);
+}
+
+void RequestStream::get_local_ip_and_port(std::string& ip, int& port) const {
+    numericAddress(m_socket, ::getsockname, ip, port);
+}
+
+bool RequestStream::waitFor(short events, Clock::time_point until) const {
+    pollfd watched{m_socket, events, 0};
+    while (!m_stopping()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left <= 0ms)
+            return false;
+        const int ready = ::poll(
+            &watched, 1, static_cast<int>(std::min<std::chrono::milliseconds>(left, kStopCheck).count()));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+    return false;
+}
+
+} // namespace server

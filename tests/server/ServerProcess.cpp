@@ -1,0 +1,64 @@
+#include "ServerProcess.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpSocket>
+
+HttpReply exchange(quint16 port, const QByteArray& request) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write(request);
+    QByteArray raw;
+    while (socket.waitForReadyRead(5000))
+        raw += socket.readAll();
+    raw += socket.readAll();
+    const qsizetype headEnd = raw.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return {};
+    HttpReply reply;
+    const QList<QByteArray> head = raw.left(headEnd).split('\n');
+    reply.status = head.value(0).split(' ').value(1).toInt();
+    for (const QByteArray& line : head) {
+        if (line.toLower().startsWith("content-type:"))
+            reply.contentType = line.mid(line.indexOf(':') + 1).trimmed();
+    }
+    reply.body = raw.mid(headEnd + 4);
+    return reply;
+}
+
+HttpReply fetch(quint16 port, const QByteArray& path) {
+    return exchange(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+}
+
+ServerProcess::ServerProcess(const QStringList& arguments) {
+    const QString portFile = m_portDir.filePath("port");
+    m_process.setReadChannel(QProcess::StandardError);
+    m_process.start(QStringLiteral(QUILLON_SERVER),
+                    QStringList{"--port", "0", "--port-file", portFile} + arguments);
+    QElapsedTimer timer;
+    timer.start();
+    // The port file appears whole (it is renamed into place) once the server listens.
+    while (timer.elapsed() < 10000 && m_process.state() != QProcess::NotRunning) {
+        QFile file(portFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            m_port = file.readAll().trimmed().toUShort();
+            return;
+        }
+        m_process.waitForReadyRead(20);
+    }
+}
+
+ServerProcess::~ServerProcess() {
+    m_process.terminate();
+    m_process.waitForFinished(5000);
+}
+
+QByteArray ServerProcess::nextLogLine() {
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_process.canReadLine() && timer.elapsed() < 5000)
+        m_process.waitForReadyRead(100);
+    return m_process.readLine().trimmed();
+}

@@ -17,10 +17,13 @@ SqlConnection::SqlConnection(Activity& activity, QObject* parent)
 }
 
 SqlConnection::~SqlConnection() {
-    // The worker closes its database on its own thread, after the statements before it: a
-    // closed database leaves no write-ahead log for the next run to recover.
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; });
-    m_thread.quit();
+    // The worker closes its database on its own thread, after every statement queued before
+    // it, and only then ends the thread's loop: a loop told to end from here could stop with
+    // statements and the close still queued. A closed database leaves no write-ahead log.
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] {
+        delete worker;
+        QThread::currentThread()->quit();
+    });
     m_thread.wait();
 }
 

@@ -35,7 +35,8 @@ private:
 
 // An asynchronous connection to one database file. Statements run one at a time, in the order
 // they were started, on the connection's own thread; their outcomes arrive as signals on the
-// event thread. Each statement commits on its own.
+// event thread. Each statement commits on its own. Destroying the connection runs every
+// statement started before it (their outcomes are dropped) and then closes the file.
 class SqlConnection : public QObject {
     Q_OBJECT
 

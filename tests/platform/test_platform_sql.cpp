@@ -2,6 +2,7 @@
 // outcomes arrive on, parameter binding and storage classes, failures, and the activity count
 // that the scripted driver waits on.
 
+#include "FixturePackage.h"
 #include "sql/SqlConnection.h"
 #include "system/Activity.h"
 
@@ -340,6 +341,24 @@ private slots:
         QFile file(m_path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), garbage);
+    }
+
+    // The app ends right after its last favourite: the connection goes away with statements
+    // still queued. Every one of them runs, and the file is closed, leaving no write-ahead log.
+    void destroyingTheConnectionRunsWhatWasQueuedAndClosesTheFile() {
+        constexpr int kInserts = 300;
+        {
+            Activity activity;
+            SqlConnection connection(activity);
+            connection.openAsync(m_path);
+            connection.execute("CREATE TABLE t (n INTEGER)");
+            for (int n = 1; n <= kInserts; ++n)
+                connection.execute("INSERT INTO t (n) VALUES (:n)", {{":n", SqlValue::fromInteger(n)}});
+        }
+        QVERIFY(!QFile::exists(m_path + "-wal"));
+        QVERIFY(!QFile::exists(m_path + "-shm"));
+        QCOMPARE(querySql(m_path, "SELECT count(*) FROM t"), QString::number(kInserts));
+        QCOMPARE(querySql(m_path, "SELECT max(n) FROM t"), QString::number(kInserts));
     }
 
     void activityEndsForStatementsDroppedBeforeTheirOutcome() {

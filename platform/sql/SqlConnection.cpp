@@ -32,13 +32,15 @@ void SqlConnection::openAsync(const QString& path) {
     QPointer<SqlConnection> self(this);
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, self, path, &activity = m_activity] {
         SqlError error;
-        const bool ok = worker->open(path, error);
+        QString readOnlyReason;
+        const bool ok = worker->open(path, error, readOnlyReason);
         QMetaObject::invokeMethod(
             &activity,
-            [self, ok, error, &activity] {
+            [self, ok, error, readOnlyReason, &activity] {
                 activity.end();
                 if (!self)
                     return;
+                self->m_readOnlyReason = ok ? readOnlyReason : QString();
                 if (ok)
                     emit self->opened();
                 else

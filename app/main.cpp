@@ -40,10 +40,9 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    QString problem;
-    const std::optional<platform::CommandLine> cl = platform::CommandLine::parse(arguments, problem);
+    const platform::Outcome<platform::CommandLine> cl = platform::CommandLine::parse(arguments);
     if (!cl) {
-        fail(problem);
+        fail(cl.problem());
         return 2;
     }
     if (cl->help) {
@@ -62,12 +61,12 @@ int main(int argc, char** argv) {
 
     platform::Settings settings;
     if (!cl->settingsFile.isEmpty()) {
-        const auto loaded = platform::Settings::load(cl->settingsFile, problem);
+        const auto loaded = platform::Settings::load(cl->settingsFile);
         if (!loaded) {
-            fail(problem);
+            fail(loaded.problem());
             return 2;
         }
-        settings = *loaded;
+        settings = loaded.value();
     }
 
     QApplication::setApplicationName(QStringLiteral("quillon-guide"));
@@ -87,11 +86,11 @@ int main(int argc, char** argv) {
                                  ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
                                  : QDir(storageDir).filePath(QStringLiteral("cache"));
     const platform::AppFolders folders(packageDir, storageDir, cacheDir);
-    problem = folders.checkPackage({"speakers.db", "sessions.db", "layouts", "pictures"});
-    if (problem.isEmpty())
-        problem = folders.prepareStorage();
-    if (!problem.isEmpty()) {
-        fail(problem);
+    platform::Done ready = folders.checkPackage({"speakers.db", "sessions.db", "layouts", "pictures"});
+    if (ready)
+        ready = folders.prepareStorage();
+    if (!ready) {
+        fail(ready.problem());
         return 2;
     }
     std::optional<platform::ScriptLines> script;

@@ -36,9 +36,9 @@ ConferenceDatabase::ConferenceDatabase(platform::Services& services, ConferenceD
 
 QString ConferenceDatabase::install(const QString& name) {
     if (!m_services.folders.existsInStorage(name)) {
-        const QString problem = m_services.folders.copyToStorage(name);
-        if (!problem.isEmpty()) {
-            m_services.log(QStringLiteral("database %1 not installed: %2").arg(name, problem));
+        const platform::Done copied = m_services.folders.copyToStorage(name);
+        if (!copied) {
+            m_services.log(QStringLiteral("database %1 not installed: %2").arg(name, copied.problem()));
             // Opening a missing file would create an empty one, which a later run would then
             // take for the installed programme; such a database stays closed this run.
             return {};

@@ -31,20 +31,18 @@ void SqlConnection::openAsync(const QString& path) {
     m_activity.begin();
     QPointer<SqlConnection> self(this);
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, self, path, &activity = m_activity] {
-        SqlError error;
-        QString readOnlyReason;
-        const bool ok = worker->open(path, error, readOnlyReason);
+        auto opened = worker->open(path);
         QMetaObject::invokeMethod(
             &activity,
-            [self, ok, error, readOnlyReason, &activity] {
+            [self, opened = std::move(opened), &activity] {
                 activity.end();
                 if (!self)
                     return;
-                self->m_readOnlyReason = ok ? readOnlyReason : QString();
-                if (ok)
+                self->m_readOnlyReason = opened ? opened->readOnlyReason : QString();
+                if (opened)
                     emit self->opened();
                 else
-                    emit self->openFailed(error);
+                    emit self->openFailed(opened.problem());
             },
             Qt::QueuedConnection);
     });
@@ -56,19 +54,17 @@ SqlStatement* SqlConnection::execute(const QString& text, const SqlParams& param
     QPointer<SqlStatement> target(statement);
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, target, text, params, sink = std::move(sink), &activity = m_activity] {
-            SqlResult result;
-            SqlError error;
-            const bool ok = worker->run(text, params, sink, result, error);
+            auto ran = worker->run(text, params, sink);
             QMetaObject::invokeMethod(
                 &activity,
-                [target, ok, result = std::move(result), error, &activity] {
+                [target, ran = std::move(ran), &activity] {
                     activity.end();
                     if (!target)
                         return;
-                    if (ok)
-                        emit target->result(result);
+                    if (ran)
+                        emit target->result(ran.value());
                     else
-                        emit target->failed(error);
+                        emit target->failed(ran.problem());
                     target->deleteLater();
                 },
                 Qt::QueuedConnection);

@@ -103,21 +103,20 @@ SqlError SqlWorker::lastError(const QString& context) const {
     return e;
 }
 
-bool SqlWorker::open(const QString& path, SqlError& error, QString& readOnlyReason) {
+Outcome<SqlWorker::Opened, SqlError> SqlWorker::open(const QString& path) {
     close();
-    if (openReadWrite(path, error))
-        return true;
+    const SqlDone readWrite = openReadWrite(path);
+    if (readWrite)
+        return Opened{};
     // A file that is whole but cannot be written to (a full disk, where the write-ahead log
     // and its index cannot grow) is still read: the programme stays on screen, and every
     // write fails on its own. When even that fails, the first failure is the one to tell.
-    QString reason = error.message;
+    QString reason = readWrite.problem().message;
     if (m_openSystemError != 0)
         reason += QStringLiteral(": ") + qt_error_string(m_openSystemError);
-    SqlError readError;
-    if (!openReadOnly(path, readError))
-        return false;
-    readOnlyReason = reason;
-    return true;
+    if (!openReadOnly(path))
+        return Outcome<Opened, SqlError>::failure(readWrite.problem());
+    return Opened{reason};
 }
 
 void SqlWorker::close() {
@@ -126,20 +125,20 @@ void SqlWorker::close() {
     m_db = nullptr;
 }
 
-bool SqlWorker::openReadWrite(const QString& path, SqlError& error) {
+SqlWorker::SqlDone SqlWorker::openReadWrite(const QString& path) {
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
-        return failOpen(path, error);
+        return failOpen(path);
     sqlite3_busy_timeout(m_db, 2000);
     // Each statement commits on its own: the write-ahead log makes that commit cheap, and
     // synchronous=NORMAL keeps the file whole through a crash of the app or the device (a
     // device crash may lose only the latest commits).
     sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    return readSchema(path, error);
+    return readSchema(path);
 }
 
-bool SqlWorker::openReadOnly(const QString& path, SqlError& error) {
+SqlWorker::SqlDone SqlWorker::openReadOnly(const QString& path) {
     // Reads without growing the log or its index: with commits in the log (a run that ended
     // in a crash), SQLite reads the log into memory itself and only reads the index; with an
     // empty or absent log, the file alone is the whole database and is read as it stands.
@@ -150,48 +149,47 @@ bool SqlWorker::openReadOnly(const QString& path, SqlError& error) {
     const int rc = sqlite3_open_v2(uri.toEncoded().constData(), &m_db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
-        return failOpen(path, error);
-    return readSchema(path, error);
+        return failOpen(path);
+    return readSchema(path);
 }
 
-bool SqlWorker::readSchema(const QString& path, SqlError& error) {
+SqlWorker::SqlDone SqlWorker::readSchema(const QString& path) {
     // Opening is lazy in SQLite; read the schema now so that a file that is no database fails
     // here rather than at its first query.
     if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return failOpen(path, error);
-    return true;
+        return failOpen(path);
+    return {};
 }
 
-bool SqlWorker::failOpen(const QString& path, SqlError& error) {
-    error = lastError(QStringLiteral("opening %1").arg(path));
+SqlWorker::SqlDone SqlWorker::failOpen(const QString& path) {
+    SqlError error = lastError(QStringLiteral("opening %1").arg(path));
     m_openSystemError = m_db ? sqlite3_system_errno(m_db) : 0;
     close();
-    return false;
+    return SqlDone::failure(std::move(error));
 }
 
-bool SqlWorker::run(const QString& text, const SqlParams& params, const SqlRowSink& sink, SqlResult& result,
-                    SqlError& error) {
+Outcome<SqlResult, SqlError> SqlWorker::run(const QString& text, const SqlParams& params,
+                                            const SqlRowSink& sink) {
+    using Ran = Outcome<SqlResult, SqlError>;
     if (!m_db) {
-        error = lastError(text);
-        return false;
+        return Ran::failure(lastError(text));
     }
     StatementGuard guard{prepared(text.toUtf8())};
     if (!guard.stmt) {
-        error = lastError(text);
-        return false;
+        return Ran::failure(lastError(text));
     }
     for (const auto& [name, value] : params) {
         const QByteArray key = (name.startsWith(':') ? name : ':' + name).toUtf8();
         const int index = sqlite3_bind_parameter_index(guard.stmt, key.constData());
         if (index == 0) {
-            error = {QStringLiteral("unknown parameter %1").arg(QString::fromUtf8(key)), text, SQLITE_RANGE};
-            return false;
+            return Ran::failure(
+                {QStringLiteral("unknown parameter %1").arg(QString::fromUtf8(key)), text, SQLITE_RANGE});
         }
         if (bind(guard.stmt, index, value) != SQLITE_OK) {
-            error = lastError(text);
-            return false;
+            return Ran::failure(lastError(text));
         }
     }
+    SqlResult result;
     const int columns = sqlite3_column_count(guard.stmt);
     auto names = std::make_shared<SqlColumns>();
     for (int i = 0; i < columns; ++i) {
@@ -209,8 +207,7 @@ bool SqlWorker::run(const QString& text, const SqlParams& params, const SqlRowSi
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW) {
-            error = lastError(text);
-            return false;
+            return Ran::failure(lastError(text));
         }
         if (toSink) {
             toSink->add(guard.stmt);
@@ -225,7 +222,7 @@ bool SqlWorker::run(const QString& text, const SqlParams& params, const SqlRowSi
     if (toSink)
         toSink->finish();
     result.rowsAffected = sqlite3_changes64(m_db);
-    return true;
+    return result;
 }
 
 } // namespace platform

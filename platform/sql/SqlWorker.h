@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Outcome.h"
 #include "sql/SqlValue.h"
 
 #include <QHash>
@@ -19,17 +20,21 @@ public:
 
     // Opens for reading and writing, or, when the file can only be read, for reading only:
     // then `readOnlyReason` says why writing failed.
-    bool open(const QString& path, SqlError& error, QString& readOnlyReason);
-    bool run(const QString& text, const SqlParams& params, const SqlRowSink& sink, SqlResult& result,
-             SqlError& error);
+    struct Opened {
+        // Why the file could only be opened for reading; empty when it opened for writing too.
+        QString readOnlyReason;
+    };
+    Outcome<Opened, SqlError> open(const QString& path);
+    Outcome<SqlResult, SqlError> run(const QString& text, const SqlParams& params, const SqlRowSink& sink);
 
 private:
     void close();
-    bool openReadWrite(const QString& path, SqlError& error);
-    bool openReadOnly(const QString& path, SqlError& error);
-    bool readSchema(const QString& path, SqlError& error);
+    using SqlDone = Outcome<void, SqlError>;
+    SqlDone openReadWrite(const QString& path);
+    SqlDone openReadOnly(const QString& path);
+    SqlDone readSchema(const QString& path);
     // Fills the error of a failed open and closes the handle; returns false.
-    bool failOpen(const QString& path, SqlError& error);
+    SqlDone failOpen(const QString& path);
     SqlError lastError(const QString& context) const;
     // A prepared statement for the text, ready to bind; nullptr when it does not compile.
     sqlite3_stmt* prepared(const QByteArray& sql);

@@ -68,45 +68,47 @@ bool AppFolders::existsInStorage(const QString& name) const {
     return QFileInfo::exists(storagePath(name));
 }
 
-QString AppFolders::copyToStorage(const QString& name) const {
+Done AppFolders::copyToStorage(const QString& name) const {
     QFile source(packagePath(name));
     if (!source.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read %1: %2").arg(source.fileName(), source.errorString());
+        return Done::failure(
+            QStringLiteral("cannot read %1: %2").arg(source.fileName(), source.errorString()));
     QTemporaryFile part(storagePath(name + QStringLiteral(".XXXXXX.part")));
     if (!part.open())
-        return QStringLiteral("cannot write in %1: %2").arg(m_storage, part.errorString());
+        return Done::failure(QStringLiteral("cannot write in %1: %2").arg(m_storage, part.errorString()));
     QString problem;
     if (!copyInKernel(source, part, problem))
         problem = copyByChunks(source, part);
     if (!problem.isEmpty())
-        return problem;
+        return Done::failure(problem);
     part.setAutoRemove(false);
     part.close();
     if (!QFile::rename(part.fileName(), storagePath(name))) {
         QFile::remove(part.fileName());
-        return QStringLiteral("cannot install %1 in %2").arg(name, m_storage);
+        return Done::failure(QStringLiteral("cannot install %1 in %2").arg(name, m_storage));
     }
     return {};
 }
 
-QString AppFolders::checkPackage(const QStringList& required) const {
+Done AppFolders::checkPackage(const QStringList& required) const {
     const QFileInfo dir(m_package);
     if (!dir.isDir() || !dir.isReadable())
-        return QStringLiteral("the app package folder %1 cannot be read").arg(m_package);
+        return Done::failure(QStringLiteral("the app package folder %1 cannot be read").arg(m_package));
     for (const QString& name : required) {
         const QFileInfo file(packagePath(name));
         if (!file.exists() || !file.isReadable())
-            return QStringLiteral("the app package folder %1 lacks a readable %2").arg(m_package, name);
+            return Done::failure(
+                QStringLiteral("the app package folder %1 lacks a readable %2").arg(m_package, name));
     }
     return {};
 }
 
-QString AppFolders::prepareStorage() const {
+Done AppFolders::prepareStorage() const {
     if (!QDir().mkpath(m_storage))
-        return QStringLiteral("the storage folder %1 cannot be created").arg(m_storage);
+        return Done::failure(QStringLiteral("the storage folder %1 cannot be created").arg(m_storage));
     QTemporaryFile probe(storagePath(QStringLiteral(".write-test.XXXXXX")));
     if (!probe.open())
-        return QStringLiteral("the storage folder %1 cannot be written").arg(m_storage);
+        return Done::failure(QStringLiteral("the storage folder %1 cannot be written").arg(m_storage));
     return {};
 }
 

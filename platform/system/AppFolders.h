@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QString>
 
 namespace platform {
@@ -22,13 +24,13 @@ public:
     bool existsInStorage(const QString& name) const;
     // Copies a package file into storage, synchronously. The copy appears under its name only
     // once it is complete, so a run that stops half-way never leaves a partial file behind that
-    // a later run would take for an installed one. Returns an empty text, or what failed.
-    QString copyToStorage(const QString& name) const;
+    // a later run would take for an installed one.
+    Done copyToStorage(const QString& name) const;
 
     // Checks at start that the package can be read and the storage created and written;
-    // returns an empty text or a one-line problem.
-    QString checkPackage(const QStringList& required) const;
-    QString prepareStorage() const;
+    // a problem is one line.
+    Done checkPackage(const QStringList& required) const;
+    Done prepareStorage() const;
 
 private:
     QString m_package;

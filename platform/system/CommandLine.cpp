@@ -21,7 +21,8 @@ QString CommandLine::usage() {
         "  --help              this text\n");
 }
 
-std::optional<CommandLine> CommandLine::parse(const QStringList& arguments, QString& problem) {
+Outcome<CommandLine> CommandLine::parse(const QStringList& arguments) {
+    QString problem;
     CommandLine cl;
     const QStringList valued{"--screen",  "--storage", "--package", "--settings",
                              "--network", "--now",     "--script"};
@@ -37,7 +38,7 @@ std::optional<CommandLine> CommandLine::parse(const QStringList& arguments, QStr
         if (option == "--show" || option == "--offscreen" || option == "--help" || option == "-h") {
             if (inlineValue) {
                 problem = QStringLiteral("option %1 takes no value").arg(option);
-                return std::nullopt;
+                return Outcome<CommandLine>::failure(problem);
             }
             cl.show |= option == "--show";
             cl.offscreen |= option == "--offscreen";
@@ -46,12 +47,12 @@ std::optional<CommandLine> CommandLine::parse(const QStringList& arguments, QStr
         }
         if (!valued.contains(option)) {
             problem = QStringLiteral("unknown option %1 (see --help)").arg(arguments.at(i));
-            return std::nullopt;
+            return Outcome<CommandLine>::failure(problem);
         }
         if (!inlineValue) {
             if (i + 1 >= arguments.size()) {
                 problem = QStringLiteral("option %1 needs a value").arg(option);
-                return std::nullopt;
+                return Outcome<CommandLine>::failure(problem);
             }
             value = arguments.at(++i);
         }
@@ -59,7 +60,7 @@ std::optional<CommandLine> CommandLine::parse(const QStringList& arguments, QStr
         if (value.startsWith(QLatin1String("--"))) {
             problem = QStringLiteral("option %1 needs a value, not \"%2\", which starts with --")
                           .arg(option, value);
-            return std::nullopt;
+            return Outcome<CommandLine>::failure(problem);
         }
         if (option == "--screen") {
             static const QRegularExpression size(QStringLiteral("^([1-9][0-9]{1,4})x([1-9][0-9]{1,4})$"));
@@ -68,14 +69,14 @@ std::optional<CommandLine> CommandLine::parse(const QStringList& arguments, QStr
                 problem =
                     QStringLiteral("--screen must be WIDTHxHEIGHT in pixels, such as 480x800, not \"%1\"")
                         .arg(value);
-                return std::nullopt;
+                return Outcome<CommandLine>::failure(problem);
             }
             cl.screen = QSize(m.captured(1).toInt(), m.captured(2).toInt());
         } else if (option == "--storage" || option == "--package" || option == "--settings" ||
                    option == "--script") {
             if (value.isEmpty()) {
                 problem = QStringLiteral("option %1 needs a non-empty value").arg(option);
-                return std::nullopt;
+                return Outcome<CommandLine>::failure(problem);
             }
             (option == "--storage"    ? cl.storageDir
              : option == "--package"  ? cl.packageDir
@@ -87,7 +88,7 @@ std::optional<CommandLine> CommandLine::parse(const QStringList& arguments, QStr
                     QStringLiteral(
                         "--network must be none or NAME:up/NAME:down items separated by commas, not \"%1\"")
                         .arg(value);
-                return std::nullopt;
+                return Outcome<CommandLine>::failure(problem);
             }
             cl.network = value;
         } else if (option == "--now") {
@@ -97,7 +98,7 @@ std::optional<CommandLine> CommandLine::parse(const QStringList& arguments, QStr
             if (!form.match(value).hasMatch() || !t.isValid()) {
                 problem =
                     QStringLiteral("--now must be a local time YYYY-MM-DDTHH:MM:SS, not \"%1\"").arg(value);
-                return std::nullopt;
+                return Outcome<CommandLine>::failure(problem);
             }
             cl.now = t;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QDateTime>
 #include <QSize>
 #include <QString>
@@ -21,7 +23,7 @@ struct CommandLine {
     bool offscreen = false;
     bool help = false;
 
-    static std::optional<CommandLine> parse(const QStringList& arguments, QString& problem);
+    static Outcome<CommandLine> parse(const QStringList& arguments);
     static QString usage();
 };
 

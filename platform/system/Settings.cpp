@@ -23,11 +23,11 @@ bool isServiceAddress(const QString& text) {
 
 // The INI reader skips a line it cannot take as anything, so that a slip of the keyboard would
 // silently be no setting at all: each line must be blank, a comment, a section header or
-// key=value. Returns the first line that is none of these, as a problem; empty when all are good.
-QString malformedLine(const QString& path) {
+// key=value. The first line that is none of these is the problem.
+Done wellFormedLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("settings file %1 cannot be read").arg(path);
+        return Done::failure(QStringLiteral("settings file %1 cannot be read").arg(path));
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -39,31 +39,33 @@ QString malformedLine(const QString& path) {
         const qsizetype equals = line.indexOf('=');
         const bool keyValue = equals > 0 && !line.left(equals).trimmed().isEmpty();
         if (!comment && !section && !keyValue)
-            return QStringLiteral(
-                       "settings file %1 line %2 is not a comment, a [section] or key=value: \"%3\"")
-                .arg(path)
-                .arg(i + 1)
-                .arg(QString::fromUtf8(line));
+            return Done::failure(
+                QStringLiteral("settings file %1 line %2 is not a comment, a [section] or key=value: \"%3\"")
+                    .arg(path)
+                    .arg(i + 1)
+                    .arg(QString::fromUtf8(line)));
     }
     return {};
 }
 
 } // namespace
 
-std::optional<Settings> Settings::load(const QString& path, QString& problem) {
+Outcome<Settings> Settings::load(const QString& path) {
+    QString problem;
     Settings s;
     if (!QFileInfo(path).isReadable()) {
         problem = QStringLiteral("settings file %1 cannot be read").arg(path);
-        return std::nullopt;
+        return Outcome<Settings>::failure(problem);
     }
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError) {
         problem = QStringLiteral("settings file %1 is not a valid INI file").arg(path);
-        return std::nullopt;
+        return Outcome<Settings>::failure(problem);
     }
-    problem = malformedLine(path);
-    if (!problem.isEmpty())
-        return std::nullopt;
+    const Done lines = wellFormedLines(path);
+    problem = lines.problem();
+    if (!lines)
+        return Outcome<Settings>::failure(problem);
     struct Key {
         const char* name;
         QString* target;
@@ -109,7 +111,7 @@ std::optional<Settings> Settings::load(const QString& path, QString& problem) {
         if (!key.valid(value)) {
             problem = QStringLiteral("setting %1 in %2 must be %3, not \"%4\"")
                           .arg(key.name, path, key.form, value);
-            return std::nullopt;
+            return Outcome<Settings>::failure(problem);
         }
         *key.target = value;
     }
@@ -120,14 +122,14 @@ std::optional<Settings> Settings::load(const QString& path, QString& problem) {
             problem = QStringLiteral(
                           "setting network/timeoutMs in %1 must be a number of milliseconds from 1 to 600000")
                           .arg(path);
-            return std::nullopt;
+            return Outcome<Settings>::failure(problem);
         }
         s.networkTimeoutMs = ms;
     }
     for (const QString& key : ini.allKeys()) {
         if (!known.contains(key)) {
             problem = QStringLiteral("settings file %1 holds the unknown setting %2").arg(path, key);
-            return std::nullopt;
+            return Outcome<Settings>::failure(problem);
         }
     }
     return s;

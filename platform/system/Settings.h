@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QString>
-#include <optional>
 
 namespace platform {
 
@@ -18,9 +19,9 @@ struct Settings {
     QString creditsTwitter = QStringLiteral("http://twitter.invalid/quillonguide");
     int networkTimeoutMs = 10000;
 
-    // Reads an INI file over the defaults. On a missing file, an unknown key or a value of the
-    // wrong form, returns nullopt and a one-line problem.
-    static std::optional<Settings> load(const QString& path, QString& problem);
+    // Reads an INI file over the defaults. A missing file, a line of the wrong form, an unknown
+    // key or a value of the wrong form is a one-line problem.
+    static Outcome<Settings> load(const QString& path);
 };
 
 } // namespace platform

@@ -97,11 +97,9 @@ private slots:
     void goodCommandLines() {
         QFETCH(QStringList, args);
         QFETCH(CommandLine, expected);
-        QString problem;
-        const std::optional<CommandLine> parsed =
-            CommandLine::parse(QStringList{"quillon-guide"} + args, problem);
-        QVERIFY2(parsed.has_value(), qPrintable(problem));
-        QCOMPARE(describe(*parsed), describe(expected));
+        const auto parsed = CommandLine::parse(QStringList{"quillon-guide"} + args);
+        QVERIFY2(parsed.ok(), qPrintable(parsed.problem()));
+        QCOMPARE(describe(parsed.value()), describe(expected));
         QCOMPARE(parsed->now.timeSpec(), Qt::LocalTime);
     }
 
@@ -148,8 +146,9 @@ private slots:
     void badCommandLines() {
         QFETCH(QStringList, args);
         QFETCH(QString, named);
-        QString problem;
-        QCOMPARE(CommandLine::parse(QStringList{"quillon-guide"} + args, problem).has_value(), false);
+        const auto parsed = CommandLine::parse(QStringList{"quillon-guide"} + args);
+        QCOMPARE(parsed.ok(), false);
+        const QString& problem = parsed.problem();
         QVERIFY2(problem.contains(named), qPrintable(problem));
         QVERIFY(!problem.contains('\n'));
     }

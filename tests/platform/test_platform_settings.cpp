@@ -62,16 +62,15 @@ private slots:
         QFETCH(QByteArray, ini);
         QFETCH(QString, field);
         QFETCH(QString, value);
-        QString problem;
-        const std::optional<Settings> loaded = Settings::load(write(ini), problem);
-        QVERIFY2(loaded.has_value(), qPrintable(problem));
+        const auto loaded = Settings::load(write(ini));
+        QVERIFY2(loaded.ok(), qPrintable(loaded.problem()));
         // Exactly the one setting changes; the rest keep their defaults.
         Settings expected;
         if (field == "networkTimeoutMs")
             expected.networkTimeoutMs = value.toInt();
         else if (!field.isEmpty())
             *textSetting(expected, field) = value;
-        QCOMPARE(describe(*loaded), describe(expected));
+        QCOMPARE(describe(loaded.value()), describe(expected));
     }
 
     void badFiles_data() {
@@ -124,8 +123,9 @@ private slots:
         QFETCH(QByteArray, ini);
         QFETCH(QString, named);
         const QString path = write(ini);
-        QString problem;
-        QVERIFY(!Settings::load(path, problem).has_value());
+        const auto loaded = Settings::load(path);
+        QVERIFY(!loaded.ok());
+        const QString& problem = loaded.problem();
         QVERIFY2(problem.contains(named), qPrintable(problem));
         QVERIFY2(problem.contains(path), qPrintable(problem));
         QVERIFY(!problem.contains('\n'));
@@ -139,9 +139,9 @@ private slots:
 
     void pathThatIsNoFile() {
         QFETCH(QString, path);
-        QString problem;
-        QVERIFY(!Settings::load(path, problem).has_value());
-        QVERIFY2(problem.contains(path), qPrintable(problem));
+        const auto loaded = Settings::load(path);
+        QVERIFY(!loaded.ok());
+        QVERIFY2(loaded.problem().contains(path), qPrintable(loaded.problem()));
     }
 
 private:

@@ -111,7 +111,7 @@ platform::Done writeTable(const QString& path, const char* schema, const char* t
 } // namespace
 
 platform::Done writeProgramme(const Programme& programme, const QString& outputDir) {
-    const platform::Done speakers =
+    platform::Done speakers =
         writeTable(outputDir + "/speakers.db", kSpeakersSchema, "speakers", kSpeakerColumns,
                    "speaker_firstname, speaker_lastname", programme.speakers);
     if (!speakers)

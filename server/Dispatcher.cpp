@@ -17,10 +17,12 @@ void Dispatcher::install(httplib::Server& server) const {
         response.set_content(reply.body, reply.contentType);
     });
     // One line per request. The target is logged as it was sent, still percent-encoded, so that a
-    // decoded line break cannot split the line; one fprintf keeps lines from threads whole.
+    // decoded line break cannot split the line, and without its query, which may carry a key; one
+    // fprintf keeps lines from threads whole.
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-        std::fprintf(stderr, "%s %s %d %zu\n", request.method.c_str(), request.target.c_str(),
-                     response.status, response.body.size());
+        const std::string sent = request.target.substr(0, request.target.find('?'));
+        std::fprintf(stderr, "%s %s %d %zu\n", request.method.c_str(), sent.c_str(), response.status,
+                     response.body.size());
     });
 }
 

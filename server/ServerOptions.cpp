@@ -25,6 +25,10 @@ std::string apply(std::string_view name, const std::string& value, ServerOptions
             return "--data-path must start with '/', not '" + value + "'";
         // The file names are appended to the base path, so it always ends with a slash.
         options.dataPath = value.back() == '/' ? value : value + '/';
+    } else if (name == "--map-key") {
+        if (value.empty())
+            return "--map-key needs a key, not an empty text";
+        options.mapKey = value;
     } else {
         options.portFile = value;
     }
@@ -32,7 +36,8 @@ std::string apply(std::string_view name, const std::string& value, ServerOptions
 }
 
 bool takesValue(std::string_view name) {
-    return name == "--port" || name == "--data-dir" || name == "--data-path" || name == "--port-file";
+    return name == "--port" || name == "--data-dir" || name == "--data-path" || name == "--port-file" ||
+           name == "--map-key";
 }
 
 } // namespace
@@ -43,6 +48,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         std::string_view arg = argv[i];
         if (arg == "--help") {
             parsed.options.help = true;
+            continue;
+        }
+        if (arg == "--tiles") {
+            parsed.options.tiles = true;
             continue;
         }
         // Both "--name value" and "--name=value".
@@ -65,23 +74,31 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         if (!parsed.problem.empty())
             return parsed;
     }
-    if (!parsed.options.help && parsed.options.dataDir.empty())
-        parsed.problem = "--data-dir is required (see --help)";
+    const ServerOptions& options = parsed.options;
+    if (options.help)
+        return parsed;
+    if (options.tiles != !options.mapKey.empty())
+        parsed.problem = options.tiles ? "--tiles needs --map-key KEY" : "--map-key needs --tiles";
+    else if (options.dataDir.empty() && !options.tiles)
+        parsed.problem = "no role to play: --data-dir, or --tiles with --map-key, is required (see --help)";
     return parsed;
 }
 
 const char* usage() {
-    return "Usage: quillon-server --data-dir DIR [options]\n"
-           "Stands in for the conference data server on 127.0.0.1.\n"
+    return "Usage: quillon-server [--data-dir DIR] [--tiles --map-key KEY] [options]\n"
+           "Stands in for the conference data server and the map tile service on 127.0.0.1.\n"
            "\n"
            "  --port N          port to listen on (default 8412; 0 picks a free port)\n"
            "  --data-dir DIR    folder holding timecheck.xml and updates.xml\n"
            "  --data-path PATH  base path the two files are served under\n"
            "                    (default /clients/mobile/quillon/2012/)\n"
+           "  --tiles           serve map tiles at /tiles/{z}/{x}/{y}.png?key=KEY\n"
+           "  --map-key KEY     the tiles' access key, URL-encoded as the app stores it\n"
            "  --port-file FILE  once listening, write the port to FILE, then a newline\n"
            "  --help            show this text\n"
            "\n"
            "Each request is logged to standard error as: method, path, status, bytes.\n"
+           "The path is logged without its query, so that no key reaches the log.\n"
            "A bad option, an unusable data folder or a port in use exits with status 2.\n";
 }
 

@@ -9,6 +9,8 @@ struct ServerOptions {
     std::string dataDir;
     std::string dataPath = "/clients/mobile/quillon/2012/";
     std::string portFile;
+    bool tiles = false;
+    std::string mapKey; // as the app stores it, URL-encoded
     bool help = false;
 };
 

@@ -1,6 +1,7 @@
 #include "DataRole.h"
 #include "Dispatcher.h"
 #include "ServerOptions.h"
+#include "TileRole.h"
 
 #include <atomic>
 #include <cerrno>
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
         std::fputs(server::usage(), stdout);
         return 0;
     }
-    if (const std::string problem = dataFolderProblem(options.dataDir); !problem.empty())
+    if (const std::string problem = dataFolderProblem(options.dataDir);
+        !options.dataDir.empty() && !problem.empty())
         return fail(problem);
 
     // Blocked before any thread starts, so every thread inherits the mask and only sigwait() below
@@ -79,7 +81,14 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     server::Dispatcher dispatcher;
-    dispatcher.add(std::make_unique<server::DataRole>(options.dataDir, options.dataPath));
+    if (!options.dataDir.empty())
+        dispatcher.add(std::make_unique<server::DataRole>(options.dataDir, options.dataPath));
+    // After the signal mask, so that the threads the drawing may start inherit it.
+    server::TileRole::Started tiles;
+    if (options.tiles)
+        tiles = server::TileRole::start(options.mapKey);
+    if (options.tiles && !tiles.role)
+        return fail(tiles.problem);
     httplib::Server http;
     http.set_socket_options(socketOptions);
     // The library stops only once every connection has ended, and an idle kept-alive connection
@@ -87,6 +96,8 @@ int main(int argc, char** argv) {
     // sends nothing a second only. Two small requests per app start need no kept connections.
     http.set_keep_alive_max_count(1);
     http.set_keep_alive_timeout(1);
+    if (tiles.role)
+        tiles.role->install(http);
     dispatcher.install(http);
 
     const int port = options.port == 0 ? http.bind_to_any_port(kHost)

@@ -29,6 +29,10 @@ std::string apply(std::string_view name, const std::string& value, ServerOptions
         options.surveyDb = value;
     } else if (name == "--badges") {
         options.badges = value;
+    } else if (name == "--map-key") {
+        if (value.empty())
+            return "--map-key needs a key, not an empty text";
+        options.mapKey = value;
     } else {
         options.portFile = value;
     }
@@ -37,7 +41,7 @@ std::string apply(std::string_view name, const std::string& value, ServerOptions
 
 bool takesValue(std::string_view name) {
     return name == "--port" || name == "--data-dir" || name == "--data-path" || name == "--survey-db" ||
-           name == "--badges" || name == "--port-file";
+           name == "--badges" || name == "--map-key" || name == "--port-file";
 }
 
 // The roles that are switched on go together with the options they need.
@@ -45,14 +49,16 @@ std::string rolesProblem(const ServerOptions& options) {
     if (options.exportSurveys) {
         if (options.surveyDb.empty())
             return "--export-surveys needs --survey-db";
-        if (!options.dataDir.empty() || !options.badges.empty())
+        if (!options.dataDir.empty() || !options.badges.empty() || options.tiles)
             return "--export-surveys takes --survey-db only";
         return {};
     }
     if (options.surveyDb.empty() != options.badges.empty())
         return "--survey-db and --badges go together";
-    if (options.dataDir.empty() && options.surveyDb.empty())
-        return "no role given: --data-dir, or --survey-db with --badges (see --help)";
+    if (options.tiles != !options.mapKey.empty())
+        return options.tiles ? "--tiles needs --map-key KEY" : "--map-key needs --tiles";
+    if (options.dataDir.empty() && options.surveyDb.empty() && !options.tiles)
+        return "no role given: --data-dir, --survey-db with --badges, or --tiles with --map-key (see --help)";
     return {};
 }
 
@@ -62,8 +68,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     ParsedOptions parsed;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "--export-surveys") {
-            (arg == "--help" ? parsed.options.help : parsed.options.exportSurveys) = true;
+        if (arg == "--help" || arg == "--export-surveys" || arg == "--tiles") {
+            (arg == "--help"    ? parsed.options.help
+             : arg == "--tiles" ? parsed.options.tiles
+                                : parsed.options.exportSurveys) = true;
             continue;
         }
         // Both "--name value" and "--name=value".
@@ -97,10 +105,11 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
 }
 
 const char* usage() {
-    return "Usage: quillon-server [--data-dir DIR] [--survey-db FILE --badges FILE] [options]\n"
+    return "Usage: quillon-server [--data-dir DIR] [--survey-db FILE --badges FILE] [--tiles --map-key KEY]\n"
+           "                      [options]\n"
            "       quillon-server --survey-db FILE --export-surveys\n"
-           "Stands in for the conference data server and the survey service on 127.0.0.1;\n"
-           "each role is switched on by its options, and at least one is needed.\n"
+           "Stands in for the conference data server, the survey service and the map tile service on\n"
+           "127.0.0.1; each role is switched on by its options, and at least one is needed.\n"
            "\n"
            "  --port N          port to listen on (default 8412; 0 picks a free port)\n"
            "  --data-dir DIR    data role: folder holding timecheck.xml and updates.xml\n"
@@ -111,11 +120,14 @@ const char* usage() {
            "                    (blank lines and lines starting with # are skipped)\n"
            "  --export-surveys  write the stored surveys of --survey-db as CSV to standard output\n"
            "                    and exit\n"
+           "  --tiles           tile role: map tiles at /tiles/{z}/{x}/{y}.png?key=KEY\n"
+           "  --map-key KEY     tile role: the access key, URL-encoded as the app stores it\n"
            "  --port-file FILE  once listening, write the port to FILE, then a newline\n"
            "  --help            show this text\n"
            "\n"
            "Each request is logged to standard error as: method, path, status, bytes; form values\n"
-           "are never logged. A bad option, an unusable data folder, badge list or survey\n"
+           "and query values (the map key among them) are never logged. A bad option, an unusable data "
+           "folder, badge list or survey\n"
            "database, or a port in use exits with status 2.\n";
 }
 

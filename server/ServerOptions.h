@@ -12,6 +12,8 @@ struct ServerOptions {
     std::string badges;
     bool exportSurveys = false;
     std::string portFile;
+    bool tiles = false;
+    std::string mapKey; // as the app stores it, URL-encoded
     bool help = false;
 };
 

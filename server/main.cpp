@@ -3,6 +3,7 @@
 #include "Dispatcher.h"
 #include "ServerOptions.h"
 #include "SurveyRole.h"
+#include "TileRole.h"
 
 #include <atomic>
 #include <cerrno>
@@ -106,8 +107,20 @@ int main(int argc, char** argv) {
     if (const std::string problem = addRoles(options, dispatcher); !problem.empty())
         return fail(problem);
 
+    // After the signal mask, so that the threads the drawing may start inherit it.
+    server::TileRole::Started tiles;
+    if (options.tiles) {
+        tiles = server::TileRole::start(options.mapKey);
+        if (!tiles.role)
+            return fail(tiles.problem);
+    }
+
     server::BoundedServer http;
     http.set_socket_options(socketOptions);
+    // The tiles answer GET requests with their query and headers, before the dispatcher's
+    // catch-all.
+    if (tiles.role)
+        tiles.role->install(http);
     dispatcher.install(http);
 
     const int port = http.bindTo(kHost, options.port);

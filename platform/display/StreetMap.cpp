@@ -4,6 +4,7 @@
 #include "display/Stage.h"
 #include "display/TextField.h"
 #include "net/CountedNetworkAccess.h"
+#include "system/Activity.h"
 #include "time/Clock.h"
 
 namespace platform {
@@ -58,6 +59,8 @@ StreetMap::StreetMap(const QString& accessKey, const Service& service, Clock& cl
     m_view->setZValue(-1);
     connect(m_view.get(), &mapview::MapView::balloonChanged, this, [this] { showBalloon(); });
     connect(m_view.get(), &mapview::MapView::viewChanged, this, [this] { showBalloon(); });
+    // Tiles being fetched or decoded are work under way, for the driver's `settle`.
+    activity.addProbe(this, [view = m_view.get()] { return !view->tilesRequested().empty(); });
     setCapturesTouch(true);
     for (const InputKind kind : {InputKind::TouchBegin, InputKind::TouchMove, InputKind::TouchEnd})
         listen(kind, QStringLiteral("streetMapGestures"), [this](TouchEvent& e) { forward(e); });

@@ -2,7 +2,9 @@
 // their balloons, the static map without a network, and the Back key on each.
 
 #include "AppRun.h"
+#include "DataServer.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,11 +18,36 @@ QJsonObject mapState(const AppResult& r, qsizetype i) {
     return r.states().at(i).value("map").toObject();
 }
 
-AppResult run(const QString& screen, const QString& network, const QString& script, const QString& storage) {
+const QString kDemoKey = QStringLiteral("Qk9%2BdemoKey%2Fquillon2012%3D%3D1");
+
+AppResult run(const QString& screen, const QString& network, const QString& script, const QString& storage,
+              const QString& settings = {}) {
     AppOptions options(storage);
     options.screen = screen;
     options.network = network;
+    if (!settings.isEmpty())
+        options.extra = {"--settings", settings};
     return runApp(options, script + "quit\n");
+}
+
+// Settings that point the map at a tile service on the port, with the key given.
+QString tileSettings(const QTemporaryDir& dir, quint16 port, const QString& key) {
+    const QString path = dir.filePath("tiles.ini");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(QString("[map]\ntileUrl=http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png?key={key}\naccessKey=%2\n")
+                   .arg(port)
+                   .arg(key)
+                   .toUtf8());
+    return path;
+}
+
+int tileRequests(DataServer& server) {
+    int count = 0;
+    for (const QString& path : server.requests())
+        count += path.startsWith("/tiles/") ? 1 : 0;
+    return count;
 }
 
 } // namespace
@@ -110,6 +137,33 @@ private slots:
         QCOMPARE(venue.value("y").toDouble() + 24, height / 2);
         QCOMPARE(element(dump, "myMap/marker1").value("width").toDouble(), 30.0);
         QCOMPARE(element(dump, "myMap/marker1").value("height").toDouble(), 31.0);
+    }
+
+    // Against the real tile service: the map draws its tiles, and a second visit draws them from
+    // the cache without asking again.
+    void theTilesOfTheServiceAreShownAndKept() {
+        DataServer tiles({"--tiles", "--map-key", kDemoKey});
+        QTemporaryDir storage;
+        const QString settings = tileSettings(storage, tiles.port(), kDemoKey);
+        const AppResult first = run("480x800", "WIFI:up", kToTheMap + "state\n", storage.path(), settings);
+        const QJsonObject map = mapState(first, 0);
+        QVERIFY2(map.value("notice").isNull(), qPrintable(first.errors));
+        QVERIFY(map.value("tilesShown").toInt() >= 6);
+        const int fetched = tileRequests(tiles);
+        QVERIFY(fetched >= map.value("tilesShown").toInt());
+        const AppResult second = run("480x800", "WIFI:up", kToTheMap + "state\n", storage.path(), settings);
+        QCOMPARE(mapState(second, 0).value("tilesShown").toInt(), map.value("tilesShown").toInt());
+        QCOMPARE(tileRequests(tiles), fetched);
+    }
+
+    void aRefusedKeyIsAnErrorInTheMapArea() {
+        DataServer tiles({"--tiles", "--map-key", kDemoKey});
+        QTemporaryDir storage;
+        const AppResult r = run("480x800", "WIFI:up", kToTheMap + "state\n", storage.path(),
+                                tileSettings(storage, tiles.port(), "another%2Fkey"));
+        QCOMPARE(r.states().first().value("screenID").toString(), QString("map"));
+        QCOMPARE(mapState(r, 0).value("notice").toString(), QString("error"));
+        QCOMPARE(mapState(r, 0).value("tilesShown").toInt(), 0);
     }
 
     void aMarkersBalloonShowsItsNameAndAddress() {

@@ -3,10 +3,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-DataServer::DataServer() {
+DataServer::DataServer(const QStringList& otherRoles) {
     const QString portFile = m_dir.filePath("port");
     m_process.start(qEnvironmentVariable("QUILLON_SERVER"),
-                    {"--port", "0", "--data-dir", m_dir.path(), "--port-file", portFile});
+                    QStringList{"--port", "0", "--data-dir", m_dir.path(), "--port-file", portFile} +
+                        otherRoles);
     QElapsedTimer waited;
     waited.start();
     while (!QFile::exists(portFile) && waited.elapsed() < 10000 && m_process.state() != QProcess::NotRunning)

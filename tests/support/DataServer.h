@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 
 // The real stand-in conference data server, started on 127.0.0.1 on a free port and serving
-// the files the test writes into its folder.
+// the files the test writes into its folder, with any other roles the arguments switch on.
 class DataServer {
 public:
-    DataServer();
+    explicit DataServer(const QStringList& otherRoles = {});
     ~DataServer();
 
     void serve(const QString& file, const QByteArray& content);

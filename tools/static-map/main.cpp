@@ -1,0 +1,83 @@
+// Draws the static map picture: the venue's neighbourhood from the same street data and drawing
+// as the live tiles, centred on the venue at level 14, with the venue and the restaurants marked
+// by the app's own marker pictures, centre on position, the restaurants in table order.
+//
+// usage: quillon-static-map VENUE_JSON MARKERS_DIR OUT_PNG
+
+#include "OffscreenPainting.h"
+#include "StaticMapFrame.h"
+#include "StreetPainter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstdio>
+
+namespace {
+
+int fail(const QString& problem) {
+    std::fprintf(stderr, "quillon-static-map: %s\n", problem.toLocal8Bit().constData());
+    return 1;
+}
+
+streettiles::GeoPoint positionOf(const QJsonObject& place) {
+    return {place.value(QLatin1String("latitude")).toDouble(NAN),
+            place.value(QLatin1String("longitude")).toDouble(NAN)};
+}
+
+bool drawMarker(QPainter& painter, QSvgRenderer& picture, QSizeF size, QPointF centre) {
+    if (!std::isfinite(centre.x()) || !std::isfinite(centre.y()))
+        return false;
+    picture.render(&painter, QRectF(centre - QPointF(size.width(), size.height()) / 2.0, size));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const streettiles::OffscreenPainting painting;
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.svg*=false"));
+    if (argc != 4) {
+        std::fputs("usage: quillon-static-map VENUE_JSON MARKERS_DIR OUT_PNG\n", stderr);
+        return 2;
+    }
+    const QString venuePath = QFile::decodeName(argv[1]);
+    const QDir markers(QFile::decodeName(argv[2]));
+    const QString out = QFile::decodeName(argv[3]);
+
+    const auto map = streettiles::readStreetMap(streettiles::builtInStreetData());
+    if (!map)
+        return fail(map.problem());
+    QFile venueFile(venuePath);
+    if (!venueFile.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1").arg(venuePath));
+    const QJsonObject content = QJsonDocument::fromJson(venueFile.readAll()).object();
+    const streettiles::GeoPoint venue = positionOf(content.value(QLatin1String("venue")).toObject());
+    QSvgRenderer eventMarker(markers.filePath(QStringLiteral("EventMarker.svg")));
+    QSvgRenderer foodMarker(markers.filePath(QStringLiteral("FoodMarker.svg")));
+    if (!eventMarker.isValid() || !foodMarker.isValid())
+        return fail(QStringLiteral("cannot read the marker pictures in %1").arg(markers.path()));
+
+    const streettiles::StaticMapFrame frame = streettiles::staticMapFrame(venue);
+    QImage image = streettiles::renderView(map.value(), frame.zoom, frame.origin, frame.size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    bool placed = drawMarker(painter, eventMarker, streettiles::kEventMarkerSize, frame.pointAt(venue));
+    for (const auto& restaurant : content.value(QLatin1String("restaurants")).toArray())
+        placed = drawMarker(painter, foodMarker, streettiles::kFoodMarkerSize,
+                            frame.pointAt(positionOf(restaurant.toObject()))) &&
+                 placed;
+    painter.end();
+    if (!placed)
+        return fail(QStringLiteral("%1 has a place without a latitude and a longitude").arg(venuePath));
+    if (!QDir().mkpath(QFileInfo(out).path()) || !image.save(out, "PNG"))
+        return fail(QStringLiteral("cannot write %1").arg(out));
+    return 0;
+}

@@ -32,7 +32,7 @@ AppResult run(const QString& screen, const QString& network, const QString& scri
 
 // Settings that point the map at a tile service on the port, with the key given.
 QString tileSettings(const QTemporaryDir& dir, quint16 port, const QString& key) {
-    const QString path = dir.filePath("tiles.ini");
+    QString path = dir.filePath("tiles.ini");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));

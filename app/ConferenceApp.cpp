@@ -1,5 +1,6 @@
 #include "ConferenceApp.h"
 
+#include "BadgeNumber.h"
 #include "ConferenceCalendar.h"
 #include "FavoritesScreen.h"
 #include "HeaderClock.h"
@@ -142,8 +143,11 @@ void ConferenceApp::setLoadingStatus(const QString& text) {
 }
 
 void ConferenceApp::goMainMenu() {
-    m_shared.attendeeID =
-        m_store->number(QStringLiteral("attendeeID")).value_or(std::numeric_limits<double>::quiet_NaN());
+    const QString key = QStringLiteral("attendeeID");
+    const StoredBadgeNumber stored = readBadgeNumber(m_store->contains(key), m_store->number(key));
+    if (!stored.problem.isEmpty())
+        m_services.log(stored.problem);
+    m_shared.attendeeID = stored.attendeeID;
     showScreen(2);
 }
 

@@ -87,6 +87,9 @@ void ConferenceDatabase::openSessionDatabaseConnection() {
 
 void ConferenceDatabase::openSessionSuccess() {
     QObject::disconnect(&sessionDBConn, nullptr, &sessionDBConn, nullptr);
+    if (!sessionDBConn.readOnlyReason().isEmpty())
+        m_services.log(QStringLiteral("favourites cannot be saved this run: %1 can only be read (%2)")
+                           .arg(sessionDBFile, sessionDBConn.readOnlyReason()));
     m_hooks.bothOpen();
 }
 

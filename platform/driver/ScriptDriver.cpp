@@ -269,23 +269,30 @@ void ScriptDriver::settle() {
     QElapsedTimer waited;
     waited.start();
     int idlePasses = 0;
+    quint64 begun = m_activity.begun();
     while (idlePasses < 3) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (m_exited)
             return;
+        // A pass is idle only when nothing began in it either: a quick step can begin and end
+        // within one pass and leave the next step queued for the pass after.
+        const bool began = m_activity.begun() != begun;
+        begun = m_activity.begun();
+        if (m_activity.outstanding() == 0 && !began) {
+            ++idlePasses;
+            continue;
+        }
+        idlePasses = 0;
+        if (waited.elapsed() > kSettleLimitMs) {
+            qWarning("settle: work still under way after %d ms", kSettleLimitMs);
+            return;
+        }
         if (m_activity.outstanding() > 0) {
-            idlePasses = 0;
-            if (waited.elapsed() > kSettleLimitMs) {
-                qWarning("settle: work still under way after %d ms", kSettleLimitMs);
-                return;
-            }
             QEventLoop loop;
             QTimer::singleShot(1, &loop, &QEventLoop::quit);
             loop.exec();
-        } else {
-            ++idlePasses;
         }
     }
 }

@@ -17,10 +17,13 @@ SqlConnection::SqlConnection(Activity& activity, QObject* parent)
 }
 
 SqlConnection::~SqlConnection() {
-    // The worker closes its database on its own thread, after the statements before it: a
-    // closed database leaves no write-ahead log for the next run to recover.
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; });
-    m_thread.quit();
+    // The worker closes its database on its own thread, after every statement queued before
+    // it, and only then ends the thread's loop: a loop told to end from here could stop with
+    // statements and the close still queued. A closed database leaves no write-ahead log.
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] {
+        delete worker;
+        QThread::currentThread()->quit();
+    });
     m_thread.wait();
 }
 
@@ -29,13 +32,15 @@ void SqlConnection::openAsync(const QString& path) {
     QPointer<SqlConnection> self(this);
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, self, path, &activity = m_activity] {
         SqlError error;
-        const bool ok = worker->open(path, error);
+        QString readOnlyReason;
+        const bool ok = worker->open(path, error, readOnlyReason);
         QMetaObject::invokeMethod(
             &activity,
-            [self, ok, error, &activity] {
+            [self, ok, error, readOnlyReason, &activity] {
                 activity.end();
                 if (!self)
                     return;
+                self->m_readOnlyReason = ok ? readOnlyReason : QString();
                 if (ok)
                     emit self->opened();
                 else

@@ -35,7 +35,8 @@ private:
 
 // An asynchronous connection to one database file. Statements run one at a time, in the order
 // they were started, on the connection's own thread; their outcomes arrive as signals on the
-// event thread. Each statement commits on its own.
+// event thread. Each statement commits on its own. Destroying the connection runs every
+// statement started before it (their outcomes are dropped) and then closes the file.
 class SqlConnection : public QObject {
     Q_OBJECT
 
@@ -43,9 +44,13 @@ public:
     explicit SqlConnection(Activity& activity, QObject* parent = nullptr);
     ~SqlConnection() override;
 
-    // Opens the file for reading and writing (created empty when missing). Emits exactly one of
-    // `opened` or `openFailed`.
+    // Opens the file for reading and writing (created empty when missing), or for reading only
+    // when it can be read but not written (a full disk). Emits exactly one of `opened` or
+    // `openFailed`.
     void openAsync(const QString& path);
+    // Once opened: why the file could only be opened for reading (the system's words), or an
+    // empty text when it can be written. Statements that write then fail as any other.
+    const QString& readOnlyReason() const { return m_readOnlyReason; }
     // Statements with `:name` parameters. Starting one before the open has finished is fine:
     // it runs after the open, and fails when the open failed. With a sink, every row goes to
     // it, on the connection's thread, before the (then empty) result arrives.
@@ -59,6 +64,7 @@ private:
     Activity& m_activity;
     QThread m_thread;
     SqlWorker* m_worker;
+    QString m_readOnlyReason;
 };
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include "sql/RepeatedTexts.h"
 #include "sql/RowPipeline.h"
 
+#include <QFileInfo>
+#include <QUrl>
 #include <optional>
 #include <sqlite3.h>
 #include <vector>
@@ -69,8 +71,7 @@ int bind(sqlite3_stmt* stmt, int index, const SqlValue& value) {
 } // namespace
 
 SqlWorker::~SqlWorker() {
-    clearCache();
-    sqlite3_close_v2(m_db);
+    close();
 }
 
 void SqlWorker::clearCache() {
@@ -102,32 +103,70 @@ SqlError SqlWorker::lastError(const QString& context) const {
     return e;
 }
 
-bool SqlWorker::open(const QString& path, SqlError& error) {
+bool SqlWorker::open(const QString& path, SqlError& error, QString& readOnlyReason) {
+    close();
+    if (openReadWrite(path, error))
+        return true;
+    // A file that is whole but cannot be written to (a full disk, where the write-ahead log
+    // and its index cannot grow) is still read: the programme stays on screen, and every
+    // write fails on its own. When even that fails, the first failure is the one to tell.
+    QString reason = error.message;
+    if (m_openSystemError != 0)
+        reason += QStringLiteral(": ") + qt_error_string(m_openSystemError);
+    SqlError readError;
+    if (!openReadOnly(path, readError))
+        return false;
+    readOnlyReason = reason;
+    return true;
+}
+
+void SqlWorker::close() {
     clearCache();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+}
+
+bool SqlWorker::openReadWrite(const QString& path, SqlError& error) {
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        error = lastError(QStringLiteral("opening %1").arg(path));
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        return false;
-    }
+    if (rc != SQLITE_OK)
+        return failOpen(path, error);
     sqlite3_busy_timeout(m_db, 2000);
     // Each statement commits on its own: the write-ahead log makes that commit cheap, and
     // synchronous=NORMAL keeps the file whole through a crash of the app or the device (a
     // device crash may lose only the latest commits).
     sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    return readSchema(path, error);
+}
+
+bool SqlWorker::openReadOnly(const QString& path, SqlError& error) {
+    // Reads without growing the log or its index: with commits in the log (a run that ended
+    // in a crash), SQLite reads the log into memory itself and only reads the index; with an
+    // empty or absent log, the file alone is the whole database and is read as it stands.
+    const QString walPath = path + QStringLiteral("-wal");
+    const bool logEmpty = QFileInfo(walPath).size() == 0;
+    QUrl uri = QUrl::fromLocalFile(path);
+    uri.setQuery(logEmpty ? QStringLiteral("immutable=1") : QStringLiteral("readonly_shm=1"));
+    const int rc = sqlite3_open_v2(uri.toEncoded().constData(), &m_db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        return failOpen(path, error);
+    return readSchema(path, error);
+}
+
+bool SqlWorker::readSchema(const QString& path, SqlError& error) {
     // Opening is lazy in SQLite; read the schema now so that a file that is no database fails
     // here rather than at its first query.
-    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        error = lastError(QStringLiteral("opening %1").arg(path));
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        return false;
-    }
+    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failOpen(path, error);
     return true;
+}
+
+bool SqlWorker::failOpen(const QString& path, SqlError& error) {
+    error = lastError(QStringLiteral("opening %1").arg(path));
+    m_openSystemError = m_db ? sqlite3_system_errno(m_db) : 0;
+    close();
+    return false;
 }
 
 bool SqlWorker::run(const QString& text, const SqlParams& params, const SqlRowSink& sink, SqlResult& result,

@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 #include <cerrno>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -34,17 +35,31 @@ bool copyInKernel(QFile& from, QFile& to, QString& problem) {
     }
 }
 
+// Copies through the app's memory. Works on the files' descriptors, as the copy in the kernel
+// does: a write that stops short (a full disk) leaves QFile without an error to report, while
+// the system's own error number says what happened.
 QString copyByChunks(QFile& from, QFile& to) {
-    while (!from.atEnd()) {
-        const QByteArray chunk = from.read(1 << 20);
-        if (chunk.isEmpty() && from.error() != QFile::NoError)
-            return QStringLiteral("cannot read %1: %2").arg(from.fileName(), from.errorString());
-        if (to.write(chunk) != chunk.size())
-            return QStringLiteral("cannot write %1: %2").arg(to.fileName(), to.errorString());
+    const int in = from.handle();
+    const int out = to.handle();
+    std::vector<char> chunk(std::size_t(1) << 20);
+    for (;;) {
+        const ssize_t n = read(in, chunk.data(), chunk.size());
+        if (n == 0)
+            return {};
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return QStringLiteral("cannot read %1: %2").arg(from.fileName(), qt_error_string(errno));
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t written = write(out, chunk.data() + done, static_cast<std::size_t>(n - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return QStringLiteral("cannot write %1: %2").arg(to.fileName(), qt_error_string(errno));
+            done += written;
+        }
     }
-    if (!to.flush())
-        return QStringLiteral("cannot write %1: %2").arg(to.fileName(), to.errorString());
-    return {};
 }
 
 } // namespace

@@ -19,6 +19,8 @@ public:
 
     const QString& openProblem() const { return m_problem; }
 
+    // True when the key holds a value of any kind.
+    bool contains(const QString& key) const { return m_values.contains(key); }
     std::optional<double> number(const QString& key) const;
     std::optional<QDateTime> dateTime(const QString& key) const;
     // Both return an empty text, or what failed (the value is kept in memory either way).

@@ -3,6 +3,7 @@
 #include "AppRun.h"
 #include "FixturePackage.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +107,31 @@ private slots:
         QCOMPARE(
             querySql(storage.filePath("sessions.db"), "SELECT favorite FROM sessions WHERE sessionID = 1"),
             QString("0"));
+    }
+
+    // Quick taps and Back to the end of the app, with the statements still on their way: the
+    // file keeps the star as shown, and the databases are closed.
+    void theLastStarIsSavedWhenTheAppEnds_data() {
+        QTest::addColumn<int>("taps");
+        for (int taps = 3; taps <= 7; ++taps)
+            QTest::addRow("%d taps", taps) << taps;
+    }
+    void theLastStarIsSavedWhenTheAppEnds() {
+        QFETCH(int, taps);
+        FixturePackage package(speakers(), {session(1, 0)});
+        QTemporaryDir storage;
+        const AppResult r = runApp(AppOptions(storage.path(), package.path()),
+                                   openRow(0) + QString("tap 441 149\n").repeated(taps) +
+                                       "dump\nkey back\nkey back\nkey back\n");
+        QVERIFY2(r.exitCode == 0, qPrintable(r.errors));
+        QVERIFY(r.printed("exit"));
+        const bool starred = taps % 2 == 1;
+        QCOMPARE(element(r.dumps().first(), "favoriteStatus_mc").value("look").toInt(), starred ? 2 : 1);
+        QDir dir(storage.path());
+        QCOMPARE(dir.entryList({"*-wal", "*-shm"}, QDir::Files), QStringList());
+        QCOMPARE(
+            querySql(storage.filePath("sessions.db"), "SELECT favorite FROM sessions WHERE sessionID = 1"),
+            QString(starred ? "1" : "0"));
     }
 
     void aStarSurvivesARestartAndShowsOnTheRow() {

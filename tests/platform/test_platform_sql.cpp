@@ -2,17 +2,24 @@
 // outcomes arrive on, parameter binding and storage classes, failures, and the activity count
 // that the scripted driver waits on.
 
+#include "FixturePackage.h"
 #include "sql/SqlConnection.h"
 #include "system/Activity.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 using platform::Activity;
 using platform::SqlConnection;
@@ -82,6 +89,34 @@ private:
     QList<Outcome> m_list;
     int m_started = 0;
     QEventLoop* m_loop = nullptr;
+};
+
+// Limits the size of every file the process writes for as long as it lives: a write past it
+// fails (EFBIG), as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_ignoredSignal = std::signal(SIGXFSZ, SIG_IGN);
+        if (getrlimit(RLIMIT_FSIZE, &m_before) != 0)
+            return;
+        rlimit limited = m_before;
+        limited.rlim_cur = std::min(bytes, m_before.rlim_max);
+        m_holds = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        if (m_holds)
+            setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_ignoredSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool holds() const { return m_holds; }
+
+private:
+    rlimit m_before{};
+    void (*m_ignoredSignal)(int) = nullptr;
+    bool m_holds = false;
 };
 
 bool waitForSignal(QSignalSpy& spy) {
@@ -340,6 +375,87 @@ private slots:
         QFile file(m_path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), garbage);
+    }
+
+    // The app ends right after its last favourite: the connection goes away with statements
+    // still queued. Every one of them runs, and the file is closed, leaving no write-ahead log.
+    void destroyingTheConnectionRunsWhatWasQueuedAndClosesTheFile() {
+        constexpr int kInserts = 300;
+        {
+            Activity activity;
+            SqlConnection connection(activity);
+            connection.openAsync(m_path);
+            connection.execute("CREATE TABLE t (n INTEGER)");
+            for (int n = 1; n <= kInserts; ++n)
+                connection.execute("INSERT INTO t (n) VALUES (:n)", {{":n", SqlValue::fromInteger(n)}});
+        }
+        QVERIFY(!QFile::exists(m_path + "-wal"));
+        QVERIFY(!QFile::exists(m_path + "-shm"));
+        QCOMPARE(querySql(m_path, "SELECT count(*) FROM t"), QString::number(kInserts));
+        QCOMPARE(querySql(m_path, "SELECT max(n) FROM t"), QString::number(kInserts));
+    }
+
+    // A full disk: the file and its write-ahead log cannot grow. The file is read, with the
+    // commits that a run ended by a crash left in the log, and every write fails.
+    void fileThatCannotGrowIsReadWithItsLog_data() {
+        QTest::addColumn<bool>("crashed");
+        QTest::newRow("closed cleanly") << false;
+        QTest::newRow("left by a crash") << true;
+    }
+    void fileThatCannotGrowIsReadWithItsLog() {
+        QFETCH(bool, crashed);
+        QCOMPARE(execSql(m_path,
+                         "PRAGMA journal_mode=WAL; CREATE TABLE t (n INTEGER); "
+                         "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 2000) "
+                         "INSERT INTO t SELECT i FROM c"),
+                 QString());
+        const QString image = m_path + ".image";
+        {
+            // The image of the files while a connection has commits in its log.
+            Activity activity;
+            SqlConnection connection(activity);
+            connection.openAsync(m_path);
+            Outcomes outcomes;
+            outcomes.track(connection.execute("PRAGMA wal_autocheckpoint=0"));
+            outcomes.track(connection.execute("DELETE FROM t WHERE n > 1000"));
+            QVERIFY(outcomes.waitForAll());
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                if (crashed || !*suffix)
+                    QVERIFY(QFile::copy(m_path + suffix, image + suffix));
+            }
+        }
+        if (!crashed)
+            QCOMPARE(execSql(image, "DELETE FROM t WHERE n > 1000"), QString());
+        QVERIFY(!crashed || QFileInfo(image + "-wal").size() > 0);
+
+        const FileSizeLimit full(rlim_t{16} * 1024);
+        if (!full.holds())
+            QSKIP("the process file size limit cannot be set here: a full disk cannot be made");
+        Activity activity;
+        SqlConnection connection(activity);
+        QSignalSpy opened(&connection, &SqlConnection::opened);
+        connection.openAsync(image);
+        Outcomes outcomes;
+        outcomes.track(connection.execute("SELECT count(*) AS n FROM t"));
+        outcomes.track(connection.execute("UPDATE t SET n = n + 1"));
+        QVERIFY(outcomes.waitForAll());
+        QCOMPARE(opened.count(), 1);
+        QVERIFY2(connection.readOnlyReason().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(connection.readOnlyReason()));
+        QVERIFY2(outcomes.list().at(0).ok, qPrintable(outcomes.list().at(0).error.message));
+        QCOMPARE(outcomes.list().at(0).result.rows.value(0).value("n").integer, std::int64_t(1000));
+        QVERIFY(!outcomes.list().at(1).ok);
+        QVERIFY2(outcomes.list().at(1).error.message.contains("readonly"),
+                 qPrintable(outcomes.list().at(1).error.message));
+    }
+
+    void fileThatCanBeWrittenIsNotReadOnly() {
+        Activity activity;
+        SqlConnection connection(activity);
+        QSignalSpy opened(&connection, &SqlConnection::opened);
+        connection.openAsync(m_path);
+        QVERIFY(waitForSignal(opened));
+        QCOMPARE(connection.readOnlyReason(), QString());
     }
 
     void activityEndsForStatementsDroppedBeforeTheirOutcome() {

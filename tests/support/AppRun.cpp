@@ -4,12 +4,30 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
-AppResult execute(const QStringList& arguments, const QString& input) {
+AppResult execute(const QStringList& arguments, const QString& input,
+                  std::optional<qint64> fileSizeLimit = std::nullopt) {
     AppResult result;
     QProcess process;
+    if (fileSizeLimit) {
+        // In the child, before the app starts: a write past the limit fails with EFBIG instead
+        // of ending the process.
+        process.setChildProcessModifier([limit = static_cast<rlim_t>(*fileSizeLimit)] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit size{};
+            if (getrlimit(RLIMIT_FSIZE, &size) != 0)
+                _exit(126);
+            size.rlim_cur = std::min(limit, size.rlim_max);
+            if (setrlimit(RLIMIT_FSIZE, &size) != 0)
+                _exit(126);
+        });
+    }
     process.start(qEnvironmentVariable("QUILLON_APP"), arguments);
     if (!process.waitForStarted(10000)) {
         result.errors = QStringLiteral("could not start ") + qEnvironmentVariable("QUILLON_APP");
@@ -73,7 +91,7 @@ AppResult runApp(const AppOptions& options, const QString& script) {
     args << "--package"
          << (options.package.isEmpty() ? qEnvironmentVariable("QUILLON_PACKAGE") : options.package);
     args << options.extra;
-    return execute(args, script);
+    return execute(args, script, options.fileSizeLimit);
 }
 
 AppResult runAppRaw(const QStringList& arguments, const QString& stdinText) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Lines the app printed, of one kind. Asking for a line that it did not print is a test failure
 // that says so, with the app's standard error, and gives an empty object: a silent or crashed
@@ -54,6 +55,9 @@ struct AppOptions {
     QString network = QStringLiteral("none");
     QString now = QStringLiteral("2012-04-16T09:30:00");
     QStringList extra;
+    // The size no file of the app may grow beyond (a process file size limit): every write
+    // past it fails, as on a full disk. No limit when absent.
+    std::optional<qint64> fileSizeLimit;
 };
 
 AppResult runApp(const AppOptions& options, const QString& script);

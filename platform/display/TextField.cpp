@@ -2,6 +2,7 @@
 
 #include "display/PackageTextDocument.h"
 #include "display/TextCut.h"
+#include "input/KeyEvent.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -92,6 +93,30 @@ void TextField::setColor(const QColor& color) {
     relayout();
 }
 
+void TextField::setGrowsWithText(bool grows) {
+    m_growsWithText = grows;
+    relayout();
+}
+
+void TextField::setEditable(bool editable) {
+    m_editable = editable;
+    setFocusable(editable);
+}
+
+bool TextField::keyInput(const KeyEvent& key) {
+    if (!m_editable || m_isHtml)
+        return false;
+    if (key.qtKey == Qt::Key_Backspace) {
+        if (!m_text.isEmpty())
+            setText(m_text.chopped(1));
+        return true;
+    }
+    if (key.text.isEmpty() || !key.text.at(0).isPrint())
+        return false;
+    setText(m_text + key.text);
+    return true;
+}
+
 PackageTextDocument& TextField::document() {
     if (!m_document)
         m_document = std::make_unique<PackageTextDocument>(m_pictures);
@@ -115,6 +140,10 @@ void TextField::relayout() {
         doc.setTextWidth(width());
         if (m_autoSize)
             setHeight(std::ceil(doc.size().height()));
+    } else if (m_growsWithText) {
+        const QFontMetricsF fm(m_font);
+        // A little room beyond the advance: the last glyph may reach past it.
+        setWidth(std::ceil(fm.horizontalAdvance(m_text)) + 2);
     } else if (m_autoSize) {
         const QFontMetricsF fm(m_font);
         const int flags = m_multiline ? Qt::TextWordWrap : Qt::TextSingleLine;
@@ -136,6 +165,11 @@ void TextField::paintContent(QPainter* painter) {
         doc.documentLayout()->draw(painter, ctx);
         painter->restore();
         return;
+    }
+    if (m_editable && hasFocus()) {
+        const QFontMetricsF fm(m_font);
+        const double caretX = std::min(width() - 2, fm.horizontalAdvance(m_text) + 1);
+        painter->fillRect(QRectF(caretX, 2, 2, std::min(height(), fm.height()) - 4), m_format.color);
     }
     if (m_text.isEmpty())
         return;

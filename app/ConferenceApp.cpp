@@ -16,6 +16,7 @@
 #include "StandInScreen.h"
 #include "StartupScreen.h"
 #include "StaticMapScreen.h"
+#include "WidgetKit.h"
 #include "display/Layouts.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
@@ -84,6 +85,8 @@ std::vector<platform::LayoutNeeds> ConferenceApp::layoutNeeds() const {
                                              MapScreen::kEventMarker, MapScreen::kFoodMarker};
     for (const ScreenEntry& entry : m_screens.entries())
         needs.push_back(entry.unit->needs());
+    for (platform::LayoutNeeds& skin : WidgetKit::skinNeeds())
+        needs.push_back(std::move(skin));
     return needs;
 }
 

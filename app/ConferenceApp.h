@@ -59,6 +59,7 @@ public:
     ConferenceData& data() override { return m_data; }
     ConferenceDatabase& database() override { return m_database; }
     SharedFields& shared() override { return m_shared; }
+    platform::PreferencesStore& store() override { return *m_store; }
     ScrollState& scroll() override { return m_scroll; }
     KineticScroller& scroller() override { return m_scroller; }
     double width() const override { return m_theAppWidth; }

@@ -194,7 +194,11 @@ void TextField::paintContent(QPainter* painter) {
 const QStaticText& TextField::staticText() {
     if (m_staticValid && m_staticWidth == width() && m_staticHeight == height())
         return m_static;
-    m_static = QStaticText(cutToFit(m_text, m_font, width(), height(), m_multiline));
+    QString shown = cutToFit(m_text, m_font, width(), height(), m_multiline);
+    // A line feed in a plain text of several lines breaks the line there, as it does in HTML.
+    if (m_multiline)
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    m_static = QStaticText(shown);
     m_static.setTextFormat(Qt::PlainText);
     QTextOption option(static_cast<Qt::Alignment>(alignmentFlags(m_format.align)));
     option.setWrapMode(m_multiline ? QTextOption::WordWrap : QTextOption::NoWrap);

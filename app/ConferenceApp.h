@@ -27,6 +27,7 @@ struct Services;
 class FavoritesScreen;
 class MapScreen;
 class SessionDetailsScreen;
+class SurveyScreen;
 
 // The root of the app: it owns every screen (one on show at a time), the programme in memory,
 // the databases, the store, the header clock and the fields that screens pass to each other.
@@ -93,8 +94,6 @@ private:
     SharedFields m_shared;
     ScrollState m_scroll;
     KineticScroller m_scroller;
-    // The survey's answers by question; -1 = not answered.
-    std::vector<double> m_answers{-1, -1, -1, -1, -1};
 
     ConferenceData m_data;
     std::unique_ptr<platform::PreferencesStore> m_store;
@@ -107,6 +106,7 @@ private:
     const FavoritesScreen* m_favorites = nullptr;
     const SessionDetailsScreen* m_details = nullptr;
     const MapScreen* m_mapScreen = nullptr;
+    const SurveyScreen* m_survey = nullptr;
     platform::TextField* m_clockText = nullptr;
     SessionVO m_noSession;
     SpeakerVO m_noSpeaker;

@@ -33,14 +33,14 @@ const QString FeedbackFixture::kValidatePath =
 const QString FeedbackFixture::kSubmitPath =
     QStringLiteral("/schedule/SurveyService.cfc?Method=saveSurveyForm");
 
-FeedbackFixture::FeedbackFixture(int timeoutMs)
+FeedbackFixture::FeedbackFixture(int timeoutMs, quint16 servicePort)
     : m_package(speakers(), sessions()) {
     m_settings = m_settingsDir.filePath("settings.ini");
     QFile file(m_settings);
     file.open(QIODevice::WriteOnly);
     // A final "/" on the address: the fixed paths follow it all the same.
     file.write(QStringLiteral("[survey]\nserviceUrl=http://127.0.0.1:%1/\n[network]\ntimeoutMs=%2\n")
-                   .arg(m_server.port())
+                   .arg(servicePort != 0 ? servicePort : m_server.port())
                    .arg(timeoutMs)
                    .toUtf8());
 }

@@ -12,7 +12,8 @@
 // lead to the attendee dialog and the survey.
 class FeedbackFixture {
 public:
-    explicit FeedbackFixture(int timeoutMs = 3000);
+    // The survey service is the scripted server, or whatever listens on `servicePort`.
+    explicit FeedbackFixture(int timeoutMs = 3000, quint16 servicePort = 0);
 
     static const QString kValidatePath;
     static const QString kSubmitPath;

@@ -2,6 +2,7 @@
 #include "FavoritesScreen.h"
 #include "MapScreen.h"
 #include "SessionDetailsScreen.h"
+#include "SurveyScreen.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,7 +23,7 @@ QJsonValue textOrNull(const QString& s) {
 // The controller's shared fields as the scripted driver's `state` prints them.
 QJsonObject ConferenceApp::state() const {
     QJsonArray answerList;
-    for (double a : m_answers)
+    for (double a : m_survey->answers())
         answerList.append(a);
     const SessionVO* currentSession = m_shared.currentSession;
     const SpeakerVO* currentSpeaker = m_shared.currentSpeaker;

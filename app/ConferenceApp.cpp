@@ -16,6 +16,8 @@
 #include "StandInScreen.h"
 #include "StartupScreen.h"
 #include "StaticMapScreen.h"
+#include "SurveyScreen.h"
+#include "WidgetKit.h"
 #include "display/Layouts.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
@@ -59,9 +61,11 @@ void ConferenceApp::buildScreenTable() {
     auto favorites = std::make_unique<FavoritesScreen>(*this);
     auto details = std::make_unique<SessionDetailsScreen>(*this);
     auto map = std::make_unique<MapScreen>(*this);
+    auto survey = std::make_unique<SurveyScreen>(*this);
     m_favorites = favorites.get();
     m_details = details.get();
     m_mapScreen = map.get();
+    m_survey = survey.get();
     m_screens.add({1, {}, {}, std::make_unique<StartupScreen>()});
     m_screens.add(
         {2, "main", "main", std::make_unique<MainMenuScreen>(*this, [this] { attachKeyHandler(); })});
@@ -76,7 +80,7 @@ void ConferenceApp::buildScreenTable() {
     m_screens.add({10, "speakerBio", "speakerDetails", std::make_unique<SpeakerDetailsScreen>(*this)});
     m_screens.add({11, "favorites", "favorites", std::move(favorites)});
     m_screens.add({12, "staticMap", "staticmap", std::make_unique<StaticMapScreen>(*this)});
-    m_screens.add({13, "survey", "survey", standIn("Survey")});
+    m_screens.add({13, "survey", "survey", std::move(survey)});
 }
 
 std::vector<platform::LayoutNeeds> ConferenceApp::layoutNeeds() const {
@@ -84,6 +88,8 @@ std::vector<platform::LayoutNeeds> ConferenceApp::layoutNeeds() const {
                                              MapScreen::kEventMarker, MapScreen::kFoodMarker};
     for (const ScreenEntry& entry : m_screens.entries())
         needs.push_back(entry.unit->needs());
+    for (platform::LayoutNeeds& skin : WidgetKit::skinNeeds())
+        needs.push_back(std::move(skin));
     return needs;
 }
 

@@ -27,6 +27,7 @@ struct Services;
 class FavoritesScreen;
 class MapScreen;
 class SessionDetailsScreen;
+class SurveyScreen;
 
 // The root of the app: it owns every screen (one on show at a time), the programme in memory,
 // the databases, the store, the header clock and the fields that screens pass to each other.
@@ -59,6 +60,7 @@ public:
     ConferenceData& data() override { return m_data; }
     ConferenceDatabase& database() override { return m_database; }
     SharedFields& shared() override { return m_shared; }
+    platform::PreferencesStore& store() override { return *m_store; }
     ScrollState& scroll() override { return m_scroll; }
     KineticScroller& scroller() override { return m_scroller; }
     double width() const override { return m_theAppWidth; }
@@ -92,8 +94,6 @@ private:
     SharedFields m_shared;
     ScrollState m_scroll;
     KineticScroller m_scroller;
-    // The survey's answers by question; -1 = not answered.
-    std::vector<double> m_answers{-1, -1, -1, -1, -1};
 
     ConferenceData m_data;
     std::unique_ptr<platform::PreferencesStore> m_store;
@@ -106,6 +106,7 @@ private:
     const FavoritesScreen* m_favorites = nullptr;
     const SessionDetailsScreen* m_details = nullptr;
     const MapScreen* m_mapScreen = nullptr;
+    const SurveyScreen* m_survey = nullptr;
     platform::TextField* m_clockText = nullptr;
     SessionVO m_noSession;
     SpeakerVO m_noSpeaker;

@@ -13,6 +13,7 @@ class ConferenceDatabase;
 
 namespace platform {
 class Picture;
+class PreferencesStore;
 class TextField;
 struct Services;
 } // namespace platform
@@ -28,6 +29,8 @@ public:
     virtual ConferenceData& data() = 0;
     virtual ConferenceDatabase& database() = 0;
     virtual SharedFields& shared() = 0;
+    // The persistent store "attendeeID".
+    virtual platform::PreferencesStore& store() = 0;
     virtual ScrollState& scroll() = 0;
     virtual KineticScroller& scroller() = 0;
     // The portrait screen size (theAppWidth, theAppHeight).

@@ -32,30 +32,41 @@ QString nameField(int i) {
 
 } // namespace
 
-const platform::LayoutNeeds SessionDetailsScreen::kNeeds{QStringLiteral("details"),
-                                                         false,
-                                                         {{kContent, ElementKind::Group},
-                                                          {"detailsPanel", ElementKind::Picture},
-                                                          {"sessionType_mc", ElementKind::Picture},
-                                                          {"sessionTitle_txt", ElementKind::Text},
-                                                          {"favoriteStatus_mc", ElementKind::Picture},
-                                                          {"sessionTime_txt", ElementKind::Text},
-                                                          {"sessionType_txt", ElementKind::Text},
-                                                          {"sessionRoom_txt", ElementKind::Text},
-                                                          {"survey_mc", ElementKind::Picture},
-                                                          {"whiteRuleTop", ElementKind::Picture},
-                                                          {"whiteRuleBottom", ElementKind::Picture},
-                                                          {nameField(1), ElementKind::Text},
-                                                          {nameField(2), ElementKind::Text},
-                                                          {nameField(3), ElementKind::Text},
-                                                          {nameField(4), ElementKind::Text},
-                                                          {nameField(5), ElementKind::Text},
-                                                          {nameField(6), ElementKind::Text},
-                                                          {"sessionDetails_txt", ElementKind::Text},
-                                                          {"debug_txt", ElementKind::Text}}};
+namespace {
+
+std::vector<platform::NeededElement> detailsElements() {
+    std::vector<platform::NeededElement> elements{{QStringLiteral("sessionDetails_mc"), ElementKind::Group},
+                                                  {"detailsPanel", ElementKind::Picture},
+                                                  {"sessionType_mc", ElementKind::Picture},
+                                                  {"sessionTitle_txt", ElementKind::Text},
+                                                  {"favoriteStatus_mc", ElementKind::Picture},
+                                                  {"sessionTime_txt", ElementKind::Text},
+                                                  {"sessionType_txt", ElementKind::Text},
+                                                  {"sessionRoom_txt", ElementKind::Text},
+                                                  {"survey_mc", ElementKind::Picture},
+                                                  {"whiteRuleTop", ElementKind::Picture},
+                                                  {"whiteRuleBottom", ElementKind::Picture},
+                                                  {nameField(1), ElementKind::Text},
+                                                  {nameField(2), ElementKind::Text},
+                                                  {nameField(3), ElementKind::Text},
+                                                  {nameField(4), ElementKind::Text},
+                                                  {nameField(5), ElementKind::Text},
+                                                  {nameField(6), ElementKind::Text},
+                                                  {"sessionDetails_txt", ElementKind::Text},
+                                                  {"debug_txt", ElementKind::Text}};
+    for (platform::NeededElement& e : AttendeeDialog::elements())
+        elements.push_back(std::move(e));
+    return elements;
+}
+
+} // namespace
+
+const platform::LayoutNeeds SessionDetailsScreen::kNeeds{QStringLiteral("details"), false, detailsElements()};
 
 void SessionDetailsScreen::initSessionDetails() {
     const SessionVO& s = *m_context.shared().currentSession;
+    if (AttendeeDialog::hasNoID(m_context.shared().attendeeID))
+        m_attendeeDialog.prepare();
 
     TextField& title = m_context.text(QStringLiteral("sessionTitle_txt"));
     title.setText(s.title);
@@ -84,7 +95,9 @@ void SessionDetailsScreen::initSessionDetails() {
     m_context.scroller().attach(&m_context.element(kContent), ScrollRow::Details, kScrollHandlers);
     m_context.element(QStringLiteral("favoriteStatus_mc"))
         .listen(InputKind::Tap, "toggleFavorite", [this](TouchEvent& t) { toggleFavorite(t); });
-    // The survey itself comes with session feedback; until then the button answers nothing.
+    m_context.element(QStringLiteral("survey_mc")).listen(InputKind::Tap, "goSurvey", [this](TouchEvent& t) {
+        m_attendeeDialog.goSurvey(t);
+    });
     m_debugText.clear();
     m_context.clearFocus();
 }

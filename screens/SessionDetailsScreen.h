@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttendeeDialog.h"
 #include "Screen.h"
 #include "input/TouchEvent.h"
 
@@ -13,10 +14,14 @@ class ScreenContext;
 class SessionDetailsScreen : public Screen {
 public:
     explicit SessionDetailsScreen(ScreenContext& context)
-        : m_context(context) {}
+        : m_context(context)
+        , m_attendeeDialog(context, [this] { removeSessionDetailsLO(); }) {}
 
     const platform::LayoutNeeds& needs() const override { return kNeeds; }
-    void enter() override { initSessionDetails(); }
+    void enter() override {
+        m_attendeeDialog.reset();
+        initSessionDetails();
+    }
     void exit() override { exitSessionDetails(); }
 
     void initSessionDetails();
@@ -34,5 +39,6 @@ private:
     void appendTrace(const QString& text);
 
     ScreenContext& m_context;
+    AttendeeDialog m_attendeeDialog;
     QString m_debugText;
 };

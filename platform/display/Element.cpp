@@ -1,5 +1,6 @@
 #include "display/Element.h"
 
+#include "display/MaskShape.h"
 #include "display/TileCache.h"
 
 #include <QGraphicsScene>
@@ -59,6 +60,55 @@ void Element::addChildAt(Element* child, int drawingIndex) {
     m_children.insert(m_children.begin() + drawingIndex, child);
     restack(std::min(changedFrom, static_cast<std::size_t>(drawingIndex)));
     invalidateCachedAncestor();
+    if (m_onScreen && !child->m_onScreen)
+        child->enterScreen();
+}
+
+void Element::enterScreen() {
+    m_onScreen = true;
+    placedOnScreen();
+    const auto listeners = m_placedListeners;
+    for (const auto& [key, handler] : listeners) {
+        // A handler may take the element off the screen again; the rest then no longer apply.
+        if (!m_onScreen)
+            return;
+        handler();
+    }
+    // A set-up may add or remove parts while they are being placed: every part present is
+    // placed once, whatever the changes.
+    for (std::size_t i = 0; m_onScreen && i < m_children.size();) {
+        Element* child = m_children[i];
+        if (child->m_onScreen) {
+            ++i;
+            continue;
+        }
+        child->enterScreen();
+        if (i < m_children.size() && m_children[i] == child)
+            ++i;
+        else
+            i = 0;
+    }
+}
+
+void Element::leaveScreen() {
+    m_onScreen = false;
+    m_hasFocus = false;
+    for (Element* child : m_children) {
+        if (child->m_onScreen)
+            child->leaveScreen();
+    }
+}
+
+void Element::whenPlaced(const QString& key, std::function<void()> handler) {
+    std::erase_if(m_placedListeners, [&](const auto& l) { return l.first == key; });
+    m_placedListeners.emplace_back(key, std::move(handler));
+}
+
+QPointF Element::screenPosition() const {
+    QPointF at;
+    for (const Element* e = this; e; e = e->m_parent)
+        at += e->pos();
+    return at;
 }
 
 void Element::detach(Element* child) {
@@ -67,6 +117,8 @@ void Element::detach(Element* child) {
         return;
     m_children.erase(it);
     child->m_parent = nullptr;
+    if (child->m_onScreen)
+        child->leaveScreen();
     if (child->scene())
         child->scene()->removeItem(child);
     child->setParentItem(nullptr);
@@ -245,6 +297,72 @@ void Element::deliver(TouchEvent& event) {
     }
 }
 
+void Element::listenEvent(const QString& type, const QString& key, EventHandler handler) {
+    unlistenEvent(type, key);
+    m_eventListeners.push_back({type, key, std::move(handler)});
+}
+
+void Element::unlistenEvent(const QString& type, const QString& key) {
+    std::erase_if(m_eventListeners, [&](const EventListener& l) { return l.type == type && l.key == key; });
+}
+
+void Element::dispatchEvent(Event& event) {
+    event.m_target = this;
+    for (QPointer<Element> e = this; e && !event.m_stopped; e = event.m_bubbles ? e->m_parent : nullptr) {
+        std::vector<EventHandler> handlers;
+        for (const EventListener& l : e->m_eventListeners) {
+            if (l.type == event.m_type)
+                handlers.push_back(l.handler);
+        }
+        event.m_currentTarget = e;
+        for (const EventHandler& handler : handlers) {
+            handler(event);
+            if (!e)
+                return;
+        }
+    }
+}
+
+void Element::listenFocus(const QString& key, std::function<void(bool)> handler) {
+    std::erase_if(m_focusListeners, [&](const auto& l) { return l.first == key; });
+    m_focusListeners.emplace_back(key, std::move(handler));
+}
+
+void Element::focusChanged(bool gained) {
+    m_hasFocus = gained;
+    contentChanged();
+    const auto listeners = m_focusListeners;
+    for (const auto& [key, handler] : listeners)
+        handler(gained);
+}
+
+bool Element::keyInput(const KeyEvent&) {
+    return false;
+}
+
+void Element::setMask(MaskShape* mask) {
+    prepareGeometryChange();
+    m_mask = mask;
+    setFlag(QGraphicsItem::ItemClipsChildrenToShape, mask != nullptr);
+    setFlag(QGraphicsItem::ItemSendsGeometryChanges, mask != nullptr || !m_window.isNull());
+    update();
+}
+
+QPainterPath Element::maskInOwnCoordinates() const {
+    // The mask and this element are siblings: the mask's shape, seen from here.
+    return m_mask->path().translated(m_mask->pos() - pos());
+}
+
+bool Element::maskContains(QPointF local) const {
+    return !m_mask || maskInOwnCoordinates().contains(local);
+}
+
+QPainterPath Element::shape() const {
+    if (m_mask)
+        return maskInOwnCoordinates();
+    return QGraphicsObject::shape();
+}
+
 void Element::setAttribute(const QString& key, int value) {
     for (auto& [k, v] : m_attributes) {
         if (k == key) {
@@ -265,7 +383,9 @@ int Element::attribute(const QString& key, int fallback) const {
 
 QRectF Element::boundingRect() const {
     QRectF r;
-    if (m_tiles)
+    if (m_mask)
+        r = maskInOwnCoordinates().boundingRect();
+    else if (m_tiles)
         r = m_tiles->bounds();
     else if (hasContent())
         r = QRectF(0, 0, width(), height());
@@ -277,13 +397,13 @@ QRectF Element::boundingRect() const {
 void Element::setVisibleWindow(const QRectF& inParent) {
     prepareGeometryChange();
     m_window = inParent;
-    setFlag(QGraphicsItem::ItemSendsGeometryChanges, !inParent.isNull());
+    setFlag(QGraphicsItem::ItemSendsGeometryChanges, !inParent.isNull() || m_mask);
     update();
 }
 
 QVariant Element::itemChange(GraphicsItemChange change, const QVariant& value) {
-    // The window stays where it is while the element moves through it.
-    if (change == ItemPositionChange && !m_window.isNull())
+    // The window and the mask stay where they are while the element moves through them.
+    if (change == ItemPositionChange && (!m_window.isNull() || m_mask))
         prepareGeometryChange();
     return QGraphicsObject::itemChange(change, value);
 }

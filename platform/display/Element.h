@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/Event.h"
 #include "input/TouchEvent.h"
 
 #include <QColor>
@@ -11,7 +12,9 @@
 
 namespace platform {
 
+class MaskShape;
 class TileCache;
+struct KeyEvent;
 
 // One node of the display tree: a named element placed in its parent, with show/hide, opacity,
 // position and width, ordered children and touch listeners. Subclasses draw pictures or text.
@@ -41,6 +44,17 @@ public:
     Element* child(const QString& name) const;
     // Depth-first search for a descendant by name; the first match in drawing order.
     Element* find(const QString& name) const;
+    // Where the element stands on the screen, from the positions of its ancestors.
+    QPointF screenPosition() const;
+
+    // Whether the element is placed on the screen: in the tree under the stage's root. An
+    // element learns that it has been placed (placedOnScreen, then the listeners, in the order
+    // they were attached) every time it is added to the tree there, and a container learns it
+    // before its parts do.
+    bool isOnScreen() const { return m_onScreen; }
+    void whenPlaced(const QString& key, std::function<void()> handler);
+    // The stage's root is on the screen by definition.
+    void markAsScreenRoot() { m_onScreen = true; }
 
     bool isShown() const { return m_shown; }
     void setShown(bool shown);
@@ -87,6 +101,32 @@ public:
     bool hasListener(InputKind kind) const;
     void deliver(TouchEvent& event);
 
+    // The element's own events (see Event): listeners by event type, keyed by handler name.
+    void listenEvent(const QString& type, const QString& key, EventHandler handler);
+    void unlistenEvent(const QString& type, const QString& key);
+    // Sends the event from this element: its own listeners first, then, when it bubbles, those
+    // of its containers, until one stops it.
+    void dispatchEvent(Event& event);
+
+    // Keyboard focus. A touch that begins on a focusable element (or inside one) gives it the
+    // focus, and one that begins anywhere else takes the focus away (see Stage).
+    void setFocusable(bool focusable) { m_focusable = focusable; }
+    bool isFocusable() const { return m_focusable; }
+    bool hasFocus() const { return m_hasFocus; }
+    // Listeners hear `true` when the focus is gained and `false` when it is lost.
+    void listenFocus(const QString& key, std::function<void(bool)> handler);
+    // Called by the stage when the focus comes or goes.
+    void focusChanged(bool gained);
+    // A key typed while this element has the focus; true when the element took it.
+    virtual bool keyInput(const KeyEvent& key);
+
+    // Clips this element and its subtree to the shape of a sibling mask, which stays where it
+    // is while this element moves; touches outside the shape do not reach the subtree.
+    void setMask(MaskShape* mask);
+    // Whether a point in this element's coordinates lies inside its mask (true without one).
+    bool maskContains(QPointF local) const;
+    QPainterPath shape() const override;
+
     // Integer attributes that the app hangs on run-time rows ("index", "group").
     void setAttribute(const QString& key, int value);
     int attribute(const QString& key, int fallback = -1) const;
@@ -96,6 +136,8 @@ public:
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    // The element's own set-up when it is placed on the screen, before any listener hears it.
+    virtual void placedOnScreen() {}
 
 public:
     // Draws this element's own content, in its own coordinates.
@@ -116,6 +158,9 @@ public:
 
 private:
     void adopt(Element* child);
+    void enterScreen();
+    void leaveScreen();
+    QPainterPath maskInOwnCoordinates() const;
     void restack(std::size_t from);
     void detach(Element* child);
     void invalidateCachedAncestor();
@@ -129,6 +174,9 @@ private:
     bool m_touchable = true;
     bool m_capturesTouch = false;
     bool m_declaredSize = false;
+    bool m_onScreen = false;
+    bool m_focusable = false;
+    bool m_hasFocus = false;
     double m_width = 0;
     double m_height = 0;
     struct Listener {
@@ -137,6 +185,15 @@ private:
         TouchHandler handler;
     };
     std::vector<Listener> m_listeners;
+    struct EventListener {
+        QString type;
+        QString key;
+        EventHandler handler;
+    };
+    std::vector<EventListener> m_eventListeners;
+    std::vector<std::pair<QString, std::function<void()>>> m_placedListeners;
+    std::vector<std::pair<QString, std::function<void(bool)>>> m_focusListeners;
+    QPointer<MaskShape> m_mask;
     std::vector<std::pair<QString, int>> m_attributes;
     std::unique_ptr<TileCache> m_tiles;
     QRectF m_window;

@@ -16,6 +16,8 @@ Element* hitIn(Element* e, QPointF local) {
         if (!c->isShown())
             continue;
         const QPointF inChild = local - c->pos();
+        if (!c->maskContains(inChild))
+            continue;
         if (c->hasDeclaredSize() && !c->hasContent() &&
             (inChild.x() < 0 || inChild.y() < 0 || inChild.x() >= c->width() || inChild.y() >= c->height()))
             continue;
@@ -38,6 +40,7 @@ Stage::Stage(QSize fullScreenSize)
     // Elements move often and in large groups; an index would be rebuilt on every frame.
     m_scene.setItemIndexMethod(QGraphicsScene::NoIndex);
     m_scene.addItem(m_root.get());
+    m_root->markAsScreenRoot();
     m_root->addChild(m_screenLayer);
     m_scene.setSceneRect(QRectF(QPointF(0, 0), m_layoutSize));
 }
@@ -108,27 +111,116 @@ void Stage::touchBegin(int pointId, QPointF pos) {
             touch.captures.push_back(e);
     }
     m_touches.insert(pointId, touch);
+    const bool primary = m_primary < 0;
+    if (primary) {
+        m_primary = pointId;
+        m_pointer = pos;
+        focusFrom(touch.beginChain);
+    }
     dispatch(InputKind::TouchBegin, pointId, pos, touch.beginChain, {});
+    if (primary && m_primary == pointId)
+        dispatch(InputKind::Press, pointId, pos, touch.beginChain, {});
 }
 
 void Stage::touchMove(int pointId, QPointF pos) {
     const auto it = m_touches.constFind(pointId);
     const Chain captures = it == m_touches.cend() ? Chain() : it->captures;
-    dispatch(InputKind::TouchMove, pointId, pos, chainAt(pos), captures);
+    const Chain chain = chainAt(pos);
+    dispatch(InputKind::TouchMove, pointId, pos, chain, captures);
+    if (pointId == m_primary)
+        pointerMoved(pointId, pos, chain);
+}
+
+void Stage::pointerMoved(int pointId, QPointF pos, const Chain& chain) {
+    m_pointer = pos;
+    if (m_dragged && inTree(m_dragged)) {
+        const Element* parent = m_dragged->parentElement();
+        const QPointF wanted = pos - parent->screenPosition() + m_dragOffset;
+        m_dragged->setPos(std::clamp(wanted.x(), m_dragBounds.left(), m_dragBounds.right()),
+                          std::clamp(wanted.y(), m_dragBounds.top(), m_dragBounds.bottom()));
+    }
+    dispatch(InputKind::PointerMove, pointId, pos, chain, {});
+    pointerToListeners(InputKind::PointerMove, pointId, pos);
 }
 
 void Stage::touchEnd(int pointId, QPointF pos) {
     const ActiveTouch touch = m_touches.take(pointId);
     const Chain endChain = chainAt(pos);
     dispatch(InputKind::TouchEnd, pointId, pos, endChain, touch.captures);
+    const bool primary = pointId == m_primary;
+    if (primary) {
+        m_primary = -1;
+        m_pointer = pos;
+        dispatch(InputKind::Release, pointId, pos, endChain, {});
+        pointerToListeners(InputKind::Release, pointId, pos);
+    }
     // The tap goes to the innermost element on which the touch both began and ended.
     Chain common;
     for (const QPointer<Element>& e : endChain) {
         if (std::find(touch.beginChain.begin(), touch.beginChain.end(), e) != touch.beginChain.end())
             common.push_back(e);
     }
-    if (!common.empty())
-        dispatch(InputKind::Tap, pointId, pos, common, {});
+    if (common.empty())
+        return;
+    dispatch(InputKind::Tap, pointId, pos, common, {});
+    if (primary)
+        dispatch(InputKind::Click, pointId, pos, common, {});
+}
+
+void Stage::pointerToListeners(InputKind kind, int pointId, QPointF pos) {
+    std::vector<TouchHandler> handlers;
+    for (const PointerListener& l : m_pointerListeners) {
+        if (l.kind == kind)
+            handlers.push_back(l.handler);
+    }
+    TouchEvent event{kind, pos, pointId, nullptr, nullptr, false};
+    for (const TouchHandler& handler : handlers)
+        handler(event);
+}
+
+void Stage::listenPointer(InputKind kind, const QString& key, TouchHandler handler) {
+    unlistenPointer(kind, key);
+    m_pointerListeners.push_back({kind, key, std::move(handler)});
+}
+
+void Stage::unlistenPointer(InputKind kind, const QString& key) {
+    std::erase_if(m_pointerListeners,
+                  [&](const PointerListener& l) { return l.kind == kind && l.key == key; });
+}
+
+void Stage::startDrag(Element* element, const QRectF& bounds) {
+    m_dragged = element;
+    m_dragBounds = bounds.normalized();
+    m_dragOffset = element->pos() - (m_pointer - element->parentElement()->screenPosition());
+}
+
+void Stage::stopDrag() {
+    m_dragged = nullptr;
+}
+
+void Stage::focusFrom(const Chain& chain) {
+    for (const QPointer<Element>& e : chain) {
+        if (e && e->isFocusable()) {
+            setFocus(e);
+            return;
+        }
+    }
+    setFocus(nullptr);
+}
+
+Element* Stage::focus() const {
+    return m_focus && m_focus->isOnScreen() ? m_focus.data() : nullptr;
+}
+
+void Stage::setFocus(Element* element) {
+    Element* previous = focus();
+    if (previous == element)
+        return;
+    m_focus = element;
+    if (previous)
+        previous->focusChanged(false);
+    if (element && m_focus == element)
+        element->focusChanged(true);
 }
 
 void Stage::setKeyListener(const QString& key, KeyHandler handler) {
@@ -147,12 +239,15 @@ bool Stage::keyDown(KeyEvent& event) {
         if (event.consumed)
             return true;
     }
+    if (Element* focused = focus(); focused && focused->keyInput(event))
+        return true;
     if (event.isBack())
         emit closeRequested();
     return false;
 }
 
 void Stage::clearFocus() {
+    setFocus(nullptr);
     m_scene.clearFocus();
     m_scene.setFocusItem(nullptr);
 }

@@ -17,7 +17,12 @@ namespace platform {
 
 // The display tree and the input that reaches it. The root holds the screen layer (the screen
 // on show) and whatever the app adds above it; touches are dispatched to the innermost shown
-// element under the finger and then to its containers; keys go to the top-level key listeners.
+// element under the finger and then to its containers; keys go to the top-level key listeners,
+// then to the element with the keyboard focus.
+//
+// The primary touch (the first finger down while no other is) also makes pointer events: a
+// press after its touch begin, moves after its touch moves, a release after its touch end and,
+// when it lifts inside the innermost element where it went down, a click after the tap.
 class Stage : public QObject {
     Q_OBJECT
 
@@ -54,6 +59,19 @@ public:
     // Returns whether the key was consumed; an unconsumed Back asks to close the app.
     bool keyDown(KeyEvent& event);
 
+    // Listeners of every move or release of the pointer, wherever it is; keyed by handler name.
+    void listenPointer(InputKind kind, const QString& key, TouchHandler handler);
+    void unlistenPointer(InputKind kind, const QString& key);
+    // Drags an element with the pointer from where the pointer is now, keeping its offset to the
+    // pointer, with its position held inside `bounds` (in its parent's coordinates); a bounds
+    // rectangle of no width keeps x fixed. The drag ends with stopDrag or the element's removal.
+    void startDrag(Element* element, const QRectF& bounds);
+    void stopDrag();
+
+    // The element with the keyboard focus, or nullptr; setting it tells the element that loses
+    // it and then the one that gains it.
+    Element* focus() const;
+    void setFocus(Element* element);
     void clearFocus();
     // The screen's ground, under every element.
     QColor background() const { return m_background; }
@@ -70,6 +88,9 @@ private:
     Chain chainAt(QPointF pos) const;
     bool inTree(const Element* e) const;
     void dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chain, const Chain& extra);
+    void focusFrom(const Chain& chain);
+    void pointerMoved(int pointId, QPointF pos, const Chain& chain);
+    void pointerToListeners(InputKind kind, int pointId, QPointF pos);
 
     struct ActiveTouch {
         Chain beginChain;
@@ -85,6 +106,19 @@ private:
     QPointer<Element> m_screen;
     QHash<int, ActiveTouch> m_touches;
     InputMode m_inputMode = InputMode::TouchPoints;
+    // The primary touch's point id while it is down, and where it is.
+    int m_primary = -1;
+    QPointF m_pointer;
+    struct PointerListener {
+        InputKind kind;
+        QString key;
+        TouchHandler handler;
+    };
+    std::vector<PointerListener> m_pointerListeners;
+    QPointer<Element> m_dragged;
+    QRectF m_dragBounds;
+    QPointF m_dragOffset;
+    QPointer<Element> m_focus;
     std::vector<std::pair<QString, KeyHandler>> m_keyListeners;
 };
 

@@ -2,6 +2,7 @@
 
 #include "display/PackageTextDocument.h"
 #include "display/TextCut.h"
+#include "input/KeyEvent.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -92,6 +93,30 @@ void TextField::setColor(const QColor& color) {
     relayout();
 }
 
+void TextField::setGrowsWithText(bool grows) {
+    m_growsWithText = grows;
+    relayout();
+}
+
+void TextField::setEditable(bool editable) {
+    m_editable = editable;
+    setFocusable(editable);
+}
+
+bool TextField::keyInput(const KeyEvent& key) {
+    if (!m_editable || m_isHtml)
+        return false;
+    if (key.qtKey == Qt::Key_Backspace) {
+        if (!m_text.isEmpty())
+            setText(m_text.chopped(1));
+        return true;
+    }
+    if (key.text.isEmpty() || !key.text.at(0).isPrint())
+        return false;
+    setText(m_text + key.text);
+    return true;
+}
+
 PackageTextDocument& TextField::document() {
     if (!m_document)
         m_document = std::make_unique<PackageTextDocument>(m_pictures);
@@ -115,6 +140,10 @@ void TextField::relayout() {
         doc.setTextWidth(width());
         if (m_autoSize)
             setHeight(std::ceil(doc.size().height()));
+    } else if (m_growsWithText) {
+        const QFontMetricsF fm(m_font);
+        // A little room beyond the advance: the last glyph may reach past it.
+        setWidth(std::ceil(fm.horizontalAdvance(m_text)) + 2);
     } else if (m_autoSize) {
         const QFontMetricsF fm(m_font);
         const int flags = m_multiline ? Qt::TextWordWrap : Qt::TextSingleLine;
@@ -136,6 +165,11 @@ void TextField::paintContent(QPainter* painter) {
         doc.documentLayout()->draw(painter, ctx);
         painter->restore();
         return;
+    }
+    if (m_editable && hasFocus()) {
+        const QFontMetricsF fm(m_font);
+        const double caretX = std::min(width() - 2, fm.horizontalAdvance(m_text) + 1);
+        painter->fillRect(QRectF(caretX, 2, 2, std::min(height(), fm.height()) - 4), m_format.color);
     }
     if (m_text.isEmpty())
         return;
@@ -160,7 +194,11 @@ void TextField::paintContent(QPainter* painter) {
 const QStaticText& TextField::staticText() {
     if (m_staticValid && m_staticWidth == width() && m_staticHeight == height())
         return m_static;
-    m_static = QStaticText(cutToFit(m_text, m_font, width(), height(), m_multiline));
+    QString shown = cutToFit(m_text, m_font, width(), height(), m_multiline);
+    // A line feed in a plain text of several lines breaks the line there, as it does in HTML.
+    if (m_multiline)
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    m_static = QStaticText(shown);
     m_static.setTextFormat(Qt::PlainText);
     QTextOption option(static_cast<Qt::Alignment>(alignmentFlags(m_format.align)));
     option.setWrapMode(m_multiline ? QTextOption::WordWrap : QTextOption::NoWrap);

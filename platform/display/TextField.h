@@ -15,7 +15,9 @@ class PictureLibrary;
 // field wraps at its width and, when it sizes itself, grows to the height of its text, or else
 // cuts it after the last line that fits. A cut plain text ends in an ellipsis (TextCut.h).
 // HTML loads no file, address or style sheet that it names; its images are pictures of the
-// package, found by name in `pictures` (none without it).
+// package, found by name in `pictures` (none without it). A field that grows with its text
+// keeps its left edge and takes the width of its single line. An editable field takes the
+// keyboard focus and the keys typed into it, and shows a caret while focused.
 class TextField : public Element {
     Q_OBJECT
 
@@ -36,6 +38,11 @@ public:
     void setSize(double size);
     void setColor(const QColor& color);
 
+    // The width follows the text of a single line, from the left edge.
+    void setGrowsWithText(bool grows);
+    void setEditable(bool editable);
+    bool keyInput(const KeyEvent& key) override;
+
     bool hasContent() const override { return true; }
     void paintContent(QPainter* painter) override;
 
@@ -51,6 +58,8 @@ private:
     bool m_autoSize;
     PictureLibrary* m_pictures;
     bool m_isHtml = false;
+    bool m_growsWithText = false;
+    bool m_editable = false;
     QString m_text;
     QString m_html;
     std::unique_ptr<PackageTextDocument> m_document;

@@ -1,6 +1,7 @@
 #include "driver/TreeDump.h"
 
 #include "display/Element.h"
+#include "display/TextField.h"
 
 #include <QJsonObject>
 
@@ -42,6 +43,8 @@ void walk(const Element& e, const QString& prefix, QPointF origin, bool shownAbo
             o["look"] = c->look() > 0 ? QJsonValue(c->look()) : QJsonValue(QJsonValue::Null);
             o["text"] = textOrNull(*c, false);
             o["html"] = textOrNull(*c, true);
+            const auto* field = qobject_cast<const TextField*>(c);
+            o["color"] = field ? QJsonValue(field->format().color.name(QColor::HexRgb)) : QJsonValue();
             out.append(o);
         }
         walk(*c, path, scenePos, shown, out);

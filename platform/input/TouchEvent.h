@@ -7,9 +7,13 @@ namespace platform {
 
 class Element;
 
-enum class InputKind { TouchBegin, TouchMove, TouchEnd, Tap };
+// Touch events, and the pointer events derived from the primary touch (the first finger down
+// while no other is): press where it goes down, a move, release where it lifts, and a click on
+// the innermost element where it both went down and lifted, after the release.
+enum class InputKind { TouchBegin, TouchMove, TouchEnd, Tap, Press, PointerMove, Release, Click };
 
-// A touch event on its way from the innermost element under the finger out to the root.
+// A touch or pointer event on its way from the innermost element under the finger out to the
+// root.
 struct TouchEvent {
     InputKind kind;
     QPointF screenPos;

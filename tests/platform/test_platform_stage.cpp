@@ -30,6 +30,14 @@ const char* kindName(InputKind kind) {
         return "end";
     case InputKind::Tap:
         return "tap";
+    case InputKind::Press:
+        return "press";
+    case InputKind::PointerMove:
+        return "pointer move";
+    case InputKind::Release:
+        return "release";
+    case InputKind::Click:
+        return "click";
     }
     return "?";
 }

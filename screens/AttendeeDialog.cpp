@@ -1,0 +1,172 @@
+#include "AttendeeDialog.h"
+
+#include "Footer.h"
+#include "FooterEvent.h"
+#include "Label.h"
+#include "NumberText.h"
+#include "ScreenContext.h"
+#include "Services.h"
+#include "SurveyService.h"
+#include "TextInput.h"
+#include "display/TextField.h"
+#include "net/HttpClient.h"
+#include "system/PreferencesStore.h"
+#include "time/Tweens.h"
+
+#include <cmath>
+
+using platform::ElementKind;
+
+namespace {
+
+const QString kDialog = QStringLiteral("attendeeInputDialog_mc");
+const QString kSpinner = QStringLiteral("spinner_mc");
+const QString kStatus = QStringLiteral("statusMsg_txt");
+const QString kDetailsLayout = QStringLiteral("details");
+
+constexpr double kShownY = 104;
+constexpr double kHiddenY = -595;
+constexpr double kSlideInSeconds = 1.0;
+constexpr double kSlideOutSeconds = 0.5;
+constexpr QPointF kLabelPlace{5, 20};
+constexpr QPointF kInputPlace{5, 60};
+constexpr QPointF kFooterPlace{0, 697 - 82};
+// The service answers with a few lines of XML.
+constexpr qint64 kReplyLimit = qint64{64} * 1024;
+
+const QString kValidating = QStringLiteral("Validating Attendee ID...");
+const QString kNotVerified = QStringLiteral("There was a problem verfying your attendee ID.\n"
+                                            " Please verify the number on your badge.");
+const QString kNotSaved = QStringLiteral("There was a problem saving your attendee ID.\n"
+                                         " Please verify the number on your badge.");
+
+} // namespace
+
+std::vector<platform::NeededElement> AttendeeDialog::elements() {
+    // Literal names: the details screen declares its needs while the program starts.
+    return {{QStringLiteral("attendeeInputDialog_mc"), ElementKind::Group},
+            {QStringLiteral("spinner_mc"), ElementKind::Picture},
+            {QStringLiteral("statusMsg_txt"), ElementKind::Text}};
+}
+
+bool AttendeeDialog::hasNoID(double attendeeID) {
+    return std::isnan(attendeeID) || attendeeID == 0;
+}
+
+void AttendeeDialog::reset() {
+    ++m_showing;
+    m_instructionLabel = nullptr;
+    m_attendeeTextInput = nullptr;
+    m_dialogFooter = nullptr;
+    m_url = surveyService::validationAddress(m_context.services().settings.surveyServiceUrl);
+}
+
+void AttendeeDialog::prepare() {
+    const WidgetKit kit = WidgetKit::from(m_context.services());
+    platform::Element& dialog = m_context.element(kDialog);
+
+    m_instructionLabel = new Label(kit, QStringLiteral("Enter your Attendee ID:"));
+    m_instructionLabel->setName(QStringLiteral("instructionLabel"));
+    m_instructionLabel->setPos(kLabelPlace);
+    dialog.addChild(m_instructionLabel);
+
+    m_attendeeTextInput = new TextInput(kit, QStringLiteral("Attendee ID"));
+    m_attendeeTextInput->setName(QStringLiteral("attendeeTextInput"));
+    m_attendeeTextInput->setPos(kInputPlace);
+    dialog.addChild(m_attendeeTextInput);
+
+    m_context.element(kSpinner).hide();
+    platform::TextField& status = m_context.text(kStatus);
+    status.hide();
+    status.setText(kValidating);
+
+    m_dialogFooter = new Footer(kit, QStringLiteral("Save"), QStringLiteral("Cancel"));
+    m_dialogFooter->setName(QStringLiteral("dialogFooter"));
+    m_dialogFooter->setPos(kFooterPlace);
+    m_dialogFooter->listenEvent(FooterEvent::OK, QStringLiteral("doIDSubmit"),
+                                [this](platform::Event&) { doIDSubmit(); });
+    m_dialogFooter->listenEvent(FooterEvent::CANCEL, QStringLiteral("doIDCancel"),
+                                [this](platform::Event&) { doIDCancel(); });
+    dialog.addChild(m_dialogFooter);
+}
+
+void AttendeeDialog::goSurvey(platform::TouchEvent&) {
+    if (hasNoID(m_context.shared().attendeeID)) {
+        m_context.services().positionTweens.start(&m_context.element(kDialog), kShownY, kSlideInSeconds);
+        return;
+    }
+    m_removeSessionDetailsLO();
+    m_context.showScreen(QStringLiteral("survey"));
+}
+
+void AttendeeDialog::doIDSubmit() {
+    showStatus(kValidating, true);
+    checkAttendeeID();
+}
+
+void AttendeeDialog::doIDCancel() {
+    m_context.services().positionTweens.start(&m_context.element(kDialog), kHiddenY, kSlideOutSeconds);
+}
+
+// Completion: every request ends in exactly one outcome, completed or failed. When the answer
+// still counts, completed leads to idCheckCompleteHandler and a failure to ioErrorHandler, but a
+// security refusal to nothing (the busy indicator keeps turning until the attendee leaves).
+void AttendeeDialog::checkAttendeeID() {
+    const double number = numberFromText(m_attendeeTextInput->getText());
+    const int request = ++m_latestRequest;
+    const int showing = m_showing;
+    platform::HttpRequest* sent =
+        m_context.services().http.postForm(QUrl(m_url), surveyService::validationFields(number), kReplyLimit);
+    QObject::connect(sent, &platform::HttpRequest::completed, sent,
+                     [this, number, request, showing](const QByteArray& answer) {
+                         if (request != m_latestRequest)
+                             return;
+                         if (answerCounts(request, showing)) {
+                             idCheckCompleteHandler(answer, number);
+                         } else if (surveyService::attendeeAccepted(answer)) {
+                             m_context.shared().attendeeID = number;
+                             storeAttendeeID(number);
+                         }
+                     });
+    QObject::connect(sent, &platform::HttpRequest::failed, sent,
+                     [this, request, showing](const platform::HttpError& error) {
+                         if (error.kind != platform::HttpError::Kind::Insecure &&
+                             answerCounts(request, showing))
+                             ioErrorHandler();
+                     });
+}
+
+bool AttendeeDialog::answerCounts(int request, int showing) const {
+    return request == m_latestRequest && showing == m_showing &&
+           m_context.screenNeeds().layout == kDetailsLayout;
+}
+
+void AttendeeDialog::idCheckCompleteHandler(const QByteArray& answer, double number) {
+    if (!surveyService::attendeeAccepted(answer)) {
+        m_context.shared().attendeeID = 0;
+        showStatus(kNotVerified, false);
+        return;
+    }
+    m_context.shared().attendeeID = number;
+    storeAttendeeID(number);
+    m_removeSessionDetailsLO();
+    m_context.showScreen(QStringLiteral("survey"));
+}
+
+void AttendeeDialog::storeAttendeeID(double number) {
+    const QString problem = m_context.store().setNumber(QStringLiteral("attendeeID"), number);
+    if (!problem.isEmpty())
+        m_context.services().log(QStringLiteral("the attendee ID could not be stored: %1").arg(problem));
+}
+
+void AttendeeDialog::ioErrorHandler() {
+    m_context.shared().attendeeID = 0;
+    showStatus(kNotSaved, false);
+}
+
+void AttendeeDialog::showStatus(const QString& text, bool busy) {
+    platform::TextField& status = m_context.text(kStatus);
+    status.setText(text);
+    status.show();
+    m_context.element(kSpinner).setShown(busy);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "display/LayoutNeeds.h"
+#include "input/TouchEvent.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class Footer;
+class Label;
+class ScreenContext;
+class TextInput;
+
+// The way from the session details' survey button to the survey: while the attendee has no
+// validated badge number, the button slides down a dialog in which they type it; the survey
+// service validates it, and a valid number is stored for good and opens the survey.
+//
+// Answers are acted on only while the details screen shown when the request went out is still
+// on show, and only the answer to the latest request counts; a valid number is stored in any
+// case.
+class AttendeeDialog {
+public:
+    // The dialog's elements in the details layout.
+    static std::vector<platform::NeededElement> elements();
+
+    AttendeeDialog(ScreenContext& context, std::function<void()> removeSessionDetailsLO)
+        : m_context(context)
+        , m_removeSessionDetailsLO(std::move(removeSessionDetailsLO)) {}
+
+    // On every entry of the details screen: the widgets of the previous showing are gone and the
+    // validation address is set.
+    void reset();
+    // Builds the dialog's widgets; only when the attendee has no ID.
+    void prepare();
+    void goSurvey(platform::TouchEvent& tap);
+
+    static bool hasNoID(double attendeeID);
+
+private:
+    void doIDSubmit();
+    void doIDCancel();
+    void checkAttendeeID();
+    void idCheckCompleteHandler(const QByteArray& answer, double number);
+    void ioErrorHandler();
+    void storeAttendeeID(double number);
+    // Whether an answer that arrives now finds its dialog: the latest request, sent from the
+    // showing of the details screen that is still on show.
+    bool answerCounts(int request, int showing) const;
+    void showStatus(const QString& text, bool busy);
+
+    ScreenContext& m_context;
+    std::function<void()> m_removeSessionDetailsLO;
+    QString m_url;
+    QPointer<Label> m_instructionLabel;
+    QPointer<TextInput> m_attendeeTextInput;
+    QPointer<Footer> m_dialogFooter;
+    int m_showing = 0;
+    int m_latestRequest = 0;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Screen.h"
+#include "SurveyService.h"
+#include "input/TouchEvent.h"
+
+#include <QPointer>
+#include <QString>
+#include <array>
+
+class ComboBox;
+class Footer;
+class Label;
+class ListPicker;
+class ScreenContext;
+
+namespace platform {
+class Picture;
+}
+
+// The survey of the session on show: four yes/no questions answered with answer buttons, a
+// rating chosen from a list picker, and Submit, which sends the answers to the survey service
+// and goes back to the session details once they are received. The form scrolls as a whole.
+class SurveyScreen : public Screen {
+public:
+    explicit SurveyScreen(ScreenContext& context)
+        : m_context(context) {}
+
+    const platform::LayoutNeeds& needs() const override { return kNeeds; }
+    void enter() override;
+    void exit() override { exitSurveyScreen(); }
+
+    void initSurvey();
+    void exitSurveyScreen();
+
+    // The answers by question; -1 = not answered.
+    const surveyService::Answers& answers() const { return m_answers; }
+
+private:
+    static const platform::LayoutNeeds kNeeds;
+
+    void buildWidgets();
+    void showSession();
+    void doRadioButtonPress(platform::TouchEvent& touch);
+    void doRadioButtonRelease(platform::TouchEvent& touch);
+    void doComboClick();
+    void doListingClick(const QString& label, int index);
+    void doFooterDone();
+    void submitSurvey();
+    void surveyIOErrorHandler();
+    platform::Picture& answerButton(int group, char yesOrNo);
+
+    ScreenContext& m_context;
+    surveyService::Answers m_answers{-1, -1, -1, -1, -1};
+    QString m_query;
+    std::array<QPointer<Label>, 5> m_questionLabels;
+    QPointer<ComboBox> m_ratingScale;
+    QPointer<ListPicker> m_ratingListing;
+    QPointer<Footer> m_ftr;
+    QPointer<platform::Picture> m_pressedRB;
+    QPointer<platform::Picture> m_releasedRB;
+    // Counts the showings, so that a submission answered after the screen was left is ignored.
+    int m_showing = 0;
+};

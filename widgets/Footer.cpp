@@ -1,0 +1,53 @@
+#include "Footer.h"
+
+#include "Button.h"
+#include "FooterEvent.h"
+
+using platform::ElementKind;
+
+namespace {
+constexpr double kTwoButtonWidth = 224;
+constexpr double kThreeButtonWidth = 146;
+constexpr QPointF kOptionPlace{323, 9};
+constexpr double kThreeButtonCancelX = 167;
+} // namespace
+
+const platform::LayoutNeeds Footer::kSkin{
+    QStringLiteral("footer"),
+    true,
+    {{"bar", ElementKind::Picture}, {"ok", ElementKind::Group}, {"cancel", ElementKind::Group}}};
+
+Footer::Footer(const WidgetKit& kit, std::optional<QString> ok, std::optional<QString> cancel,
+               std::optional<QString> option)
+    : Widget(kit, kSkin)
+    , m_ok(replacePart(QStringLiteral("ok"), new Button(kit)))
+    , m_cancel(replacePart(QStringLiteral("cancel"), new Button(kit)))
+    , m_okLabel(std::move(ok))
+    , m_cancelLabel(std::move(cancel))
+    , m_optionLabel(std::move(option)) {}
+
+void Footer::sendOnClick(Button& button, const QString& type) {
+    button.listen(platform::InputKind::Click, QStringLiteral("footer"), [this, type](platform::TouchEvent&) {
+        FooterEvent event(type);
+        dispatchEvent(event);
+    });
+}
+
+void Footer::setUp() {
+    const bool threeButtons = m_optionLabel.has_value();
+    if (threeButtons) {
+        auto* option = new Button(kit(), m_optionLabel, kThreeButtonWidth);
+        option->setName(QStringLiteral("option"));
+        option->setPos(kOptionPlace);
+        sendOnClick(*option, FooterEvent::OPTION);
+        addChild(option);
+        m_cancel->setX(kThreeButtonCancelX);
+    }
+    m_ok->setLabel(m_okLabel);
+    m_cancel->setLabel(m_cancelLabel);
+    sendOnClick(*m_ok, FooterEvent::OK);
+    sendOnClick(*m_cancel, FooterEvent::CANCEL);
+    const double width = threeButtons ? kThreeButtonWidth : kTwoButtonWidth;
+    for (Button* button : {m_ok, m_cancel})
+        button->whenPlaced(QStringLiteral("footer"), [button, width] { button->setWidth(width); });
+}

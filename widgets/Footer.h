@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Widget.h"
+
+#include <optional>
+
+class Button;
+
+// A bar of two buttons, ok and cancel, or three with an option button; it sends a FooterEvent
+// of its own (not bubbling) for the button clicked. Owners listen on the footer.
+class Footer : public Widget {
+    Q_OBJECT
+
+public:
+    static const platform::LayoutNeeds kSkin;
+
+    explicit Footer(const WidgetKit& kit, std::optional<QString> ok = QStringLiteral("Ok"),
+                    std::optional<QString> cancel = QStringLiteral("Cancel"),
+                    std::optional<QString> option = std::nullopt);
+
+private:
+    void setUp() override;
+    void sendOnClick(Button& button, const QString& type);
+
+    Button* m_ok;
+    Button* m_cancel;
+    std::optional<QString> m_okLabel;
+    std::optional<QString> m_cancelLabel;
+    std::optional<QString> m_optionLabel;
+};

@@ -1,0 +1,4 @@
+#include "ListEvent.h"
+
+const QString ListEvent::CLICK = QStringLiteral("listClick");
+const QString ListEvent::RENDERED = QStringLiteral("listRendered");

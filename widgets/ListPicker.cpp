@@ -1,0 +1,66 @@
+#include "ListPicker.h"
+
+#include "Block.h"
+#include "ListDialog.h"
+#include "ListEvent.h"
+#include "time/Tweens.h"
+
+using platform::ElementKind;
+
+const platform::LayoutNeeds ListPicker::kSkin{
+    QStringLiteral("listPicker"), true, {{"block", ElementKind::Group}, {"dlg", ElementKind::Group}}};
+
+ListPicker::ListPicker(const WidgetKit& kit)
+    : Widget(kit, kSkin)
+    , m_block(replacePart(QStringLiteral("block"), new Block(kit)))
+    , m_dlg(replacePart(QStringLiteral("dlg"), new ListDialog(kit))) {}
+
+void ListPicker::show(const QStringList& items, std::optional<QString> title) {
+    if (title)
+        m_dlg->setTitle(std::move(title));
+    m_dlg->setItems(items);
+}
+
+const std::optional<QString>& ListPicker::title() const {
+    return m_dlg->title();
+}
+
+void ListPicker::setTitle(std::optional<QString> title) {
+    m_dlg->setTitle(std::move(title));
+}
+
+void ListPicker::setItems(const QStringList& items) {
+    m_dlg->setItems(items);
+}
+
+const QStringList& ListPicker::items() const {
+    return m_dlg->items();
+}
+
+void ListPicker::setUp() {
+    m_block->setOpacity(0);
+    m_block->hide();
+    m_dlg->hide();
+    m_dlg->listenEvent(ListEvent::RENDERED, QStringLiteral("listPicker"),
+                       [this](platform::Event& e) { rendered(e); });
+    m_dlg->listenEvent(ListEvent::CLICK, QStringLiteral("listPicker"),
+                       [this](platform::Event&) { clicked(); });
+}
+
+void ListPicker::rendered(platform::Event& event) {
+    event.stopPropagation();
+    m_block->setOpacity(0);
+    m_block->show();
+    m_dlg->setOpacity(1);
+    m_dlg->show();
+    kit().fades.start(m_block, 1, kFadeSeconds);
+}
+
+void ListPicker::clicked() {
+    m_dlg->hide();
+    QPointer<Block> block(m_block);
+    kit().fades.start(m_block, 0, kFadeSeconds, [block] {
+        if (block)
+            block->hide();
+    });
+}

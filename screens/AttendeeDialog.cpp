@@ -154,9 +154,10 @@ void AttendeeDialog::idCheckCompleteHandler(const QByteArray& answer, double num
 }
 
 void AttendeeDialog::storeAttendeeID(double number) {
-    const QString problem = m_context.store().setNumber(QStringLiteral("attendeeID"), number);
-    if (!problem.isEmpty())
-        m_context.services().log(QStringLiteral("the attendee ID could not be stored: %1").arg(problem));
+    const platform::Done stored = m_context.store().setNumber(QStringLiteral("attendeeID"), number);
+    if (!stored)
+        m_context.services().log(
+            QStringLiteral("the attendee ID could not be stored: %1").arg(stored.problem()));
 }
 
 void AttendeeDialog::ioErrorHandler() {

@@ -95,9 +95,9 @@ int ScriptDriver::run(ScriptLines& script) {
             continue;
         const QStringList words = trimmed.split(' ', Qt::SkipEmptyParts);
         bool quit = false;
-        const QString problem = execute(words, trimmed, quit);
-        if (!problem.isEmpty()) {
-            print({{"error", problem}, {"line", lineNumber}});
+        const Done done = execute(words, trimmed, quit);
+        if (!done) {
+            print({{"error", done.problem()}, {"line", lineNumber}});
             return 2;
         }
         if (m_exited) {
@@ -110,12 +110,12 @@ int ScriptDriver::run(ScriptLines& script) {
     return 0;
 }
 
-QString ScriptDriver::execute(const QStringList& words, const QString& line, bool& quit) {
+Done ScriptDriver::execute(const QStringList& words, const QString& line, bool& quit) {
     static const QStringList kCommands{"touch",  "tap",  "drag",  "key",        "type", "advance",
                                        "settle", "dump", "state", "screenshot", "quit"};
     const QString& command = words.first();
     if (!kCommands.contains(command))
-        return QStringLiteral("unknown command %1").arg(command);
+        return Done::failure(QStringLiteral("unknown command %1").arg(command));
     if (command == "touch")
         return touch(words);
     if (command == "tap")
@@ -125,17 +125,18 @@ QString ScriptDriver::execute(const QStringList& words, const QString& line, boo
     if (command == "key")
         return key(words);
     if (command == "type")
-        return words.size() < 2 ? QStringLiteral("type needs a text") : type(line.mid(line.indexOf(' ') + 1));
+        return words.size() < 2 ? Done::failure(QStringLiteral("type needs a text"))
+                                : type(line.mid(line.indexOf(' ') + 1));
     if (command == "advance") {
         qint64 ms = 0;
         if (words.size() != 2 || !toCount(words.at(1), ms, 0, kLongestAdvanceMs))
-            return QStringLiteral("advance needs a number of milliseconds from 0 to %1")
-                .arg(kLongestAdvanceMs);
+            return Done::failure(
+                QStringLiteral("advance needs a number of milliseconds from 0 to %1").arg(kLongestAdvanceMs));
         m_clock.advance(ms);
         return {};
     }
     if (words.size() != 1 && command != "screenshot")
-        return QStringLiteral("%1 takes no arguments").arg(command);
+        return Done::failure(QStringLiteral("%1 takes no arguments").arg(command));
     if (command == "settle") {
         settle();
         return {};
@@ -151,7 +152,7 @@ QString ScriptDriver::execute(const QStringList& words, const QString& line, boo
         return {};
     }
     if (command == "screenshot")
-        return words.size() < 2 ? QStringLiteral("screenshot needs a file name")
+        return words.size() < 2 ? Done::failure(QStringLiteral("screenshot needs a file name"))
                                 : screenshot(line.mid(line.indexOf(' ') + 1));
     quit = true;
     return {};
@@ -169,37 +170,37 @@ void ScriptDriver::sendTouch(int kind, int id, QPointF pos) {
     QCoreApplication::sendEvent(viewport, &event);
 }
 
-QString ScriptDriver::touch(const QStringList& words) {
+Done ScriptDriver::touch(const QStringList& words) {
     double x = 0;
     double y = 0;
     qint64 id = 0;
     if (words.size() < 4 || words.size() > 5 || !toCoordinate(words.at(2), x) ||
         !toCoordinate(words.at(3), y) || (words.size() == 5 && !toCount(words.at(4), id, 0, kLargestPointId)))
-        return QStringLiteral(
-                   "touch needs begin, move or end, X and Y from -%1 to %1 and an optional point id "
-                   "from 0 to %2")
-            .arg(kFarthestCoordinate)
-            .arg(kLargestPointId);
+        return Done::failure(
+            QStringLiteral("touch needs begin, move or end, X and Y from -%1 to %1 and an optional point id "
+                           "from 0 to %2")
+                .arg(kFarthestCoordinate)
+                .arg(kLargestPointId));
     const QString& phase = words.at(1);
     const int kind = phase == "begin" ? 0 : phase == "move" ? 1 : phase == "end" ? 2 : -1;
     if (kind < 0)
-        return QStringLiteral("touch needs begin, move or end, not %1").arg(phase);
+        return Done::failure(QStringLiteral("touch needs begin, move or end, not %1").arg(phase));
     sendTouch(kind, static_cast<int>(id), QPointF(x, y));
     return {};
 }
 
-QString ScriptDriver::tap(const QStringList& words) {
+Done ScriptDriver::tap(const QStringList& words) {
     double x = 0;
     double y = 0;
     if (words.size() != 3 || !toCoordinate(words.at(1), x) || !toCoordinate(words.at(2), y))
-        return QStringLiteral("tap needs X and Y from -%1 to %1").arg(kFarthestCoordinate);
+        return Done::failure(QStringLiteral("tap needs X and Y from -%1 to %1").arg(kFarthestCoordinate));
     sendTouch(0, 0, QPointF(x, y));
     if (!m_exited)
         sendTouch(2, 0, QPointF(x, y));
     return {};
 }
 
-QString ScriptDriver::drag(const QStringList& words) {
+Done ScriptDriver::drag(const QStringList& words) {
     double c[4] = {};
     qint64 ms = 0;
     qint64 steps = kDefaultDragSteps;
@@ -209,12 +210,12 @@ QString ScriptDriver::drag(const QStringList& words) {
     ok = ok && toCount(words.at(5), ms, 0, kLongestAdvanceMs) &&
          (words.size() == 6 || toCount(words.at(6), steps, 1, kMostDragSteps));
     if (!ok)
-        return QStringLiteral(
-                   "drag needs X1 Y1 X2 Y2 from -%1 to %1, MS from 0 to %2 and an optional number of "
-                   "steps from 1 to %3")
-            .arg(kFarthestCoordinate)
-            .arg(kLongestAdvanceMs)
-            .arg(kMostDragSteps);
+        return Done::failure(
+            QStringLiteral("drag needs X1 Y1 X2 Y2 from -%1 to %1, MS from 0 to %2 and an optional number of "
+                           "steps from 1 to %3")
+                .arg(kFarthestCoordinate)
+                .arg(kLongestAdvanceMs)
+                .arg(kMostDragSteps));
     const QPointF from(c[0], c[1]);
     const QPointF to(c[2], c[3]);
     sendTouch(0, 0, from);
@@ -231,13 +232,13 @@ QString ScriptDriver::drag(const QStringList& words) {
     return {};
 }
 
-QString ScriptDriver::key(const QStringList& words) {
+Done ScriptDriver::key(const QStringList& words) {
     if (words.size() != 2)
-        return QStringLiteral("key needs one key name");
+        return Done::failure(QStringLiteral("key needs one key name"));
     const QString name = words.at(1).toLower();
     const int qtKey = qtKeyFor(name);
     if (qtKey == 0)
-        return QStringLiteral("unknown key %1").arg(words.at(1));
+        return Done::failure(QStringLiteral("unknown key %1").arg(words.at(1)));
     const QString text = name.size() == 1 ? name : QString();
     QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
     QCoreApplication::sendEvent(&m_view, &press);
@@ -246,7 +247,7 @@ QString ScriptDriver::key(const QStringList& words) {
     return {};
 }
 
-QString ScriptDriver::type(const QString& text) {
+Done ScriptDriver::type(const QString& text) {
     for (const QChar ch : text) {
         const int qtKey =
             ch.isLetterOrNumber() ? QKeySequence(QString(ch).toUpper())[0].key() : Qt::Key_unknown;
@@ -258,10 +259,11 @@ QString ScriptDriver::type(const QString& text) {
     return {};
 }
 
-QString ScriptDriver::screenshot(const QString& file) {
+Done ScriptDriver::screenshot(const QString& file) {
     const QImage image = m_stage.grab();
     if (!image.save(file, "PNG"))
-        return QStringLiteral("cannot write the screenshot %1").arg(QFileInfo(file).absoluteFilePath());
+        return Done::failure(
+            QStringLiteral("cannot write the screenshot %1").arg(QFileInfo(file).absoluteFilePath()));
     return {};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QJsonObject>
 #include <QPointF>
 #include <QString>
@@ -32,14 +34,14 @@ public:
     void openUri(const QString& uri, const QString& target);
 
 private:
-    // Returns an empty text, or why the line is malformed.
-    QString execute(const QStringList& words, const QString& line, bool& quit);
-    QString touch(const QStringList& words);
-    QString tap(const QStringList& words);
-    QString drag(const QStringList& words);
-    QString key(const QStringList& words);
-    QString type(const QString& text);
-    QString screenshot(const QString& file);
+    // A line that fails says why it is malformed.
+    Done execute(const QStringList& words, const QString& line, bool& quit);
+    Done touch(const QStringList& words);
+    Done tap(const QStringList& words);
+    Done drag(const QStringList& words);
+    Done key(const QStringList& words);
+    Done type(const QString& text);
+    Done screenshot(const QString& file);
     void settle();
     void sendTouch(int kind, int id, QPointF pos);
     void print(const QJsonObject& object);

@@ -48,12 +48,12 @@ std::optional<QDateTime> PreferencesStore::dateTime(const QString& key) const {
     return value.isValid() ? std::optional<QDateTime>(value) : std::nullopt;
 }
 
-QString PreferencesStore::setNumber(const QString& key, double value) {
+Done PreferencesStore::setNumber(const QString& key, double value) {
     m_values.insert(key, QJsonObject{{"type", kNumber}, {"value", value}});
     return flush();
 }
 
-QString PreferencesStore::setDateTime(const QString& key, const QDateTime& value) {
+Done PreferencesStore::setDateTime(const QString& key, const QDateTime& value) {
     // Written with its offset from UTC, so that a time in the hour that repeats when the clocks
     // go back reads back as the same moment.
     const QDateTime withOffset = value.toOffsetFromUtc(value.offsetFromUtc());
@@ -61,13 +61,13 @@ QString PreferencesStore::setDateTime(const QString& key, const QDateTime& value
     return flush();
 }
 
-QString PreferencesStore::flush() {
+Done PreferencesStore::flush() {
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return Done::failure(file.errorString());
     file.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
     if (!file.commit())
-        return file.errorString();
+        return Done::failure(file.errorString());
     return {};
 }
 

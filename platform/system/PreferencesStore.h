@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -23,12 +25,12 @@ public:
     bool contains(const QString& key) const { return m_values.contains(key); }
     std::optional<double> number(const QString& key) const;
     std::optional<QDateTime> dateTime(const QString& key) const;
-    // Both return an empty text, or what failed (the value is kept in memory either way).
-    QString setNumber(const QString& key, double value);
-    QString setDateTime(const QString& key, const QDateTime& value);
+    // The value is kept in memory whether or not the write to disk works.
+    Done setNumber(const QString& key, double value);
+    Done setDateTime(const QString& key, const QDateTime& value);
 
 private:
-    QString flush();
+    Done flush();
 
     QString m_path;
     QJsonObject m_values;

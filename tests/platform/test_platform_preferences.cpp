@@ -41,7 +41,7 @@ private slots:
             QVERIFY(store.openProblem().isEmpty());
             QCOMPARE(store.number("volume"), std::nullopt);
             QCOMPARE(store.dateTime("lastUpdate"), std::nullopt);
-            QVERIFY(store.setNumber("volume", 3).isEmpty());
+            QVERIFY(store.setNumber("volume", 3).ok());
         }
         PreferencesStore store(m_dir->path(), kName);
         QCOMPARE(store.number("other"), std::nullopt);
@@ -62,7 +62,7 @@ private slots:
 
     void numbersRoundTrip() {
         QFETCH(double, value);
-        QVERIFY(PreferencesStore(m_dir->path(), kName).setNumber("n", value).isEmpty());
+        QVERIFY(PreferencesStore(m_dir->path(), kName).setNumber("n", value).ok());
         const std::optional<double> read = PreferencesStore(m_dir->path(), kName).number("n");
         QVERIFY(read.has_value());
         QCOMPARE(*read, value);
@@ -81,7 +81,7 @@ private slots:
 
     void dateTimesRoundTrip() {
         QFETCH(QDateTime, value);
-        QVERIFY(PreferencesStore(m_dir->path(), kName).setDateTime("t", value).isEmpty());
+        QVERIFY(PreferencesStore(m_dir->path(), kName).setDateTime("t", value).ok());
         const std::optional<QDateTime> read = PreferencesStore(m_dir->path(), kName).dateTime("t");
         QVERIFY(read.has_value());
         QCOMPARE(read->toMSecsSinceEpoch(), value.toMSecsSinceEpoch());
@@ -92,10 +92,10 @@ private slots:
     void everyWriteIsOnDiskAtOnce() {
         PreferencesStore writer(m_dir->path(), kName);
         const QDateTime when(QDate(2012, 4, 16), QTime(12, 0));
-        QVERIFY(writer.setNumber("a", 1).isEmpty());
+        QVERIFY(writer.setNumber("a", 1).ok());
         QCOMPARE(PreferencesStore(m_dir->path(), kName).number("a"), 1.0);
-        QVERIFY(writer.setDateTime("b", when).isEmpty());
-        QVERIFY(writer.setNumber("a", 2).isEmpty());
+        QVERIFY(writer.setDateTime("b", when).ok());
+        QVERIFY(writer.setNumber("a", 2).ok());
 
         // Read by another object while the writer is still alive: no flush on destruction needed.
         PreferencesStore reader(m_dir->path(), kName);
@@ -129,7 +129,7 @@ private slots:
         QVERIFY(QFile::exists(aside));
         QCOMPARE(readFile(aside), bytes);
 
-        QVERIFY(store.setNumber("a", 5).isEmpty());
+        QVERIFY(store.setNumber("a", 5).ok());
         QCOMPARE(readFile(aside), bytes);
         PreferencesStore later(m_dir->path(), kName);
         QVERIFY(later.openProblem().isEmpty());
@@ -142,7 +142,7 @@ private slots:
         const QString missing = m_dir->filePath("no-such-folder");
         PreferencesStore store(missing, kName);
         QVERIFY(store.openProblem().isEmpty());
-        QVERIFY(!store.setNumber("a", 7).isEmpty());
+        QVERIFY(!store.setNumber("a", 7).ok());
         QCOMPARE(store.number("a"), 7.0);
         QVERIFY(!QDir(missing).exists());
     }

@@ -25,7 +25,7 @@ private slots:
         QFETCH(QDateTime, value);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QVERIFY(PreferencesStore(dir.path(), "prefs").setDateTime("t", value).isEmpty());
+        QVERIFY(PreferencesStore(dir.path(), "prefs").setDateTime("t", value).ok());
         const std::optional<QDateTime> read = PreferencesStore(dir.path(), "prefs").dateTime("t");
         QVERIFY(read.has_value());
         QCOMPARE(read->toMSecsSinceEpoch(), value.toMSecsSinceEpoch());

@@ -47,6 +47,10 @@ void MainMenuScreen::onButtonPress(TouchEvent& touch) {
 }
 
 void MainMenuScreen::onClearPress(TouchEvent&) {
+    // The listener sits on the root, which outlives the menu: a screen shown without the menu's
+    // own way out (the app's code showing another screen directly) leaves it attached there.
+    if (&m_context.screenNeeds() != &needs())
+        return;
     clearBars();
 }
 

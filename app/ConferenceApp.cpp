@@ -170,7 +170,8 @@ void ConferenceApp::showScreen(int number) {
 }
 
 void ConferenceApp::show(const ScreenEntry& entry) {
-    m_services.stage.setScreen(m_services.layouts.buildScreen(entry.unit->needs().layout, m_theAppWidth));
+    m_services.stage.setScreen(
+        m_services.layouts.buildScreen(entry.unit->needs().layout, QSizeF(m_theAppWidth, m_theAppHeight)));
     m_onShow = &entry;
     // The identifier of the screen is current from the first step of its entry on.
     if (!entry.screenID.isEmpty())
@@ -184,6 +185,10 @@ platform::Element& ConferenceApp::screenRoot() {
 
 const platform::LayoutNeeds& ConferenceApp::screenNeeds() const {
     return m_onShow->unit->needs();
+}
+
+void ConferenceApp::giveFocus(platform::Element& element) {
+    m_services.stage.setFocus(&element);
 }
 
 void ConferenceApp::clearFocus() {

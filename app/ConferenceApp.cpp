@@ -13,6 +13,7 @@
 #include "SessionRows.h"
 #include "SpeakerDetailsScreen.h"
 #include "SpeakersScreen.h"
+#include "SponsorsScreen.h"
 #include "StandInScreen.h"
 #include "StartupScreen.h"
 #include "StaticMapScreen.h"
@@ -70,7 +71,7 @@ void ConferenceApp::buildScreenTable() {
     m_screens.add(
         {2, "main", "main", std::make_unique<MainMenuScreen>(*this, [this] { attachKeyHandler(); })});
     m_screens.add({3, "about", "about", standIn("About")});
-    m_screens.add({4, "sponsors", "sponsors", standIn("Sponsors")});
+    m_screens.add({4, "sponsors", "sponsors", std::make_unique<SponsorsScreen>(*this)});
     m_screens.add({5, "schedule", "schedule", std::make_unique<ScheduleScreen>(*this)});
     m_screens.add({6, "speakers", "speakers", std::make_unique<SpeakersScreen>(*this)});
     // The map's loading pause leaves the main menu's identifier in place, so Back there ends the app.

@@ -2,6 +2,7 @@
 
 #include "BadgeNumber.h"
 #include "ConferenceCalendar.h"
+#include "CreditsScreen.h"
 #include "FavoritesScreen.h"
 #include "HeaderClock.h"
 #include "MainMenuScreen.h"
@@ -14,7 +15,6 @@
 #include "SpeakerDetailsScreen.h"
 #include "SpeakersScreen.h"
 #include "SponsorsScreen.h"
-#include "StandInScreen.h"
 #include "StartupScreen.h"
 #include "StaticMapScreen.h"
 #include "SurveyScreen.h"
@@ -58,7 +58,6 @@ ConferenceApp::ConferenceApp(platform::Services& services)
 ConferenceApp::~ConferenceApp() = default;
 
 void ConferenceApp::buildScreenTable() {
-    auto standIn = [this](const QString& title) { return std::make_unique<StandInScreen>(*this, title); };
     auto favorites = std::make_unique<FavoritesScreen>(*this);
     auto details = std::make_unique<SessionDetailsScreen>(*this);
     auto map = std::make_unique<MapScreen>(*this);
@@ -70,7 +69,7 @@ void ConferenceApp::buildScreenTable() {
     m_screens.add({1, {}, {}, std::make_unique<StartupScreen>()});
     m_screens.add(
         {2, "main", "main", std::make_unique<MainMenuScreen>(*this, [this] { attachKeyHandler(); })});
-    m_screens.add({3, "about", "about", standIn("About")});
+    m_screens.add({3, "about", "about", std::make_unique<CreditsScreen>(*this)});
     m_screens.add({4, "sponsors", "sponsors", std::make_unique<SponsorsScreen>(*this)});
     m_screens.add({5, "schedule", "schedule", std::make_unique<ScheduleScreen>(*this)});
     m_screens.add({6, "speakers", "speakers", std::make_unique<SpeakersScreen>(*this)});

@@ -32,8 +32,15 @@ constexpr Link kLinks[] = {
      &CreditsScreen::goTwitter},
 };
 
+// The mail composer's address: the subject as written, its spaces not percent-encoded.
+QString mailUri(const QString& address) {
+    return QStringLiteral("mailto:") + address + QStringLiteral("?subject=Quillon 2012 App");
+}
+
 } // namespace
 
+// The header and the footer are placed by the layout alone; they are declared so that a layout
+// without them is refused at the start.
 const platform::LayoutNeeds CreditsScreen::kNeeds{QStringLiteral("about"),
                                                   false,
                                                   {{"creditsHeader", ElementKind::Group},
@@ -44,10 +51,6 @@ const platform::LayoutNeeds CreditsScreen::kNeeds{QStringLiteral("about"),
                                                    {"contactEmailAddress_txt", ElementKind::Text},
                                                    {"contactBlogAddress_txt", ElementKind::Text},
                                                    {"contactTwitterAddress_txt", ElementKind::Text}}};
-
-QString CreditsScreen::mailUri(const QString& address) {
-    return QStringLiteral("mailto:") + address + QStringLiteral("?subject=Quillon 2012 App");
-}
 
 // The layout stands the five blocks by their middles at the middle of the screen and the
 // footer 150 px above the bottom ("adapt": "middle", "bottom"). Unlike the other screens, the

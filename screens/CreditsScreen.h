@@ -2,8 +2,6 @@
 
 #include "Screen.h"
 
-#include <QString>
-
 class ScreenContext;
 
 namespace platform {
@@ -27,9 +25,6 @@ public:
     void sendEmail(platform::TouchEvent& click);
     void goTwitter(platform::TouchEvent& click);
     void exitAboutScreen();
-
-    // The URI of the e-mail link: the subject as written, its spaces not encoded.
-    static QString mailUri(const QString& address);
 
 private:
     static const platform::LayoutNeeds kNeeds;

@@ -2,6 +2,7 @@
 
 #include "BadgeNumber.h"
 #include "ConferenceCalendar.h"
+#include "CreditsScreen.h"
 #include "FavoritesScreen.h"
 #include "HeaderClock.h"
 #include "MainMenuScreen.h"
@@ -13,7 +14,7 @@
 #include "SessionRows.h"
 #include "SpeakerDetailsScreen.h"
 #include "SpeakersScreen.h"
-#include "StandInScreen.h"
+#include "SponsorsScreen.h"
 #include "StartupScreen.h"
 #include "StaticMapScreen.h"
 #include "SurveyScreen.h"
@@ -57,7 +58,6 @@ ConferenceApp::ConferenceApp(platform::Services& services)
 ConferenceApp::~ConferenceApp() = default;
 
 void ConferenceApp::buildScreenTable() {
-    auto standIn = [this](const QString& title) { return std::make_unique<StandInScreen>(*this, title); };
     auto favorites = std::make_unique<FavoritesScreen>(*this);
     auto details = std::make_unique<SessionDetailsScreen>(*this);
     auto map = std::make_unique<MapScreen>(*this);
@@ -69,8 +69,8 @@ void ConferenceApp::buildScreenTable() {
     m_screens.add({1, {}, {}, std::make_unique<StartupScreen>()});
     m_screens.add(
         {2, "main", "main", std::make_unique<MainMenuScreen>(*this, [this] { attachKeyHandler(); })});
-    m_screens.add({3, "about", "about", standIn("About")});
-    m_screens.add({4, "sponsors", "sponsors", standIn("Sponsors")});
+    m_screens.add({3, "about", "about", std::make_unique<CreditsScreen>(*this)});
+    m_screens.add({4, "sponsors", "sponsors", std::make_unique<SponsorsScreen>(*this)});
     m_screens.add({5, "schedule", "schedule", std::make_unique<ScheduleScreen>(*this)});
     m_screens.add({6, "speakers", "speakers", std::make_unique<SpeakersScreen>(*this)});
     // The map's loading pause leaves the main menu's identifier in place, so Back there ends the app.
@@ -170,7 +170,8 @@ void ConferenceApp::showScreen(int number) {
 }
 
 void ConferenceApp::show(const ScreenEntry& entry) {
-    m_services.stage.setScreen(m_services.layouts.buildScreen(entry.unit->needs().layout, m_theAppWidth));
+    m_services.stage.setScreen(
+        m_services.layouts.buildScreen(entry.unit->needs().layout, QSizeF(m_theAppWidth, m_theAppHeight)));
     m_onShow = &entry;
     // The identifier of the screen is current from the first step of its entry on.
     if (!entry.screenID.isEmpty())
@@ -184,6 +185,10 @@ platform::Element& ConferenceApp::screenRoot() {
 
 const platform::LayoutNeeds& ConferenceApp::screenNeeds() const {
     return m_onShow->unit->needs();
+}
+
+void ConferenceApp::giveFocus(platform::Element& element) {
+    m_services.stage.setFocus(&element);
 }
 
 void ConferenceApp::clearFocus() {

@@ -65,6 +65,7 @@ public:
     KineticScroller& scroller() override { return m_scroller; }
     double width() const override { return m_theAppWidth; }
     double height() const override { return m_theAppHeight; }
+    void giveFocus(platform::Element& element) override;
     void clearFocus() override;
     platform::Element& screenRoot() override;
     const platform::LayoutNeeds& screenNeeds() const override;

@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     }
 
     QApplication::setApplicationName(QStringLiteral("quillon-guide"));
+    // Ties the window to the installed desktop entry (its name and icon in the shell).
+    QApplication::setDesktopFileName(QStringLiteral("io.quillon.Guide"));
     QApplication qapp(argc, argv);
     platform::substituteFonts();
     platform::FontWarmUp fonts;

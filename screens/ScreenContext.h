@@ -40,6 +40,7 @@ public:
     virtual void showScreen(const QString& label) = 0;
     // True when a network interface named "WIFI" or "mobile" is active, read afresh.
     virtual bool checkNetwork() const = 0;
+    virtual void giveFocus(platform::Element& element) = 0;
     virtual void clearFocus() = 0;
 
     // The root of the screen on show, and a declared element of it (see NamedElements.h).

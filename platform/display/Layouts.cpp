@@ -28,27 +28,44 @@ TextFormat parseFormat(const QJsonObject& font) {
 }
 
 constexpr double kReferenceWidth = 480;
+constexpr double kReferenceHeight = 800;
 
-void adapt(Element& element, const QJsonObject& rules, double width) {
-    const double widening = width - kReferenceWidth;
+// A widened or filled width comes before the x rule, so that a middle placement takes it; a
+// covering width comes after it.
+void adapt(Element& element, const QJsonObject& rules, QSizeF screen) {
+    const double widening = screen.width() - kReferenceWidth;
+    const QString w = rules.value("width").toString();
+    if (w == QLatin1String("widen"))
+        element.setWidth(element.width() + widening);
+    else if (w == QLatin1String("fill"))
+        element.setWidth(screen.width());
     const QString x = rules.value("x").toString();
     if (x == QLatin1String("center"))
         element.setX(element.x() + widening / 2);
     else if (x == QLatin1String("shift"))
         element.setX(element.x() + widening);
-    const QString w = rules.value("width").toString();
-    if (w == QLatin1String("widen"))
-        element.setWidth(element.width() + widening);
-    else if (w == QLatin1String("fill"))
-        element.setWidth(width);
-    else if (w == QLatin1String("cover")) {
+    else if (x == QLatin1String("middle"))
+        element.setX((screen.width() - element.width()) / 2);
+    if (w == QLatin1String("cover")) {
         // A background drawn wider than the reference screen, whose right end meets the
         // screen's: on a screen wider than the drawing it stops at the left edge and grows to
         // the right one instead of leaving the left part of its row bare.
         if (element.x() > 0)
             element.setX(0);
-        element.setWidth(std::max(element.width(), width - element.x()));
+        element.setWidth(std::max(element.width(), screen.width() - element.x()));
     }
+    if (rules.value("y").toString() == QLatin1String("bottom"))
+        element.setY(element.y() + screen.height() - kReferenceHeight);
+}
+
+bool isKnownRule(const QString& key, const QString& rule, bool symbol) {
+    if (key == QLatin1String("x"))
+        return rule == "center" || rule == "shift" || rule == "middle";
+    if (key == QLatin1String("width"))
+        return rule == "widen" || rule == "fill" || rule == "cover";
+    if (key == QLatin1String("y"))
+        return !symbol && rule == "bottom";
+    return false;
 }
 
 QStringList stringList(const QJsonValue& v) {
@@ -100,24 +117,19 @@ QStringList Layouts::load() {
     readAll(dir, m_screens);
     readAll(QDir(dir.filePath("symbols")), m_symbols);
     for (auto it = m_screens.cbegin(); it != m_screens.cend(); ++it)
-        check(it.value(), it.key() + ".json", problems);
+        check(it.value(), it.key() + ".json", false, problems);
     for (auto it = m_symbols.cbegin(); it != m_symbols.cend(); ++it)
-        check(it.value(), "symbols/" + it.key() + ".json", problems);
+        check(it.value(), "symbols/" + it.key() + ".json", true, problems);
     return problems;
 }
 
-void Layouts::check(const QJsonObject& node, const QString& file, QStringList& problems) const {
+void Layouts::check(const QJsonObject& node, const QString& file, bool symbol, QStringList& problems) const {
     const QString name = node.value("name").toString();
     const QJsonObject rules = node.value("adapt").toObject();
     for (auto it = rules.begin(); it != rules.end(); ++it) {
-        const QString rule = it.value().toString();
-        const bool known = it.key() == QLatin1String("x") ? rule == "center" || rule == "shift"
-                           : it.key() == QLatin1String("width")
-                               ? rule == "widen" || rule == "fill" || rule == "cover"
-                               : false;
-        if (!known)
-            problems
-                << QStringLiteral("%1: %2 has the unknown width rule %3: %4").arg(file, name, it.key(), rule);
+        if (!isKnownRule(it.key(), it.value().toString(), symbol))
+            problems << QStringLiteral("%1: %2 has the unknown size rule %3: %4")
+                            .arg(file, name, it.key(), it.value().toString());
     }
     if (node.contains("symbol")) {
         if (!m_symbols.contains(node.value("symbol").toString()))
@@ -133,7 +145,7 @@ void Layouts::check(const QJsonObject& node, const QString& file, QStringList& p
             problems << QStringLiteral("%1: %2 shows the missing picture %3").arg(file, name, look);
     }
     for (const auto& child : node.value("children").toArray())
-        check(child.toObject(), file, problems);
+        check(child.toObject(), file, symbol, problems);
 }
 
 QString Layouts::typeOf(const QJsonObject& node, const QString& name) const {
@@ -171,21 +183,21 @@ QStringList Layouts::check(const LayoutNeeds& needs) const {
     return problems;
 }
 
-Element* Layouts::buildScreen(const QString& name, double width) const {
+Element* Layouts::buildScreen(const QString& name, QSizeF screen) const {
     auto it = m_screens.find(name);
-    return it == m_screens.end() ? nullptr : build(*it, width);
+    return it == m_screens.end() ? nullptr : build(*it, screen);
 }
 
 Element* Layouts::create(const QString& symbol, double width) const {
     auto it = m_symbols.find(symbol);
-    return it == m_symbols.end() ? nullptr : build(*it, width);
+    return it == m_symbols.end() ? nullptr : build(*it, QSizeF(width, kReferenceHeight));
 }
 
-Element* Layouts::build(const QJsonObject& node, double width) const {
+Element* Layouts::build(const QJsonObject& node, QSizeF screen) const {
     Element* element = nullptr;
     const QString name = node.value("name").toString();
     if (node.contains("symbol")) {
-        element = create(node.value("symbol").toString(), width);
+        element = create(node.value("symbol").toString(), screen.width());
         element->setName(name);
     } else {
         const QString type = node.value("type").toString("group");
@@ -216,9 +228,9 @@ Element* Layouts::build(const QJsonObject& node, double width) const {
     element->setShown(node.value("visible").toBool(true));
     element->setOpacity(node.value("opacity").toDouble(1.0));
     element->setTouchable(node.value("touchable").toBool(true));
-    adapt(*element, node.value("adapt").toObject(), width);
     for (const auto& child : node.value("children").toArray())
-        element->addChild(build(child.toObject(), width));
+        element->addChild(build(child.toObject(), screen));
+    adapt(*element, node.value("adapt").toObject(), screen);
     return element;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -19,13 +20,17 @@ struct LayoutNeeds;
 // instantiates layouts/symbols/<symbol>.json in its place. All files are parsed once, up front,
 // so that a broken package is found at start and every later build is cheap.
 //
-// An element declares how it follows a screen wider than the 480 reference, W, in "adapt":
-// "x": "center" moves it right by (W - 480) / 2 (a block centred on the screen), "x": "shift"
-// moves it right by W - 480 (it keeps its distance to the right edge); "width": "widen" makes it
-// W - 480 wider, "width": "fill" makes it exactly W wide, and "width": "cover" keeps a background
-// drawn wider than the screen covering it from the left edge to the right one (after its "x"
-// rule, it stops at the left edge and grows to reach the right). The rules are applied as the
-// tree is built for a width, so every showing starts adapted.
+// An element declares how it follows a screen of another size than the 480 x 800 reference,
+// W x H, in "adapt": "x": "center" moves it right by (W - 480) / 2 (a block centred on the
+// screen), "x": "shift" moves it right by W - 480 (it keeps its distance to the right edge),
+// "x": "middle" places it so that its horizontal middle stands at W / 2, whatever its width;
+// "width": "widen" makes it W - 480 wider, "width": "fill" makes it exactly W wide, and
+// "width": "cover" keeps a background drawn wider than the screen covering it from the left
+// edge to the right one (after its "x" rule, it stops at the left edge and grows to reach the
+// right); "y": "bottom" moves it down by H - 800 (it keeps its distance to the bottom edge).
+// The rules are applied as the tree is built for a size, once the element's children are in
+// place, so every showing starts adapted. A symbol is placed by the screen that uses it, so it
+// has no "y" rule.
 class Layouts {
 public:
     Layouts(QString layoutsDir, PictureLibrary& pictures);
@@ -38,16 +43,16 @@ public:
     QStringList check(const LayoutNeeds& needs) const;
 
     bool hasScreen(const QString& name) const { return m_screens.contains(name); }
-    // A fresh element tree for a screen, laid out for a screen `width` wide; nullptr for an
+    // A fresh element tree for a screen, laid out for a screen of that size; nullptr for an
     // unknown name.
-    Element* buildScreen(const QString& name, double width) const;
+    Element* buildScreen(const QString& name, QSizeF screen) const;
     // A fresh instance of a symbol, laid out for a screen `width` wide; nullptr for an unknown
     // name.
     Element* create(const QString& symbol, double width) const;
 
 private:
-    Element* build(const QJsonObject& node, double width) const;
-    void check(const QJsonObject& node, const QString& file, QStringList& problems) const;
+    Element* build(const QJsonObject& node, QSizeF screen) const;
+    void check(const QJsonObject& node, const QString& file, bool symbol, QStringList& problems) const;
     // The type ("group", "picture", "text") of the element of that name in a layout tree,
     // looking into the symbols it uses; empty when there is none.
     QString typeOf(const QJsonObject& node, const QString& name) const;

@@ -249,10 +249,15 @@ private slots:
                                                << "\"type\": \"text\""
                                                << "\"type\": \"picture\""
                                                << "must be a text";
-        QTest::newRow("an unknown width rule") << "schedule.json"
-                                               << "\"x\": \"shift\""
-                                               << "\"x\": \"sideways\""
-                                               << "width rule";
+        QTest::newRow("an unknown size rule") << "schedule.json"
+                                              << "\"x\": \"shift\""
+                                              << "\"x\": \"sideways\""
+                                              << "size rule";
+        // A symbol is placed by its screen: it cannot keep a distance to the screen's bottom.
+        QTest::newRow("a bottom rule in a symbol") << "symbols/header.json"
+                                                   << "\"x\": \"shift\""
+                                                   << "\"y\": \"bottom\""
+                                                   << "size rule";
     }
     void damagedLayoutsStopTheStart() {
         QFETCH(QString, file);

@@ -20,16 +20,18 @@ HttpReply exchange(quint16 port, const QByteArray& request) {
     HttpReply reply;
     const QList<QByteArray> head = raw.left(headEnd).split('\n');
     reply.status = head.value(0).split(' ').value(1).toInt();
-    for (const QByteArray& line : head) {
-        if (line.toLower().startsWith("content-type:"))
-            reply.contentType = line.mid(line.indexOf(':') + 1).trimmed();
+    for (const QByteArray& line : head.mid(1)) {
+        const qsizetype colon = line.indexOf(':');
+        reply.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
     }
+    reply.contentType = reply.headers.value("content-type");
     reply.body = raw.mid(headEnd + 4);
     return reply;
 }
 
-HttpReply fetch(quint16 port, const QByteArray& path) {
-    return exchange(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+HttpReply fetch(quint16 port, const QByteArray& path, const QByteArray& extraHeaders) {
+    return exchange(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                              extraHeaders + "\r\n");
 }
 
 ServerProcess::ServerProcess(const QStringList& arguments) {
@@ -60,5 +62,12 @@ QByteArray ServerProcess::nextLogLine() {
     timer.start();
     while (!m_process.canReadLine() && timer.elapsed() < 5000)
         m_process.waitForReadyRead(100);
-    return m_process.readLine().trimmed();
+    const QByteArray line = m_process.readLine();
+    m_log += line;
+    return line.trimmed();
+}
+
+QByteArray ServerProcess::log() {
+    m_log += m_process.readAllStandardError();
+    return m_log;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -9,13 +10,15 @@
 struct HttpReply {
     int status = 0; // 0 when no whole reply came
     QByteArray contentType;
+    QMap<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
 };
 
 // Sends the bytes as they are (so that a path goes out exactly as written, dots and all) on a
 // connection of its own and reads the reply until the server closes the connection.
 HttpReply exchange(quint16 port, const QByteArray& request);
-HttpReply fetch(quint16 port, const QByteArray& path);
+// A GET of the path, with any further header lines ("Name: value\r\n") as given.
+HttpReply fetch(quint16 port, const QByteArray& path, const QByteArray& extraHeaders = {});
 
 // A running quillon-server on a port of its own choosing; port is 0 when it did not come up.
 class ServerProcess {
@@ -29,9 +32,12 @@ public:
     QProcess& process() { return m_process; }
     // The next line of its request log; empty when none came within 5 s.
     QByteArray nextLogLine();
+    // What it has logged so far, the lines read by nextLogLine among it.
+    QByteArray log();
 
 private:
     QTemporaryDir m_portDir;
     QProcess m_process;
     quint16 m_port = 0;
+    QByteArray m_log;
 };

@@ -1,4 +1,5 @@
 // The map tile role of quillon-server, run as the real program and spoken to over real HTTP.
+#include "ServerProcess.h"
 #include "StreetPainter.h"
 
 #include <QBuffer>
@@ -16,84 +17,12 @@ namespace {
 const QByteArray kKey = "Qk9%2BdemoKey%2Fquillon2012%3D%3D1";
 const QByteArray kVenueTile = "/tiles/14/8646/5295.png";
 
-struct HttpReply {
-    int status = 0;
-    QMap<QByteArray, QByteArray> headers; // names in lower case
-    QByteArray body;
-};
-
-// Sends the request line by hand so that the target goes out exactly as written.
-HttpReply fetch(quint16 port, const QByteArray& target, const QByteArray& extraHeaders = {}) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000))
-        return {};
-    socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extraHeaders +
-                 "\r\n");
-    QByteArray raw;
-    while (socket.waitForReadyRead(5000))
-        raw += socket.readAll();
-    raw += socket.readAll();
-    const qsizetype headEnd = raw.indexOf("\r\n\r\n");
-    if (headEnd < 0)
-        return {};
-    HttpReply reply;
-    const QList<QByteArray> head = raw.left(headEnd).split('\n');
-    reply.status = head.value(0).split(' ').value(1).toInt();
-    for (const QByteArray& line : head.mid(1)) {
-        const qsizetype colon = line.indexOf(':');
-        reply.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
-    }
-    reply.body = raw.mid(headEnd + 4);
-    return reply;
-}
-
 QImage decodedPng(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer, "PNG");
     return reader.read();
 }
-
-// A running quillon-server on a port of its own choosing; port is 0 when it did not come up.
-struct Server {
-    explicit Server(const QStringList& arguments) {
-        const QString portFile = portDir.filePath("port");
-        process.setReadChannel(QProcess::StandardError);
-        process.start(qEnvironmentVariable("QUILLON_SERVER"),
-                      QStringList{"--port", "0", "--port-file", portFile} + arguments);
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000 && process.state() != QProcess::NotRunning) {
-            QFile file(portFile);
-            if (file.open(QIODevice::ReadOnly)) {
-                port = file.readAll().trimmed().toUShort();
-                return;
-            }
-            process.waitForReadyRead(20);
-        }
-    }
-
-    ~Server() {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
-
-    QByteArray nextLogLine() {
-        QElapsedTimer timer;
-        timer.start();
-        while (!process.canReadLine() && timer.elapsed() < 5000)
-            process.waitForReadyRead(100);
-        const QByteArray line = process.readLine();
-        log += line;
-        return line.trimmed();
-    }
-
-    QTemporaryDir portDir;
-    QProcess process;
-    quint16 port = 0;
-    QByteArray log;
-};
 
 } // namespace
 
@@ -107,16 +36,16 @@ private slots:
         QVERIFY(timecheck.open(QIODevice::WriteOnly) && timecheck.write("<timecheck/>\n") > 0);
         timecheck.close();
         // Both roles in one process.
-        m_server =
-            std::make_unique<Server>(QStringList{"--tiles", "--map-key", kKey, "--data-dir", m_data.path()});
-        QVERIFY2(m_server->port != 0, m_server->process.readAllStandardError().constData());
+        m_server = std::make_unique<ServerProcess>(
+            QStringList{"--tiles", "--map-key", kKey, "--data-dir", m_data.path()});
+        QVERIFY2(m_server->port() != 0, m_server->process().readAllStandardError().constData());
     }
 
     void cleanupTestCase() {
         // Whatever the requests carried, the key never reached the log, in either form.
-        m_server->process.terminate();
-        QVERIFY(m_server->process.waitForFinished(5000));
-        const QByteArray log = m_server->log + m_server->process.readAllStandardError();
+        m_server->process().terminate();
+        QVERIFY(m_server->process().waitForFinished(5000));
+        const QByteArray log = m_server->log();
         QVERIFY(log.contains("GET /tiles/"));
         QVERIFY2(!log.contains("demoKey") && !log.contains("quillon2012"), log.constData());
     }
@@ -161,7 +90,7 @@ private slots:
     void requests() {
         QFETCH(QByteArray, target);
         QFETCH(int, status);
-        const HttpReply reply = fetch(m_server->port, target);
+        const HttpReply reply = fetch(m_server->port(), target);
         QCOMPARE(reply.status, status);
         if (status == 200) {
             QCOMPARE(reply.headers.value("content-type"), QByteArray("image/png"));
@@ -184,7 +113,7 @@ private slots:
 
     // The tile is the street data's own drawing of it.
     void tileShowsTheStreetData() {
-        const HttpReply reply = fetch(m_server->port, kVenueTile + "?key=" + kKey);
+        const HttpReply reply = fetch(m_server->port(), kVenueTile + "?key=" + kKey);
         m_server->nextLogLine();
         QCOMPARE(reply.status, 200);
         const auto map = streettiles::readStreetMap(streettiles::builtInStreetData());
@@ -207,12 +136,12 @@ private slots:
         QFETCH(QByteArray, ifNoneMatch);
         QFETCH(int, status);
         const QByteArray target = kVenueTile + "?key=" + kKey;
-        const HttpReply first = fetch(m_server->port, target);
+        const HttpReply first = fetch(m_server->port(), target);
         m_server->nextLogLine();
         const QByteArray tag = first.headers.value("etag");
         QVERIFY(tag.size() > 2);
         ifNoneMatch.replace("UNQUOTED", tag.mid(1, tag.size() - 2)).replace("TAG", tag);
-        const HttpReply reply = fetch(m_server->port, target, "If-None-Match: " + ifNoneMatch + "\r\n");
+        const HttpReply reply = fetch(m_server->port(), target, "If-None-Match: " + ifNoneMatch + "\r\n");
         m_server->nextLogLine();
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.headers.value("etag"), tag);
@@ -222,10 +151,10 @@ private slots:
 
     // The key comes first: without it even a good tag learns nothing.
     void revalidationNeedsTheKey() {
-        const HttpReply first = fetch(m_server->port, kVenueTile + "?key=" + kKey);
+        const HttpReply first = fetch(m_server->port(), kVenueTile + "?key=" + kKey);
         m_server->nextLogLine();
         const HttpReply reply =
-            fetch(m_server->port, kVenueTile, "If-None-Match: " + first.headers.value("etag") + "\r\n");
+            fetch(m_server->port(), kVenueTile, "If-None-Match: " + first.headers.value("etag") + "\r\n");
         m_server->nextLogLine();
         QCOMPARE(reply.status, 403);
         QVERIFY(!reply.headers.contains("etag"));
@@ -240,7 +169,7 @@ private slots:
         std::vector<std::unique_ptr<QTcpSocket>> sockets;
         for (int i = 0; i < 6; ++i) {
             auto socket = std::make_unique<QTcpSocket>();
-            socket->connectToHost(QHostAddress::LocalHost, m_server->port);
+            socket->connectToHost(QHostAddress::LocalHost, m_server->port());
             QVERIFY(socket->waitForConnected(5000));
             socket->write("GET /tiles/17/" + QByteArray::number(69170 + i % 3) + '/' +
                           QByteArray::number(42367 + i / 3) + ".png?key=" + kKey +
@@ -276,25 +205,25 @@ private slots:
 
     // The same tile of the same data has the same tag in another run of the server.
     void tagStableAcrossRuns() {
-        Server other({"--tiles", "--map-key", kKey});
-        QVERIFY(other.port != 0);
+        ServerProcess other({"--tiles", "--map-key", kKey});
+        QVERIFY(other.port() != 0);
         const QByteArray target = "/tiles/16/34585/21183.png?key=" + kKey;
-        const HttpReply here = fetch(m_server->port, target);
+        const HttpReply here = fetch(m_server->port(), target);
         m_server->nextLogLine();
-        const HttpReply there = fetch(other.port, target);
+        const HttpReply there = fetch(other.port(), target);
         QCOMPARE(here.status, 200);
         QCOMPARE(there.headers.value("etag"), here.headers.value("etag"));
-        QVERIFY(fetch(other.port, "/tiles/16/34586/21183.png?key=" + kKey).headers.value("etag") !=
+        QVERIFY(fetch(other.port(), "/tiles/16/34586/21183.png?key=" + kKey).headers.value("etag") !=
                 here.headers.value("etag"));
     }
 
     // The data role answers beside the tile role, and the tile role leaves other paths alone.
     void otherRolesAnswer() {
-        const HttpReply data = fetch(m_server->port, "/clients/mobile/quillon/2012/timecheck.xml");
+        const HttpReply data = fetch(m_server->port(), "/clients/mobile/quillon/2012/timecheck.xml");
         m_server->nextLogLine();
         QCOMPARE(data.status, 200);
         QCOMPARE(data.body, QByteArray("<timecheck/>\n"));
-        QCOMPARE(fetch(m_server->port, "/tile/14/8646/5295.png?key=" + kKey).status, 404);
+        QCOMPARE(fetch(m_server->port(), "/tile/14/8646/5295.png?key=" + kKey).status, 404);
         m_server->nextLogLine();
     }
 
@@ -327,7 +256,7 @@ private slots:
 
 private:
     QTemporaryDir m_data;
-    std::unique_ptr<Server> m_server;
+    std::unique_ptr<ServerProcess> m_server;
 };
 
 QTEST_MAIN(TestServerTiles)

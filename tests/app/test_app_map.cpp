@@ -166,6 +166,26 @@ private slots:
         QCOMPARE(mapState(r, 0).value("tilesShown").toInt(), 0);
     }
 
+    // The map's gestures through the driver's touch points: a double tap zooms in, a two-finger
+    // tap zooms out, a one-finger drag pans without glide.
+    void gesturesReachTheMap() {
+        QTemporaryDir storage;
+        const AppResult r = run(
+            "480x800", "WIFI:up",
+            kToTheMap + "tap 100 300\nadvance 100\ntap 100 300\nadvance 400\nstate\n"
+                        "touch begin 200 500 0\ntouch begin 280 500 1\ntouch end 200 500 0\n"
+                        "touch end 280 500 1\nadvance 400\nstate\n"
+                        "drag 240 600 240 500 200\nadvance 1000\nstate\ndrag 240 500 240 500 100\nstate\n",
+            storage.path());
+        QCOMPARE(mapState(r, 0).value("zoom").toInt(), 15);
+        QCOMPARE(mapState(r, 1).value("zoom").toInt(), 14);
+        const double before = mapState(r, 1).value("centerLatitude").toDouble();
+        const double panned = mapState(r, 2).value("centerLatitude").toDouble();
+        // Dragged up by 100 px: the map moved with the finger, south, and stayed there.
+        QVERIFY(panned < before);
+        QCOMPARE(mapState(r, 3).value("centerLatitude").toDouble(), panned);
+    }
+
     void aMarkersBalloonShowsItsNameAndAddress() {
         QTemporaryDir storage;
         // marker1 is the first restaurant; a tap on it opens its balloon and glides it to the

@@ -14,11 +14,6 @@ namespace {
 
 const QByteArray kBase = "/clients/mobile/quillon/2012/";
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class TestServerData : public QObject {

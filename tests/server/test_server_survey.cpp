@@ -75,11 +75,6 @@ Exported exportSurveys(const QString& database) {
     return exported;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class TestServerSurvey : public QObject {

@@ -8,6 +8,7 @@
 // usage: bench-map
 
 #include "BenchScene.h"
+#include "FrameTiming.h"
 #include "TileTestServer.h"
 
 #include <QApplication>
@@ -28,19 +29,6 @@ constexpr int kTrials = 5;
 constexpr int kPanFrames = 240;
 const QPointF kPanStart(420, 560);
 const QPointF kPanStep(-1.5, -2);
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1)));
-    return v[std::min(i, v.size() - 1)];
-}
-
-template <typename F> double micros(F&& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1000.0;
-}
 
 // Handles events until the condition holds; false after 10 s without it.
 template <typename F> bool runUntil(F&& done) {

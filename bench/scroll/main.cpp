@@ -8,6 +8,7 @@
 
 #include "ConferenceApp.h"
 #include "Device.h"
+#include "FrameTiming.h"
 #include "ProgrammeWriter.h"
 #include "display/Fonts.h"
 #include "time/VirtualClock.h"
@@ -66,19 +67,6 @@ bool writePackage(const QString& dir) {
     return QFile::link(built + "/layouts", dir + "/layouts") &&
            QFile::link(built + "/pictures", dir + "/pictures") &&
            QFile::link(built + "/prerendered", dir + "/prerendered");
-}
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1)));
-    return v[std::min(i, v.size() - 1)];
-}
-
-template <typename F> double micros(F&& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1000.0;
 }
 
 struct Trial {

@@ -2,23 +2,13 @@
 #include "MapView.h"
 #include "TestMapClock.h"
 #include "TileTestServer.h"
+#include "ViewGeometry.h"
 
 #include <QGraphicsRectItem>
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace mapview;
-
-namespace {
-
-constexpr GeoPoint kVenue{51.2108, 7.1045};
-const QPointF kMiddle(240, 349);
-
-bool near(QPointF a, QPointF b, double tolerance = 1e-6) {
-    return std::abs(a.x() - b.x()) < tolerance && std::abs(a.y() - b.y()) < tolerance;
-}
-
-} // namespace
 
 // The information balloons: one at a time, above the marker, closed by its control or a zoom,
 // and the glide that brings the marker to the centre.

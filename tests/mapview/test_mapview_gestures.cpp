@@ -1,6 +1,7 @@
 #include "MapView.h"
 #include "TestMapClock.h"
 #include "TileTestServer.h"
+#include "ViewGeometry.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -10,13 +11,7 @@ using namespace mapview;
 
 namespace {
 
-constexpr GeoPoint kVenue{51.2108, 7.1045};
 const QSizeF kSize(480, 698);
-const QPointF kMiddle(240, 349);
-
-bool near(QPointF a, QPointF b, double tolerance = 1e-6) {
-    return std::abs(a.x() - b.x()) < tolerance && std::abs(a.y() - b.y()) < tolerance;
-}
 
 } // namespace
 

@@ -102,8 +102,10 @@ int MapView::addMarker(double latitude, double longitude, QGraphicsItem* picture
     QGraphicsObject* object = picture ? picture->toGraphicsObject() : nullptr;
     m_markers.push_back(
         {toUnit({latitude, longitude}), picture, object, object != nullptr, QSizeF(width, height), infoHtml});
-    placeMarkers();
-    return markerCount() - 1;
+    const int added = markerCount() - 1;
+    if (picture)
+        picture->setPos(markerRect(added).topLeft());
+    return added;
 }
 
 void MapView::touchBegin(int pointId, QPointF posInView) {

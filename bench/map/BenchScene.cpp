@@ -1,9 +1,31 @@
 #include "BenchScene.h"
 
+#include <QFile>
 #include <QGraphicsPixmapItem>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 
 namespace {
+
+const QColor kHeader(0x1F, 0x2A, 0x44);
+
+struct Place {
+    mapview::GeoPoint point;
+    QString html;
+};
+
+std::vector<Place>& places() {
+    static std::vector<Place> table;
+    return table;
+}
+
+Place placeOf(const QJsonObject& o, const QString& titleKey, const QString& subtitleKey) {
+    return {{o.value("latitude").toDouble(), o.value("longitude").toDouble()},
+            "<b>" + o.value(titleKey).toString().toHtmlEscaped() + "</b>\n\n" +
+                o.value(subtitleKey).toString().toHtmlEscaped()};
+}
 
 QPixmap markerPicture(int width, int height, const QColor& colour) {
     QPixmap picture(width, height);
@@ -18,6 +40,23 @@ QPixmap markerPicture(int width, int height, const QColor& colour) {
 
 } // namespace
 
+bool BenchScene::readVenueTable() {
+    QFile file(QStringLiteral(QUILLON_VENUE_FILE));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+    places().clear();
+    places().push_back(placeOf(table.value("venue").toObject(), "name", "address"));
+    const QJsonArray restaurants = table.value("restaurants").toArray();
+    for (const QJsonValue restaurant : restaurants)
+        places().push_back(placeOf(restaurant.toObject(), "title", "subtitle"));
+    return places().size() == 17;
+}
+
+mapview::GeoPoint BenchScene::venue() {
+    return places().front().point;
+}
+
 void BenchScene::Ground::drawBackground(QPainter* painter, const QRectF& rect) {
     QRegion ground(rect.toAlignedRect());
     if (cover && cover->isVisible())
@@ -31,7 +70,7 @@ BenchScene::BenchScene()
     , m_frame(480, 800, QImage::Format_ARGB32_Premultiplied) {
     m_scene.setBackgroundBrush(QColor(0xF4, 0xF5, 0xF7));
     m_scene.setItemIndexMethod(QGraphicsScene::NoIndex);
-    m_scene.addRect(0, 0, 480, 102, Qt::NoPen, QColor(0x1E, 0x2A, 0x3A));
+    m_scene.addRect(0, 0, 480, 102, Qt::NoPen, kHeader);
 }
 
 BenchScene::~BenchScene() {
@@ -41,20 +80,16 @@ BenchScene::~BenchScene() {
 mapview::MapView& BenchScene::addMap(const QString& accessKey, const mapview::MapConfig& config) {
     m_map = new mapview::MapView(accessKey, config);
     m_map->setSize(480, 698);
-    m_map->setCentre(kVenue.latitude, kVenue.longitude);
+    m_map->setCentre(venue().latitude, venue().longitude);
     m_map->setZoomLevel(14);
     m_map->setPos(0, 102);
-    m_map->addMarker(kVenue.latitude, kVenue.longitude,
-                     new QGraphicsPixmapItem(markerPicture(48, 48, Qt::red)), 48, 48,
-                     "<b>Quillon</b>\n\n12 Harbour Row");
+    const Place& hall = places().front();
+    m_map->addMarker(hall.point.latitude, hall.point.longitude,
+                     new QGraphicsPixmapItem(markerPicture(48, 48, Qt::red)), 48, 48, hall.html);
     const QPixmap food = markerPicture(30, 31, QColor(0xE0, 0x8A, 0x1E));
-    for (int i = 0; i < 16; ++i) {
-        const double latitude = kVenue.latitude + 0.004 * (double(i % 4) - 1.5);
-        const int column = i / 4;
-        const double longitude = kVenue.longitude + 0.006 * (column - 1.5);
-        m_map->addMarker(latitude, longitude, new QGraphicsPixmapItem(food), 30, 31,
-                         QString("<b>Restaurant %1</b>\n\n%1 Quay Lane").arg(i + 1));
-    }
+    for (std::size_t i = 1; i < places().size(); ++i)
+        m_map->addMarker(places()[i].point.latitude, places()[i].point.longitude,
+                         new QGraphicsPixmapItem(food), 30, 31, places()[i].html);
     m_scene.addItem(m_map);
     m_scene.cover = m_map;
     return *m_map;
@@ -69,4 +104,12 @@ void BenchScene::removeMap() {
 void BenchScene::render() {
     QPainter painter(&m_frame);
     m_scene.render(&painter, QRectF(m_frame.rect()), m_scene.sceneRect());
+}
+
+void BenchScene::renderPlainCopy() {
+    if (m_viewCopy.isNull())
+        m_viewCopy = m_frame.copy(0, 102, 480, 698).convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&m_frame);
+    painter.fillRect(0, 0, 480, 102, kHeader);
+    painter.drawImage(0, 102, m_viewCopy);
 }

@@ -7,15 +7,18 @@
 #include <memory>
 
 // The screen the map benchmarks draw: 480 × 800 with a 102 px header, the map below it at
-// 480 × 698 with the venue and 16 restaurant markers, rendered whole into an image per frame.
+// 480 × 698 with the venue and the 16 restaurants of the app's venue table, rendered whole into
+// an image per frame.
 //
 // Like the app's own display, the screen fills its ground only where no opaque item covers it.
 class BenchScene {
 public:
-    static constexpr mapview::GeoPoint kVenue{51.2108, 7.1045};
-
     BenchScene();
     ~BenchScene();
+
+    // The venue of the app's table; false when the table could not be read.
+    static bool readVenueTable();
+    static mapview::GeoPoint venue();
 
     QGraphicsScene& scene() { return m_scene; }
     // Makes the map (the scene takes it) and fills it with the 17 markers.
@@ -23,6 +26,9 @@ public:
     void removeMap();
     mapview::MapView* map() const { return m_map; }
     void render();
+    // The least a frame of a map covering the view can cost: the header, and the view's pixels
+    // copied from one opaque picture of them.
+    void renderPlainCopy();
     const QImage& frame() const { return m_frame; }
 
 private:
@@ -37,5 +43,6 @@ private:
 
     Ground m_scene;
     QImage m_frame;
+    QImage m_viewCopy;
     mapview::MapView* m_map = nullptr;
 };

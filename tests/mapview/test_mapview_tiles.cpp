@@ -66,6 +66,8 @@ private slots:
     void drawsTheTilesItFetched();
     void diskCacheHonoursCacheControl_data();
     void diskCacheHonoursCacheControl();
+    void damagedCacheFilesAreFetchedAgain_data();
+    void damagedCacheFilesAreFetchedAgain();
     void keyGoesIntoTheAddressUnchanged();
     void notices_data();
     void notices();
@@ -216,6 +218,50 @@ void TilesTest::diskCacheHonoursCacheControl() {
     for (const auto& r : again)
         QCOMPARE(!r.ifNoneMatch.isEmpty(), revalidates);
     QCOMPARE(second->notice(), Notice::None);
+}
+
+void TilesTest::damagedCacheFilesAreFetchedAgain_data() {
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<bool>("keepHead");
+    QTest::newRow("emptied") << QByteArray() << false;
+    QTest::newRow("not a cache file") << QByteArray("GIF89a, or anything else") << false;
+    QTest::newRow("a picture that does not decode") << QByteArray("\x89PNG\r\n\x1a\n broken") << true;
+}
+
+void TilesTest::damagedCacheFilesAreFetchedAgain() {
+    QFETCH(QByteArray, damage);
+    QFETCH(bool, keepHead);
+    TileTestServer server;
+    {
+        auto first = makeMap(server.tileUrl(), m_cache->path());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            first->tilesRequested().empty() && first->tilesShown() == first->tilesInView(), kWaitMs);
+    }
+    const int firstVisit = int(server.requests().size());
+    const QStringList files = QDir(m_cache->path()).entryList(QDir::Files);
+    QCOMPARE(files.size(), firstVisit);
+    for (const QString& name : files) {
+        QFile file(m_cache->filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        // The head of a kept tile: its mark, its lifetime, its tag's length and the tag.
+        const QByteArray head = file.read(20);
+        const QByteArray kept =
+            keepHead ? head + file.read(qFromBigEndian<quint32>(head.constData() + 16)) : QByteArray();
+        file.resize(0);
+        file.seek(0);
+        file.write(kept + damage);
+    }
+    auto second = makeMap(server.tileUrl(), m_cache->path());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        second->tilesRequested().empty() && second->tilesShown() == second->tilesInView(), kWaitMs);
+    QCOMPARE(int(server.requests().size()), 2 * firstVisit);
+    QCOMPARE(second->notice(), Notice::None);
+    // Kept again, whole: a third visit asks for nothing.
+    second.reset();
+    auto third = makeMap(server.tileUrl(), m_cache->path());
+    QTRY_VERIFY_WITH_TIMEOUT(third->tilesRequested().empty() && third->tilesShown() == third->tilesInView(),
+                             kWaitMs);
+    QCOMPARE(int(server.requests().size()), 2 * firstVisit);
 }
 
 void TilesTest::keyGoesIntoTheAddressUnchanged() {

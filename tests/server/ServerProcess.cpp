@@ -39,9 +39,11 @@ HttpReply fetch(quint16 port, const QByteArray& path, const QByteArray& extraHea
                               extraHeaders + "\r\n");
 }
 
-ServerProcess::ServerProcess(const QStringList& arguments) {
+ServerProcess::ServerProcess(const QStringList& arguments, Log log) {
     const QString portFile = m_portDir.filePath("port");
     m_process.setReadChannel(QProcess::StandardError);
+    if (log == Log::Discarded)
+        m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start(QStringLiteral(QUILLON_SERVER),
                     QStringList{"--port", "0", "--port-file", portFile} + arguments);
     QElapsedTimer timer;
@@ -53,7 +55,7 @@ ServerProcess::ServerProcess(const QStringList& arguments) {
             m_port = file.readAll().trimmed().toUShort();
             return;
         }
-        m_process.waitForReadyRead(20);
+        m_process.waitForFinished(20);
     }
 }
 

@@ -24,9 +24,12 @@ HttpReply fetch(quint16 port, const QByteArray& path, const QByteArray& extraHea
 bool writeFile(const QString& path, const QByteArray& bytes);
 
 // A running quillon-server on a port of its own choosing; port is 0 when it did not come up.
+// A server whose log is discarded can answer any number of requests without its log being read.
 class ServerProcess {
 public:
-    explicit ServerProcess(const QStringList& arguments);
+    enum class Log { Kept, Discarded };
+
+    explicit ServerProcess(const QStringList& arguments, Log log = Log::Kept);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

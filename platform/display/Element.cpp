@@ -1,5 +1,6 @@
 #include "display/Element.h"
 
+#include "display/AccessibleEvents.h"
 #include "display/MaskShape.h"
 #include "display/TileCache.h"
 
@@ -67,6 +68,7 @@ void Element::addChildAt(Element* child, int drawingIndex) {
 void Element::enterScreen() {
     m_onScreen = true;
     placedOnScreen();
+    accessibleEvents::placed(*this);
     const auto listeners = m_placedListeners;
     for (const auto& [key, handler] : listeners) {
         // A handler may take the element off the screen again; the rest then no longer apply.
@@ -175,6 +177,7 @@ void Element::setShown(bool shown) {
     m_shown = shown;
     setVisible(shown);
     invalidateCachedAncestor();
+    accessibleEvents::shownChanged(*this);
 }
 
 bool Element::isShownInTree() const {

@@ -14,6 +14,7 @@ namespace platform {
 
 class MaskShape;
 class TileCache;
+struct AccessibleSpec;
 struct KeyEvent;
 
 // One node of the display tree: a named element placed in its parent, with show/hide, opacity,
@@ -84,6 +85,8 @@ public:
     // what lies outside is neither drawn nor repainted when the element moves.
     void setVisibleWindow(const QRectF& inParent);
     bool isCachedAsPicture() const { return m_tiles != nullptr; }
+    // The window set by setVisibleWindow, in the parent's coordinates; null when there is none.
+    const QRectF& visibleWindow() const { return m_window; }
     // Declares that a cached element lies on the plain ground of the given colour, with nothing
     // under it: its picture then takes in the ground, and the view need not fill the ground
     // where the element is shown, which halves the pixels that a frame of a scrolling list
@@ -126,6 +129,11 @@ public:
     // Whether a point in this element's coordinates lies inside its mask (true without one).
     bool maskContains(QPointF local) const;
     QPainterPath shape() const override;
+
+    // What the element is to a screen reader (see AccessibleSpec); null when its layout does not
+    // say. The declaration is shared by every element built from the same layout entry.
+    const std::shared_ptr<const AccessibleSpec>& accessibleSpec() const { return m_accessible; }
+    void setAccessibleSpec(std::shared_ptr<const AccessibleSpec> spec) { m_accessible = std::move(spec); }
 
     // Integer attributes that the app hangs on run-time rows ("index", "group").
     void setAttribute(const QString& key, int value);
@@ -196,6 +204,7 @@ private:
     QPointer<MaskShape> m_mask;
     std::vector<std::pair<QString, int>> m_attributes;
     std::unique_ptr<TileCache> m_tiles;
+    std::shared_ptr<const AccessibleSpec> m_accessible;
     QRectF m_window;
     QColor m_ground;
 };

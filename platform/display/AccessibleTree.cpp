@@ -1,0 +1,161 @@
+#include "display/AccessibleTree.h"
+
+#include "display/AccessibleSpec.h"
+#include "display/Element.h"
+
+namespace platform::accessibleTree {
+
+namespace {
+
+const AccessibleSpec* specOf(const Element& e) {
+    return e.accessibleSpec().get();
+}
+
+bool namedFromParts(const Element& e) {
+    const AccessibleSpec* spec = specOf(e);
+    return spec && !spec->nameFrom.isEmpty();
+}
+
+bool isExcluded(const Element& e) {
+    const AccessibleSpec* spec = specOf(e);
+    return spec && spec->excluded;
+}
+
+bool isShownText(const Element& e) {
+    return e.isTextField() && !e.plainText().trimmed().isEmpty();
+}
+
+// An object by its own right, whatever its containers are.
+bool isObjectItself(const Element& e, bool textsCount) {
+    if (const AccessibleSpec* spec = specOf(e))
+        return !spec->excluded;
+    return textsCount && isShownText(e);
+}
+
+std::vector<const Element*> partsOf(const Element& e) {
+    std::vector<const Element*> parts(e.children().begin(), e.children().end());
+    for (const Element* part : e.introspectedParts())
+        parts.push_back(part);
+    return parts;
+}
+
+void collect(const Element& container, bool textsCount, std::vector<Element*>& out) {
+    for (const Element* part : partsOf(container)) {
+        if (isExcluded(*part))
+            continue;
+        if (isObjectItself(*part, textsCount))
+            out.push_back(const_cast<Element*>(part));
+        else
+            collect(*part, textsCount, out);
+    }
+}
+
+const Element* findPart(const Element& e, const QString& name) {
+    for (const Element* part : partsOf(e)) {
+        if (part->name() == name)
+            return part;
+        if (const Element* inside = findPart(*part, name))
+            return inside;
+    }
+    return nullptr;
+}
+
+bool holds(const Element& e, const std::optional<AccessibleSpec::StateRule>& rule) {
+    if (!rule)
+        return false;
+    if (rule->look > 0)
+        return e.look() == rule->look;
+    const Element* part = findPart(e, rule->shownPart);
+    return part && part->isShown();
+}
+
+bool hasFocusInside(const Element& e) {
+    if (e.hasFocus())
+        return true;
+    for (const Element* part : e.children()) {
+        if (hasFocusInside(*part))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool isObject(const Element& element) {
+    bool textsCount = true;
+    for (const Element* above = element.parentElement(); above; above = above->parentElement()) {
+        if (isExcluded(*above))
+            return false;
+        if (namedFromParts(*above))
+            textsCount = false;
+    }
+    return isObjectItself(element, textsCount);
+}
+
+std::vector<Element*> objectsUnder(const Element& container) {
+    std::vector<Element*> out;
+    collect(container, !namedFromParts(container), out);
+    return out;
+}
+
+Element* objectAbove(const Element& element) {
+    for (Element* above = element.parentElement(); above; above = above->parentElement()) {
+        if (isObject(*above))
+            return above;
+    }
+    return nullptr;
+}
+
+Element* objectAt(Element& element) {
+    return isObject(element) ? &element : objectAbove(element);
+}
+
+QString name(const Element& element) {
+    const AccessibleSpec* spec = specOf(element);
+    if (spec && !spec->name.isEmpty())
+        return spec->name;
+    if (spec && !spec->nameFrom.isEmpty()) {
+        QStringList texts;
+        for (const QString& partName : spec->nameFrom) {
+            const Element* part = findPart(element, partName);
+            if (part && part->isShown() && isShownText(*part))
+                texts << part->plainText().simplified();
+        }
+        return texts.join(QStringLiteral(", "));
+    }
+    return element.isTextField() ? element.plainText().simplified() : QString();
+}
+
+QString role(const Element& element) {
+    const AccessibleSpec* spec = specOf(element);
+    return spec ? spec->role : QStringLiteral("StaticText");
+}
+
+bool isCheckable(const Element& element) {
+    const AccessibleSpec* spec = specOf(element);
+    return spec && spec->checked.has_value();
+}
+
+bool isChecked(const Element& element) {
+    const AccessibleSpec* spec = specOf(element);
+    return spec && holds(element, spec->checked);
+}
+
+bool isPressed(const Element& element) {
+    const AccessibleSpec* spec = specOf(element);
+    return spec && holds(element, spec->pressed);
+}
+
+bool hasFocus(const Element& element) {
+    return hasFocusInside(element);
+}
+
+bool isShown(const Element& element) {
+    for (const Element* e = &element; e; e = e->parentElement()) {
+        if (!e->isShown() || e->opacity() <= 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace platform::accessibleTree

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace platform {
+
+class Element;
+
+// Which elements a screen reader sees, read from their layout declarations (AccessibleSpec)
+// each time it asks, so that rows made and dropped while a list scrolls come and go with it.
+// An object is an element with a declaration, or a text field with a text; a declaration of
+// `false` hides an element with its parts, and an object named from its texts holds them as
+// its name, not as objects of their own.
+namespace accessibleTree {
+
+bool isObject(const Element& element);
+// The objects directly under a container (an object or the stage's root), in drawing order;
+// the parts of an element that is no object stand in its place.
+std::vector<Element*> objectsUnder(const Element& container);
+// The nearest container that is an object; nullptr when it is the stage's root.
+Element* objectAbove(const Element& element);
+// The object that holds the element or is it: the element itself, or its nearest object above.
+Element* objectAt(Element& element);
+
+QString name(const Element& element);
+// The key of its Qt accessibility role ("Button", "StaticText", ...).
+QString role(const Element& element);
+bool isCheckable(const Element& element);
+bool isChecked(const Element& element);
+bool isPressed(const Element& element);
+// Whether it or a part of it has the keyboard focus.
+bool hasFocus(const Element& element);
+// Shown, with every container, and not faded out.
+bool isShown(const Element& element);
+
+} // namespace accessibleTree
+
+} // namespace platform

@@ -10,8 +10,10 @@ namespace platform::accessibleEvents {
 
 namespace {
 
+// Qt hands the events to the screen reader's bridge only while one is there, as for its own
+// widgets; what is not on the screen yet (a row being built) is read whole when it is placed.
 bool listening(const Element& element) {
-    return QAccessible::isActive() && element.isOnScreen();
+    return element.isOnScreen();
 }
 
 void send(Element& object, QAccessible::Event type) {

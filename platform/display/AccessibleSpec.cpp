@@ -40,8 +40,8 @@ std::shared_ptr<const AccessibleSpec> AccessibleSpec::parse(const QJsonValue& va
         problem = QStringLiteral("\"accessible\" must be an object or false");
         return nullptr;
     }
-    static const QStringList kKeys{"role",    "name", "nameFrom", "checked",
-                                   "pressed", "key",  "alert",    "silent"};
+    static const QStringList kKeys{"role", "name",  "nameFrom", "checked", "pressed",
+                                   "key",  "alert", "silent",   "opaque"};
     const QJsonObject o = value.toObject();
     for (auto it = o.begin(); it != o.end(); ++it) {
         if (!kKeys.contains(it.key())) {
@@ -65,6 +65,7 @@ std::shared_ptr<const AccessibleSpec> AccessibleSpec::parse(const QJsonValue& va
             QStringLiteral("\"accessible\" names the key \"%1\"; only \"back\" is known").arg(spec->key);
     spec->alert = o.value("alert").toBool(false);
     spec->silent = o.value("silent").toBool(false);
+    spec->opaque = o.value("opaque").toBool(false);
     if (!problem.isEmpty())
         return nullptr;
     return spec;

@@ -21,7 +21,9 @@ namespace platform {
 //   "key"       the key that its action sends instead of a tap ("back");
 //   "alert"     true for a text that is announced whenever it appears or changes (a dialog's
 //               status, a failure);
-//   "silent"    true for a text whose changes are not announced (a clock).
+//   "silent"    true for a text whose changes are not announced (a clock);
+//   "opaque"    true for an element that hides whatever is drawn beneath it (the header band,
+//               under which a dialog waits above the screen): what it covers is off the screen.
 //
 // `"accessible": false` leaves an element out, with everything inside it. Elements without a
 // declaration are left out (decoration) and their parts are looked at in their place, except
@@ -41,6 +43,7 @@ struct AccessibleSpec {
     QString key;
     bool alert = false;
     bool silent = false;
+    bool opaque = false;
 
     // The declaration in `value`, or the problem with it (one line) in `problem`.
     static std::shared_ptr<const AccessibleSpec> parse(const QJsonValue& value, QString& problem);

@@ -3,6 +3,8 @@
 #include "display/AccessibleSpec.h"
 #include "display/Element.h"
 
+#include <QRegion>
+
 namespace platform::accessibleTree {
 
 namespace {
@@ -69,17 +71,44 @@ bool holds(const Element& e, const std::optional<AccessibleSpec::StateRule>& rul
     return part && part->isShown();
 }
 
-bool hasFocusInside(const Element& e) {
-    if (e.hasFocus())
-        return true;
-    for (const Element* part : e.children()) {
-        if (hasFocusInside(*part))
+bool isAncestor(const Element& above, const Element& e) {
+    for (const Element* p = e.parentElement(); p; p = p->parentElement()) {
+        if (p == &above)
             return true;
     }
     return false;
 }
 
+// The opaque elements drawn after `element` (above it), outside its own subtree.
+void coversAbove(const Element& from, const Element& element, bool& passed, QRegion& covered) {
+    for (const Element* part : from.children()) {
+        if (part == &element) {
+            passed = true;
+            continue;
+        }
+        if (!part->isShown())
+            continue;
+        const auto& spec = part->accessibleSpec();
+        if (passed && spec && spec->opaque && !isAncestor(*part, element))
+            covered += QRectF(part->screenPosition(), QSizeF(part->width(), part->height())).toAlignedRect();
+        coversAbove(*part, element, passed, covered);
+    }
+}
+
 } // namespace
+
+QRectF seenArea(const Element& element, const QRectF& shownArea) {
+    if (shownArea.isEmpty())
+        return {};
+    const Element* root = &element;
+    while (root->parentElement())
+        root = root->parentElement();
+    bool passed = false;
+    QRegion covered;
+    coversAbove(*root, element, passed, covered);
+    const QRegion seen = QRegion(shownArea.toAlignedRect()) - covered;
+    return seen.isEmpty() ? QRectF() : QRectF(seen.boundingRect()) & shownArea;
+}
 
 bool isObject(const Element& element) {
     bool textsCount = true;
@@ -144,10 +173,6 @@ bool isChecked(const Element& element) {
 bool isPressed(const Element& element) {
     const AccessibleSpec* spec = specOf(element);
     return spec && holds(element, spec->pressed);
-}
-
-bool hasFocus(const Element& element) {
-    return hasFocusInside(element);
 }
 
 bool isShown(const Element& element) {

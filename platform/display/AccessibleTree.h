@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QString>
 #include <vector>
 
@@ -29,10 +30,12 @@ QString role(const Element& element);
 bool isCheckable(const Element& element);
 bool isChecked(const Element& element);
 bool isPressed(const Element& element);
-// Whether it or a part of it has the keyboard focus.
-bool hasFocus(const Element& element);
 // Shown, with every container, and not faded out.
 bool isShown(const Element& element);
+// Where the element can be seen on the screen, in screen pixels: its part inside the screen and
+// the windows of its containers (`shownArea`, from the stage), less what the opaque elements
+// drawn above it cover; empty when nothing of it can be seen.
+QRectF seenArea(const Element& element, const QRectF& shownArea);
 
 } // namespace accessibleTree
 

@@ -111,7 +111,7 @@ QRect ElementAccessible::rect() const {
     if (!view)
         return {};
     const Stage& stage = view->stage();
-    QRectF area = stage.shownArea(*m_element);
+    QRectF area = accessibleTree::seenArea(*m_element, stage.shownArea(*m_element));
     if (area.isEmpty())
         area = QRectF(m_element->screenPosition(), QSizeF(m_element->width(), m_element->height()));
     const QPoint origin = view->viewport()->mapToGlobal(view->mapFromScene(QPointF(0, 0)));
@@ -133,11 +133,13 @@ QAccessible::State ElementAccessible::state() const {
         return s;
     DeviceView* view = viewOf(*m_element);
     s.invisible = !accessibleTree::isShown(*m_element);
-    s.offscreen = s.invisible || !view || view->stage().shownArea(*m_element).isEmpty();
+    s.offscreen = s.invisible || !view ||
+                  accessibleTree::seenArea(*m_element, view->stage().shownArea(*m_element)).isEmpty();
     s.checkable = accessibleTree::isCheckable(*m_element);
     s.checked = accessibleTree::isChecked(*m_element);
     s.pressed = accessibleTree::isPressed(*m_element);
-    s.focused = accessibleTree::hasFocus(*m_element);
+    Element* focus = view ? view->stage().focus() : nullptr;
+    s.focused = focus && accessibleTree::objectAt(*focus) == m_element;
     const QAccessible::Role r = role();
     s.editable = r == QAccessible::EditableText;
     s.focusable = s.editable;

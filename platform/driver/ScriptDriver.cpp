@@ -167,9 +167,6 @@ Done ScriptDriver::execute(const QStringList& words, const QString& line, bool& 
 }
 
 QAccessibleInterface* ScriptDriver::windowInterface() {
-    // Qt asks for the interfaces only once something listens; the driver is such a listener.
-    if (!QAccessible::isActive())
-        QAccessible::setActive(true);
     return QAccessible::queryAccessibleInterface(&m_view);
 }
 

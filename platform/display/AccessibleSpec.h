@@ -11,10 +11,10 @@ namespace platform {
 // What an element is to a screen reader, as its layout declares it under "accessible":
 //
 //   "role"      the key of a Qt accessibility role ("Button", "CheckBox", "ListItem", ...);
-//   "name"      a fixed name ("Schedule", "Next day"), or
+//   "name"      a fixed name ("Schedule", "Next day");
 //   "nameFrom"  the names of text fields inside the element, whose shown texts, joined by
-//               ", ", name it (a row: its title, time and room); those texts are then no
-//               objects of their own;
+//               ", ", name it (a row: its title, time and room), before "name", which names
+//               it while they are all blank; those texts are then no objects of their own;
 //   "checked", "pressed"
 //               when the state is true: {"look": N} while the element shows look N, or
 //               {"shown": PART} while the part of that name inside it is shown;

@@ -4,6 +4,7 @@
 #include "display/Element.h"
 
 #include <QRegion>
+#include <algorithm>
 
 namespace platform::accessibleTree {
 
@@ -43,7 +44,9 @@ std::vector<const Element*> partsOf(const Element& e) {
 
 void collect(const Element& container, bool textsCount, std::vector<Element*>& out) {
     for (const Element* part : partsOf(container)) {
-        if (isExcluded(*part))
+        // The parts that a component draws itself (a map's markers) are not on the screen as
+        // elements of their own.
+        if (isExcluded(*part) || !part->isOnScreen())
             continue;
         if (isObjectItself(*part, textsCount))
             out.push_back(const_cast<Element*>(part));
@@ -124,6 +127,13 @@ bool isObject(const Element& element) {
 std::vector<Element*> objectsUnder(const Element& container) {
     std::vector<Element*> out;
     collect(container, !namedFromParts(container), out);
+    // Read from the top of the screen down and left to right, as a sighted person reads it:
+    // the header first, a question before its answers, whatever order they were drawn in.
+    std::stable_sort(out.begin(), out.end(), [](const Element* a, const Element* b) {
+        const QPointF pa = a->screenPosition();
+        const QPointF pb = b->screenPosition();
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
     return out;
 }
 
@@ -141,8 +151,6 @@ Element* objectAt(Element& element) {
 
 QString name(const Element& element) {
     const AccessibleSpec* spec = specOf(element);
-    if (spec && !spec->name.isEmpty())
-        return spec->name;
     if (spec && !spec->nameFrom.isEmpty()) {
         QStringList texts;
         for (const QString& partName : spec->nameFrom) {
@@ -150,8 +158,11 @@ QString name(const Element& element) {
             if (part && part->isShown() && isShownText(*part))
                 texts << part->plainText().simplified();
         }
-        return texts.join(QStringLiteral(", "));
+        if (!texts.isEmpty())
+            return texts.join(QStringLiteral(", "));
     }
+    if (spec && !spec->name.isEmpty())
+        return spec->name;
     return element.isTextField() ? element.plainText().simplified() : QString();
 }
 

@@ -16,8 +16,9 @@ class Element;
 namespace accessibleTree {
 
 bool isObject(const Element& element);
-// The objects directly under a container (an object or the stage's root), in drawing order;
-// the parts of an element that is no object stand in its place.
+// The objects directly under a container (an object or the stage's root), in reading order
+// (from the top down, then from the left); the parts of an element that is no object stand in
+// its place.
 std::vector<Element*> objectsUnder(const Element& container);
 // The nearest container that is an object; nullptr when it is the stage's root.
 Element* objectAbove(const Element& element);

@@ -85,7 +85,7 @@ int ElementAccessible::indexOfChild(const QAccessibleInterface* child) const {
 
 QAccessibleInterface* ElementAccessible::childAt(int x, int y) const {
     const int count = childCount();
-    // The topmost child under the point: children are in drawing order.
+    // The last child under the point in reading order.
     for (int i = count - 1; i >= 0; --i) {
         QAccessibleInterface* c = child(i);
         if (c && !c->state().invisible && c->rect().contains(x, y))

@@ -59,8 +59,9 @@ void walk(QAccessibleInterface& parent, const QRect& screen, Walk& out) {
     }
 }
 
-const char* const kKeynote = "Keynote: Building for the Next Six Million, 9:00 AM to 10:00 AM, Harbour Hall, with "
-                             "Thandiwe Mokoena";
+const char* const kKeynote =
+    "Keynote: Building for the Next Six Million, 9:00 AM to 10:00 AM, Harbour Hall, with "
+    "Thandiwe Mokoena";
 
 } // namespace
 
@@ -78,8 +79,8 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("start-up") << "1" << QStringList{"Dialog:Quillon 2012", "AlertMessage:Starting..."};
         QTest::newRow("main") << "main"
-                              << QStringList{"Button:Schedule", "Button:Speakers",  "Button:Venue Map",
-                                             "Button:About",    "Button:Sponsors",  "Button:My Schedule",
+                              << QStringList{"Button:Schedule", "Button:Speakers",   "Button:Venue Map",
+                                             "Button:About",    "Button:Sponsors",   "Button:My Schedule",
                                              "Button:Back",     "StaticText:9:30 AM"};
         QTest::newRow("schedule") << "schedule"
                                   << QStringList{"List:Sessions", QStringLiteral("ListItem:") + kKeynote,
@@ -90,11 +91,13 @@ private slots:
                                                 "CheckBox:Favourite", "StaticText:Harbour Hall",
                                                 "Button:Rate this session", "StaticText:Thandiwe Mokoena"};
         QTest::newRow("my schedule") << "favorites"
-                                     << QStringList{"StaticText:Monday, April 16",
-                                                    "StaticText:No favourites on this day. Open a session in the "
-                                                    "schedule and tap its star to keep it here."};
+                                     << QStringList{
+                                            "StaticText:Monday, April 16",
+                                            "StaticText:No favourites on this day. Open a session in the "
+                                            "schedule and tap its star to keep it here."};
         QTest::newRow("speakers") << "speakers" << QStringList{"List:Speakers", "ListItem:Bilal Haddad"};
-        QTest::newRow("speaker details") << "speakerBio" << QStringList{"StaticText:Aditi", "StaticText:Kulkarni"};
+        QTest::newRow("speaker details")
+            << "speakerBio" << QStringList{"StaticText:Aditi", "StaticText:Kulkarni"};
         QTest::newRow("survey") << "survey"
                                 << QStringList{"StaticText:Keynote: Building for the Next Six Million",
                                                "StaticText:Was the speaker authoritative?", "RadioButton:Yes",
@@ -103,8 +106,7 @@ private slots:
         QTest::newRow("static map") << "staticMap"
                                     << QStringList{"Graphic:Map of the venue and the restaurants around it"};
         QTest::newRow("sponsors") << "sponsors" << QStringList{"Graphic:Our sponsors"};
-        QTest::newRow("credits") << "about"
-                                 << QStringList{"StaticText:Quillon 2012 Guide", "Button:Back"};
+        QTest::newRow("credits") << "about" << QStringList{"StaticText:Quillon 2012 Guide", "Button:Back"};
     }
 
     void everyScreenReads() {
@@ -127,7 +129,8 @@ private slots:
         walk(*window, QRect(window->rect().topLeft(), m_running->device().stage().layoutSize()), read);
         QVERIFY2(read.problems.isEmpty(), qPrintable(read.problems.join('\n')));
         for (const QString& object : expected)
-            QVERIFY2(read.objects.contains(object), qPrintable(object + " is not among\n" + read.objects.join('\n')));
+            QVERIFY2(read.objects.contains(object),
+                     qPrintable(object + " is not among\n" + read.objects.join('\n')));
     }
 
     // The star is a check box that its action toggles, the pressed look of a menu button is

@@ -10,8 +10,9 @@
 
 namespace {
 
-const QString kKeynote = QStringLiteral("Keynote: Building for the Next Six Million, 9:00 AM to 10:00 AM, Harbour "
-                                        "Hall, with Thandiwe Mokoena");
+const QString kKeynote =
+    QStringLiteral("Keynote: Building for the Next Six Million, 9:00 AM to 10:00 AM, Harbour "
+                   "Hall, with Thandiwe Mokoena");
 
 // The object of that name anywhere in an `accessible` line; an empty object when absent.
 QJsonObject object(const QJsonArray& objects, const QString& name) {
@@ -44,17 +45,19 @@ private slots:
                                                                "accessible\n"
                                                                "act Schedule Press\n"
                                                                "accessible\n"
-                                                               "act " + kKeynote + " press\n"
-                                                               "accessible\n"
-                                                               "act Favourite Toggle\n"
-                                                               "settle\n"
-                                                               "accessible\n"
-                                                               "state\n"
-                                                               "act Back Press\n"
-                                                               "accessible\n"
-                                                               "act Back Press\n"
-                                                               "state\n"
-                                                               "act Back Press\n");
+                                                               "act " +
+                                                                   kKeynote +
+                                                                   " press\n"
+                                                                   "accessible\n"
+                                                                   "act Favourite Toggle\n"
+                                                                   "settle\n"
+                                                                   "accessible\n"
+                                                                   "state\n"
+                                                                   "act Back Press\n"
+                                                                   "accessible\n"
+                                                                   "act Back Press\n"
+                                                                   "state\n"
+                                                                   "act Back Press\n");
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.printed("exit"));
         const PrintedLines trees = r.linesWith("accessible");
@@ -88,11 +91,16 @@ private slots:
     void namesAndActionsThatAreNotThere_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no name") << "act Press" << "act needs the name of an accessible object and an action";
-        QTest::newRow("unknown name") << "act Timetable Press" << "no accessible object is named Timetable";
-        QTest::newRow("unknown action") << "act Schedule Toggle" << "Schedule offers no action Toggle, only Press";
-        QTest::newRow("a text") << "act 9:30 AM Press" << "9:30 AM offers no actions";
-        QTest::newRow("arguments") << "accessible now" << "accessible takes no arguments";
+        QTest::newRow("no name") << "act Press"
+                                 << "act needs the name of an accessible object and an action";
+        QTest::newRow("unknown name") << "act Timetable Press"
+                                      << "no accessible object is named Timetable";
+        QTest::newRow("unknown action") << "act Schedule Toggle"
+                                        << "Schedule offers no action Toggle, only Press";
+        QTest::newRow("a text") << "act 9:30 AM Press"
+                                << "9:30 AM offers no actions";
+        QTest::newRow("arguments") << "accessible now"
+                                   << "accessible takes no arguments";
     }
 
     void namesAndActionsThatAreNotThere() {

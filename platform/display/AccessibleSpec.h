@@ -23,7 +23,8 @@ namespace platform {
 //               status, a failure);
 //   "silent"    true for a text whose changes are not announced (a clock);
 //   "opaque"    true for an element that hides whatever is drawn beneath it (the header band,
-//               under which a dialog waits above the screen): what it covers is off the screen.
+//               under which a dialog waits above the screen; a dialog over the screen): what
+//               it covers is off the screen.
 //
 // `"accessible": false` leaves an element out, with everything inside it. Elements without a
 // declaration are left out (decoration) and their parts are looked at in their place, except

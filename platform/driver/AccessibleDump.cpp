@@ -46,7 +46,8 @@ QAccessibleInterface* find(QAccessibleInterface& root, const QString& name, bool
         QAccessibleInterface* c = root.child(i);
         if (!c)
             continue;
-        if (c->text(QAccessible::Name) == name && (!shownOnly || !c->state().invisible))
+        if (c->text(QAccessible::Name) == name &&
+            (!shownOnly || (!c->state().invisible && !c->state().offscreen)))
             return c;
         if (QAccessibleInterface* inside = find(*c, name, shownOnly))
             return inside;

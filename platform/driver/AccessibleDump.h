@@ -14,7 +14,7 @@ namespace platform {
 // "actions" and "children".
 QJsonArray dumpAccessible(QAccessibleInterface& root, QPoint origin);
 
-// The first object under `root`, depth first, of that name that is not invisible, or else the
+// The first object under `root`, depth first, of that name that is on the screen, or else the
 // first of that name; nullptr when none has it.
 QAccessibleInterface* findAccessible(QAccessibleInterface& root, const QString& name);
 

@@ -16,8 +16,8 @@ const QString kKeynote =
 
 // The object of that name anywhere in an `accessible` line; an empty object when absent.
 QJsonObject object(const QJsonArray& objects, const QString& name) {
-    for (const QJsonValue& v : objects) {
-        const QJsonObject o = v.toObject();
+    for (const auto& v : objects) {
+        QJsonObject o = v.toObject();
         if (o.value("name").toString() == name)
             return o;
         if (QJsonObject inside = object(o.value("children").toArray(), name); !inside.isEmpty())
@@ -28,7 +28,7 @@ QJsonObject object(const QJsonArray& objects, const QString& name) {
 
 QStringList strings(const QJsonValue& array) {
     QStringList out;
-    for (const QJsonValue& v : array.toArray())
+    for (const auto& v : array.toArray())
         out << v.toString();
     return out;
 }
@@ -101,6 +101,8 @@ private slots:
                                 << "9:30 AM offers no actions";
         QTest::newRow("arguments") << "accessible now"
                                    << "accessible takes no arguments";
+        QTest::newRow("scrolled away") << "act Schedule Press\nact Afternoon Break, 3:45 PM to 4:00 PM Press"
+                                       << "Afternoon Break, 3:45 PM to 4:00 PM is not on the screen";
     }
 
     void namesAndActionsThatAreNotThere() {
@@ -111,7 +113,7 @@ private slots:
         QCOMPARE(r.exitCode, 2);
         const PrintedLines errors = r.linesWith("error");
         QCOMPARE(errors.first().value("error").toString(), error);
-        QCOMPARE(errors.first().value("line").toInt(), 2);
+        QCOMPARE(errors.first().value("line").toInt(), 2 + static_cast<int>(line.count('\n')));
         QVERIFY(r.states().isEmpty());
     }
 };

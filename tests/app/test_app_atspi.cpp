@@ -64,8 +64,8 @@ QList<QJsonObject> jsonLines(const QByteArray& out) {
 }
 
 QJsonObject find(const QJsonArray& objects, const QString& name) {
-    for (const QJsonValue& v : objects) {
-        const QJsonObject o = v.toObject();
+    for (const auto& v : objects) {
+        QJsonObject o = v.toObject();
         if (o.value("name").toString() == name)
             return o;
         if (QJsonObject inside = find(o.value("children").toArray(), name); !inside.isEmpty())
@@ -77,7 +77,7 @@ QJsonObject find(const QJsonArray& objects, const QString& name) {
 // The roles of the objects under the window without a name: none, as nothing decorative shows.
 QStringList unnamed(const QJsonArray& objects) {
     QStringList out;
-    for (const QJsonValue& v : objects) {
+    for (const auto& v : objects) {
         const QJsonObject o = v.toObject();
         if (o.value("name").toString().isEmpty())
             out << o.value("role").toString();

@@ -14,6 +14,12 @@ const AccessibleSpec* specOf(const Element& e) {
     return e.accessibleSpec().get();
 }
 
+// The element that holds this one: its parent, or for a part that a component draws, the
+// element of that component.
+const Element* containerOf(const Element& e) {
+    return e.parentElement() ? e.parentElement() : e.drawnBy();
+}
+
 bool namedFromParts(const Element& e) {
     const AccessibleSpec* spec = specOf(e);
     return spec && !spec->nameFrom.isEmpty();
@@ -46,7 +52,7 @@ void collect(const Element& container, bool textsCount, std::vector<Element*>& o
     for (const Element* part : partsOf(container)) {
         // The parts that a component draws itself (a map's markers) are not on the screen as
         // elements of their own.
-        if (isExcluded(*part) || !part->isOnScreen())
+        if (isExcluded(*part) || !isPlaced(*part))
             continue;
         if (isObjectItself(*part, textsCount))
             out.push_back(const_cast<Element*>(part));
@@ -75,7 +81,7 @@ bool holds(const Element& e, const std::optional<AccessibleSpec::StateRule>& rul
 }
 
 bool isAncestor(const Element& above, const Element& e) {
-    for (const Element* p = e.parentElement(); p; p = p->parentElement()) {
+    for (const Element* p = containerOf(e); p; p = containerOf(*p)) {
         if (p == &above)
             return true;
     }
@@ -104,8 +110,8 @@ QRectF seenArea(const Element& element, const QRectF& shownArea) {
     if (shownArea.isEmpty())
         return {};
     const Element* root = &element;
-    while (root->parentElement())
-        root = root->parentElement();
+    while (containerOf(*root))
+        root = containerOf(*root);
     bool passed = false;
     QRegion covered;
     coversAbove(*root, element, passed, covered);
@@ -113,9 +119,13 @@ QRectF seenArea(const Element& element, const QRectF& shownArea) {
     return seen.isEmpty() ? QRectF() : QRectF(seen.boundingRect()) & shownArea;
 }
 
+bool isPlaced(const Element& element) {
+    return element.isOnScreen() || (element.drawnBy() && element.drawnBy()->isOnScreen());
+}
+
 bool isObject(const Element& element) {
     bool textsCount = true;
-    for (const Element* above = element.parentElement(); above; above = above->parentElement()) {
+    for (const Element* above = containerOf(element); above; above = containerOf(*above)) {
         if (isExcluded(*above))
             return false;
         if (namedFromParts(*above))
@@ -138,9 +148,9 @@ std::vector<Element*> objectsUnder(const Element& container) {
 }
 
 Element* objectAbove(const Element& element) {
-    for (Element* above = element.parentElement(); above; above = above->parentElement()) {
+    for (const Element* above = containerOf(element); above; above = containerOf(*above)) {
         if (isObject(*above))
-            return above;
+            return const_cast<Element*>(above);
     }
     return nullptr;
 }
@@ -187,7 +197,7 @@ bool isPressed(const Element& element) {
 }
 
 bool isShown(const Element& element) {
-    for (const Element* e = &element; e; e = e->parentElement()) {
+    for (const Element* e = &element; e; e = containerOf(*e)) {
         if (!e->isShown() || e->opacity() <= 0)
             return false;
     }

@@ -15,6 +15,8 @@ class Element;
 // its name, not as objects of their own.
 namespace accessibleTree {
 
+// Whether the element is on the screen: placed in the tree there, or drawn by an element that is.
+bool isPlaced(const Element& element);
 bool isObject(const Element& element);
 // The objects directly under a container (an object or the stage's root), in reading order
 // (from the top down, then from the left); the parts of an element that is no object stand in

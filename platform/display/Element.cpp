@@ -108,9 +108,12 @@ void Element::whenPlaced(const QString& key, std::function<void()> handler) {
 
 QPointF Element::screenPosition() const {
     QPointF at;
-    for (const Element* e = this; e; e = e->m_parent)
+    const Element* top = this;
+    for (const Element* e = this; e; e = e->m_parent) {
         at += e->pos();
-    return at;
+        top = e;
+    }
+    return top->m_drawnBy ? at + top->m_drawnBy->screenPosition() : at;
 }
 
 void Element::detach(Element* child) {

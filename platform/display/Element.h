@@ -45,7 +45,8 @@ public:
     Element* child(const QString& name) const;
     // Depth-first search for a descendant by name; the first match in drawing order.
     Element* find(const QString& name) const;
-    // Where the element stands on the screen, from the positions of its ancestors.
+    // Where the element stands on the screen, from the positions of its ancestors (and of the
+    // element that draws it, for a part drawn by a component).
     QPointF screenPosition() const;
 
     // Whether the element is placed on the screen: in the tree under the stage's root. An
@@ -160,6 +161,10 @@ public:
     // listed after the children wherever the tree is read out; they take no part in hit tests,
     // which the component does itself.
     virtual std::vector<const Element*> introspectedParts() const { return {}; }
+    // The element whose component draws this one as a part of it (a map for its markers); its
+    // position is then in that element's coordinates. Null for an element of the tree.
+    Element* drawnBy() const { return m_drawnBy; }
+    void setDrawnBy(Element* owner) { m_drawnBy = owner; }
 
     // Called by subclasses when what they draw changed.
     void contentChanged();
@@ -177,6 +182,7 @@ private:
 
     QString m_name;
     Element* m_parent = nullptr;
+    Element* m_drawnBy = nullptr;
     std::vector<Element*> m_children;
     bool m_shown = true;
     bool m_touchable = true;

@@ -39,15 +39,15 @@ ElementAccessible::ElementAccessible(Element& element)
 
 DeviceView* ElementAccessible::viewOf(const Element& element) {
     const Element* root = &element;
-    while (root->parentElement())
-        root = root->parentElement();
+    while (root->parentElement() || root->drawnBy())
+        root = root->parentElement() ? root->parentElement() : root->drawnBy();
     if (!root->isOnScreen() || !root->scene() || root->scene()->views().isEmpty())
         return nullptr;
     return qobject_cast<DeviceView*>(root->scene()->views().first());
 }
 
 bool ElementAccessible::isValid() const {
-    return m_element && m_element->isOnScreen() && viewOf(*m_element);
+    return m_element && accessibleTree::isPlaced(*m_element) && viewOf(*m_element);
 }
 
 QWindow* ElementAccessible::window() const {

@@ -193,11 +193,12 @@ QRectF Stage::shownArea(const Element& element) const {
 void Stage::tapOn(Element& element) {
     const QRectF area = shownArea(element);
     const QPointF middle = area.isEmpty() ? element.screenPosition() : area.center();
-    Element* target = hitIn(&element, middle - element.screenPosition());
+    // A part that a component draws (a map's marker) is touched through that component.
+    Element& touched = element.drawnBy() ? *element.drawnBy() : element;
+    Element* target = hitIn(&touched, middle - touched.screenPosition());
     Chain chain;
-    for (Element* e = target ? target : &element; e; e = e->parentElement())
+    for (Element* e = target ? target : &touched; e; e = e->parentElement())
         chain.emplace_back(e);
-    const QPointer<Element> guard(&element);
     beginTouch(kScreenReaderTouch, middle, chain);
     // The touch's handlers may have replaced the screen: the end goes to what is still there.
     std::erase_if(chain, [this](const QPointer<Element>& e) { return !e || !inTree(e); });

@@ -74,65 +74,6 @@ private slots:
         QVERIFY(m_running->reachMainMenu());
     }
 
-    void everyScreenReads_data() {
-        QTest::addColumn<QString>("screen");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("start-up") << "1" << QStringList{"Dialog:Quillon 2012", "AlertMessage:Starting..."};
-        QTest::newRow("main") << "main"
-                              << QStringList{"Button:Schedule", "Button:Speakers",   "Button:Venue Map",
-                                             "Button:About",    "Button:Sponsors",   "Button:My Schedule",
-                                             "Button:Back",     "StaticText:9:30 AM"};
-        QTest::newRow("schedule") << "schedule"
-                                  << QStringList{"List:Sessions", QStringLiteral("ListItem:") + kKeynote,
-                                                 "StaticText:Monday, April 16", "Button:Previous day",
-                                                 "Button:Next day"};
-        QTest::newRow("details") << "details"
-                                 << QStringList{"StaticText:Keynote: Building for the Next Six Million",
-                                                "CheckBox:Favourite", "StaticText:Harbour Hall",
-                                                "Button:Rate this session", "StaticText:Thandiwe Mokoena"};
-        QTest::newRow("my schedule") << "favorites"
-                                     << QStringList{
-                                            "StaticText:Monday, April 16",
-                                            "StaticText:No favourites on this day. Open a session in the "
-                                            "schedule and tap its star to keep it here."};
-        QTest::newRow("speakers") << "speakers" << QStringList{"List:Speakers", "ListItem:Bilal Haddad"};
-        QTest::newRow("speaker details")
-            << "speakerBio" << QStringList{"StaticText:Aditi", "StaticText:Kulkarni"};
-        QTest::newRow("survey") << "survey"
-                                << QStringList{"StaticText:Keynote: Building for the Next Six Million",
-                                               "StaticText:Was the speaker authoritative?", "RadioButton:Yes",
-                                               "RadioButton:No", "ComboBox:Choose:"};
-        QTest::newRow("map loading") << "map" << QStringList{"AlertMessage:Loading Map\u2026"};
-        QTest::newRow("static map") << "staticMap"
-                                    << QStringList{"Graphic:Map of the venue and the restaurants around it"};
-        QTest::newRow("sponsors") << "sponsors" << QStringList{"Graphic:Our sponsors"};
-        QTest::newRow("credits") << "about" << QStringList{"StaticText:Quillon 2012 Guide", "Button:Back"};
-    }
-
-    void everyScreenReads() {
-        QFETCH(QString, screen);
-        QFETCH(QStringList, expected);
-        ConferenceApp& app = m_running->app();
-        app.shared().currentSession = &app.data().mondayData[1];
-        app.shared().currentSpeaker = &app.data().speakers[0];
-        app.shared().sessionDetailsReturn = QStringLiteral("schedule");
-        bool isNumber = false;
-        const int number = screen.toInt(&isNumber);
-        if (isNumber)
-            app.showScreen(number);
-        else
-            app.showScreen(screen);
-
-        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&m_running->device().view());
-        QVERIFY(window);
-        Walk read;
-        walk(*window, QRect(window->rect().topLeft(), m_running->device().stage().layoutSize()), read);
-        QVERIFY2(read.problems.isEmpty(), qPrintable(read.problems.join('\n')));
-        for (const QString& object : expected)
-            QVERIFY2(read.objects.contains(object),
-                     qPrintable(object + " is not among\n" + read.objects.join('\n')));
-    }
-
     // The star is a check box that its action toggles, the pressed look of a menu button is
     // pressed, and the attendee dialog's status, hidden until it has something to say, is
     // invisible.
@@ -162,6 +103,68 @@ private slots:
         QVERIFY(status);
         QCOMPARE(status->role(), QAccessible::AlertMessage);
         QVERIFY(status->state().invisible);
+    }
+
+    void everyScreenReads_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("start-up") << "1" << QStringList{"Dialog:Quillon 2012", "AlertMessage:Starting..."};
+        QTest::newRow("main") << "main"
+                              << QStringList{"Button:Schedule", "Button:Speakers",   "Button:Venue Map",
+                                             "Button:About",    "Button:Sponsors",   "Button:My Schedule",
+                                             "Button:Back",     "StaticText:9:30 AM"};
+        QTest::newRow("schedule") << "schedule"
+                                  << QStringList{"List:Sessions", QStringLiteral("ListItem:") + kKeynote,
+                                                 "StaticText:Monday, April 16", "Button:Previous day",
+                                                 "Button:Next day"};
+        QTest::newRow("details") << "details"
+                                 << QStringList{"StaticText:Keynote: Building for the Next Six Million",
+                                                "CheckBox:Favourite", "StaticText:Harbour Hall",
+                                                "Button:Rate this session", "StaticText:Thandiwe Mokoena"};
+        // The keynote, starred through its check box above.
+        QTest::newRow("my schedule") << "favorites"
+                                     << QStringList{"StaticText:Monday, April 16", "List:My sessions",
+                                                    QStringLiteral("ListItem:") + kKeynote};
+        QTest::newRow("speakers") << "speakers" << QStringList{"List:Speakers", "ListItem:Bilal Haddad"};
+        QTest::newRow("speaker details")
+            << "speakerBio" << QStringList{"StaticText:Aditi", "StaticText:Kulkarni"};
+        QTest::newRow("survey") << "survey"
+                                << QStringList{"StaticText:Keynote: Building for the Next Six Million",
+                                               "StaticText:Was the speaker authoritative?", "RadioButton:Yes",
+                                               "RadioButton:No", "ComboBox:Choose:"};
+        QTest::newRow("map loading") << "map" << QStringList{"AlertMessage:Loading Map\u2026"};
+        QTest::newRow("static map") << "staticMap"
+                                    << QStringList{"Graphic:Map of the venue and the restaurants around it"};
+        QTest::newRow("sponsors") << "sponsors" << QStringList{"Graphic:Our sponsors"};
+        QTest::newRow("credits") << "about" << QStringList{"StaticText:Quillon 2012 Guide", "Button:Back"};
+        // Last: the live map lies on the root, above the screens shown after it.
+        QTest::newRow("live map") << "liveMap"
+                                  << QStringList{"Button:Quillon, 1 Ropewalk Quay, Saltmere Docks",
+                                                 "Button:Casa Alvarado, 5 Sailmaker Street"};
+    }
+
+    void everyScreenReads() {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, expected);
+        ConferenceApp& app = m_running->app();
+        app.shared().currentSession = &app.data().mondayData[1];
+        app.shared().currentSpeaker = &app.data().speakers[0];
+        app.shared().sessionDetailsReturn = QStringLiteral("schedule");
+        bool isNumber = false;
+        const int number = screen.toInt(&isNumber);
+        if (isNumber)
+            app.showScreen(number);
+        else
+            app.showScreen(screen);
+
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&m_running->device().view());
+        QVERIFY(window);
+        Walk read;
+        walk(*window, QRect(window->rect().topLeft(), m_running->device().stage().layoutSize()), read);
+        QVERIFY2(read.problems.isEmpty(), qPrintable(read.problems.join('\n')));
+        for (const QString& object : expected)
+            QVERIFY2(read.objects.contains(object),
+                     qPrintable(object + " is not among\n" + read.objects.join('\n')));
     }
 
 private:

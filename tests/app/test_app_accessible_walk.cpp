@@ -1,6 +1,6 @@
 // The app used as a screen-reader user uses it, through the real binary and the driver's
-// `accessible` and `act` alone: from the main menu to a session, starring it and back, and the
-// error lines of names and actions that are not there.
+// `accessible` and `act` alone: from the main menu to a session, starring it and back, a marker
+// of the map, and the error lines of names and actions that are not there.
 
 #include "AppRun.h"
 
@@ -86,6 +86,31 @@ private slots:
         const QJsonObject starred = object(trees.at(4).value("accessible").toArray(), kKeynote);
         QVERIFY(strings(starred.value("states")).contains("checked"));
         QCOMPARE(states.at(1).value("screenID").toString(), "main");
+    }
+
+    // A marker of the live map is a button named by its information text; pressing it opens
+    // its balloon, which reads as a text.
+    void aMapMarkerOpensItsBalloon() {
+        QTemporaryDir storage;
+        AppOptions options(storage.path());
+        options.network = QStringLiteral("WIFI:up");
+        const AppResult r = runApp(options, "settle\n"
+                                            "act Venue Map Press\n"
+                                            "advance 2000\n"
+                                            "settle\n"
+                                            "accessible\n"
+                                            "act Casa Alvarado, 5 Sailmaker Street Press\n"
+                                            "advance 600\n"
+                                            "accessible\n");
+        const PrintedLines trees = r.linesWith("accessible");
+        QCOMPARE(trees.size(), 2);
+        const QJsonObject venue =
+            object(trees.at(0).value("accessible").toArray(), "Quillon, 1 Ropewalk Quay, Saltmere Docks");
+        QCOMPARE(venue.value("role").toString(), "Button");
+        QCOMPARE(strings(venue.value("actions")), QStringList{"Press"});
+        const QJsonObject balloon =
+            object(trees.at(1).value("accessible").toArray(), "Casa Alvarado 5 Sailmaker Street");
+        QCOMPARE(balloon.value("role").toString(), "StaticText");
     }
 
     void namesAndActionsThatAreNotThere_data() {

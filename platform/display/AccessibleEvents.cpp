@@ -10,10 +10,11 @@ namespace platform::accessibleEvents {
 
 namespace {
 
-// Qt hands the events to the screen reader's bridge only while one is there, as for its own
-// widgets; what is not on the screen yet (a row being built) is read whole when it is placed.
+// Only while a screen reader's bridge is active (the events would be dropped otherwise, after
+// their interfaces had been made), and only for what is on the screen: a row being built is
+// read whole once it is placed.
 bool listening(const Element& element) {
-    return element.isOnScreen();
+    return QAccessible::isActive() && element.isOnScreen();
 }
 
 void send(Element& object, QAccessible::Event type) {

@@ -4,10 +4,10 @@ namespace platform {
 
 class Element;
 
-// What the display tree tells a screen reader as it changes, with Qt's accessibility events:
-// texts that change (those declared silent aside), looks and shown parts that change a state
-// (checked, pressed), elements shown and hidden, the keyboard focus, and the declared alerts,
-// announced whenever they appear or their text changes.
+// What the display tree tells a screen reader as it changes, with Qt's accessibility events,
+// while one listens: texts that change (those declared silent aside), looks and shown parts
+// that change a state (checked, pressed), elements shown and hidden, the keyboard focus, and
+// the declared alerts, announced whenever they appear or their text changes.
 namespace accessibleEvents {
 
 void textChanged(Element& field);

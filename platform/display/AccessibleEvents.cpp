@@ -28,6 +28,12 @@ bool isAlert(const Element& element) {
            !accessibleTree::name(element).isEmpty();
 }
 
+// Qt's AT-SPI bridge has no announcements of its own, and a screen reader presents an alert
+// when it starts showing: an alert that appears or says something new shows anew.
+void announce(Element& alert) {
+    send(alert, QAccessible::ObjectShow);
+}
+
 // A state of the nearest object that follows what this element shows (a button's pressed
 // part, a star's look).
 void stateOfObjectAt(Element& element) {
@@ -54,7 +60,7 @@ void textChanged(Element& field) {
     if (Element* object = accessibleTree::objectAt(field))
         send(*object, QAccessible::NameChanged);
     if (isAlert(field))
-        send(field, QAccessible::Alert);
+        announce(field);
 }
 
 void lookChanged(Element& element) {
@@ -69,13 +75,11 @@ void shownChanged(Element& element) {
         send(element, element.isShown() ? QAccessible::ObjectShow : QAccessible::ObjectHide);
     if (element.parentElement())
         stateOfObjectAt(*element.parentElement());
-    if (isAlert(element))
-        send(element, QAccessible::Alert);
 }
 
 void placed(Element& element) {
     if (listening(element) && isAlert(element))
-        send(element, QAccessible::Alert);
+        announce(element);
 }
 
 void focusGained(Element& element) {

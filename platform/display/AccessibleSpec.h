@@ -20,7 +20,7 @@ namespace platform {
 //               {"shown": PART} while the part of that name inside it is shown;
 //   "key"       the key that its action sends instead of a tap ("back");
 //   "alert"     true for a text that is announced whenever it appears or changes (a dialog's
-//               status, a failure);
+//               status, a failure), with the role "AlertMessage";
 //   "silent"    true for a text whose changes are not announced (a clock);
 //   "opaque"    true for an element that hides whatever is drawn beneath it (the header band,
 //               under which a dialog waits above the screen; a dialog over the screen): what

@@ -2,7 +2,8 @@
 
 Finds the application of the name given, reads its tree on the main menu, then uses it as a
 screen-reader user would, through the objects' actions alone: the schedule, a session, its star,
-Back, the next day, and Back until the app ends. Prints one JSON line per finding:
+the attendee dialog's Save (which fails without a network) and Cancel, Back, the next day, and
+Back until the app ends. Prints one JSON line per finding:
 {"bus": true} once the accessibility bus answers (or {"noBus": why} and exit status 3 when it
 does not), {"tree": ...} for the main menu, {"event": TYPE, "name": ..., "detail": N} for the
 events heard, {"done": true} back on the main menu, and {"problem": ...} for anything that did
@@ -109,13 +110,25 @@ def main():
     def heard(event):
         say({"event": event.type, "name": event.source.name if event.source else None, "detail": event.detail1})
 
-    for kind in ("object:state-changed:checked", "object:property-change:accessible-name", "focus:"):
+    for kind in (
+        "object:state-changed:checked",
+        "object:state-changed:showing",
+        "object:property-change:accessible-name",
+        "focus:",
+    ):
         pyatspi.Registry.registerEventListener(heard, kind)
 
     run_action(wait_for(application, "Schedule"), "Press")
     run_action(wait_for(application, session), "Press")
     run_action(wait_for(application, "Favourite"), "Toggle")
     pump(1)
+    # The attendee dialog: Save without a network fails, and says so.
+    run_action(wait_for(application, "Rate this session"), "Press")
+    pump(1.5)
+    run_action(wait_for(application, "Save"), "Press")
+    pump(1)
+    run_action(wait_for(application, "Cancel"), "Press")
+    pump(1.5)
     run_action(wait_for(application, "Back"), "Press")
     run_action(wait_for(application, "Next day"), "Press")
     wait_for(application, "Tuesday, April 17")

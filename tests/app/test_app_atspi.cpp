@@ -1,8 +1,9 @@
 // The guide read and operated through a real screen reader's channel: the app runs on a private
 // X server (Xvfb) with its accessibility bridge on, a private session bus and the AT-SPI bus
 // beside it, and a small AT-SPI client (atspi_client.py, on Debian's pyatspi) reads the main
-// menu, opens a session through the objects' actions, stars it, hears the events, and ends the
-// app with Back. Where the machine lacks any of these, or the bus does not start, the test is
+// menu, opens a session through the objects' actions, stars it, fails to save a badge number
+// without a network, hears the events (the star checked, a day's name, the failure's alert),
+// and ends the app with Back. Where the machine lacks any of these, or the bus does not start, the test is
 // skipped and says why.
 
 #include <QDir>
@@ -161,6 +162,11 @@ private slots:
         QCOMPARE(unnamed(tree), QStringList());
         QVERIFY2(events.contains("object:state-changed:checked Favourite 1"), qPrintable(events.join('\n')));
         QVERIFY2(events.contains("object:property-change:accessible-name Tuesday, April 17 0"),
+                 qPrintable(events.join('\n')));
+        // The failure of the attendee dialog is an alert that shows when it has something to say.
+        QVERIFY2(events.contains(
+                     "object:state-changed:showing There was a problem saving your attendee ID. Please "
+                     "verify the number on your badge. 1"),
                  qPrintable(events.join('\n')));
     }
 

@@ -97,12 +97,9 @@ QAccessibleInterface* ElementAccessible::childAt(int x, int y) const {
 QString ElementAccessible::text(QAccessible::Text t) const {
     if (!m_element)
         return {};
-    if (t == QAccessible::Name)
+    // An input is named by what it holds, which is its value too.
+    if (t == QAccessible::Name || (t == QAccessible::Value && role() == QAccessible::EditableText))
         return accessibleTree::name(*m_element);
-    if (t == QAccessible::Value && role() == QAccessible::EditableText)
-        return m_element->find(QStringLiteral("field"))
-                   ? m_element->find(QStringLiteral("field"))->plainText()
-                   : m_element->plainText();
     return {};
 }
 

@@ -192,7 +192,9 @@ QRectF Stage::shownArea(const Element& element) const {
 
 void Stage::tapOn(Element& element) {
     const QRectF area = shownArea(element);
-    const QPointF middle = area.isEmpty() ? element.screenPosition() : area.center();
+    const QPointF middle =
+        area.isEmpty() ? QRectF(element.screenPosition(), QSizeF(element.width(), element.height())).center()
+                       : area.center();
     // A part that a component draws (a map's marker) is touched through that component.
     Element& touched = element.drawnBy() ? *element.drawnBy() : element;
     Element* target = hitIn(&touched, middle - touched.screenPosition());

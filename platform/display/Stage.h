@@ -46,9 +46,10 @@ public:
     void touchBegin(int pointId, QPointF pos);
     void touchMove(int pointId, QPointF pos);
     void touchEnd(int pointId, QPointF pos);
-    // A tap on the element as a finger would give it at the middle of its shown part: the
-    // innermost part of the element under that point and its containers hear the touch, the
-    // pointer events and the tap, whatever lies above it. Screen readers act through it.
+    // A tap on the element as a finger would give it at the middle of its shown part (of the
+    // whole element when none is shown, a row scrolled out of view): the innermost part of the
+    // element under that point and its containers hear the touch, the pointer events and the
+    // tap, whatever lies above it. Screen readers act through it.
     void tapOn(Element& element);
     // Where the element is shown on the screen: its rectangle in screen pixels, cut to the
     // screen and to the windows of its containers; empty when none of it is.

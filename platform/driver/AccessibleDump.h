@@ -15,7 +15,7 @@ namespace platform {
 QJsonArray dumpAccessible(QAccessibleInterface& root, QPoint origin);
 
 // The first object under `root`, depth first, of that name that is on the screen, or else the
-// first of that name; nullptr when none has it.
+// first of that name (shown elsewhere, or hidden); nullptr when none has it.
 QAccessibleInterface* findAccessible(QAccessibleInterface& root, const QString& name);
 
 } // namespace platform

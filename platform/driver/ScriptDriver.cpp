@@ -187,9 +187,9 @@ Done ScriptDriver::act(const QStringList& words) {
     QAccessibleInterface* object = window ? findAccessible(*window, name) : nullptr;
     if (!object)
         return Done::failure(QStringLiteral("no accessible object is named %1").arg(name));
-    // What a sighted person could not reach either: hidden, scrolled away or covered by a dialog.
-    if (object->state().invisible || object->state().offscreen)
-        return Done::failure(QStringLiteral("%1 is not on the screen").arg(name));
+    // A screen reader reaches a row scrolled out of view too, but nothing that is hidden.
+    if (object->state().invisible)
+        return Done::failure(QStringLiteral("%1 is not shown").arg(name));
     QAccessibleActionInterface* actions = object->actionInterface();
     const QStringList offered = actions ? actions->actionNames() : QStringList();
     const auto it = std::find_if(offered.begin(), offered.end(), [&](const QString& a) {

@@ -113,6 +113,24 @@ private slots:
         QCOMPARE(balloon.value("role").toString(), "StaticText");
     }
 
+    // Rows scrolled out of view are objects too (off the screen), and open as a visible one does.
+    void aRowOutOfViewOpens() {
+        const QString localizing =
+            QStringLiteral("Localizing Apps for Twenty Languages, 4:00 PM to 5:00 PM, Room 204, "
+                           "with Sofia Marchetti");
+        QTemporaryDir storage;
+        const AppResult r =
+            runApp(AppOptions(storage.path()),
+                   "settle\nact Schedule Press\naccessible\nact " + localizing + " Press\nstate\n");
+        const QJsonObject row =
+            object(r.linesWith("accessible").first().value("accessible").toArray(), localizing);
+        QVERIFY(strings(row.value("states")).contains("offscreen"));
+        const QJsonObject state = r.states().first();
+        QCOMPARE(state.value("screenID").toString(), "sessionDetails");
+        QCOMPARE(state.value("currentSession").toObject().value("title").toString(),
+                 "Localizing Apps for Twenty Languages");
+    }
+
     void namesAndActionsThatAreNotThere_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("error");
@@ -126,8 +144,9 @@ private slots:
                                 << "9:30 AM offers no actions";
         QTest::newRow("arguments") << "accessible now"
                                    << "accessible takes no arguments";
-        QTest::newRow("scrolled away") << "act Schedule Press\nact Afternoon Break, 3:45 PM to 4:00 PM Press"
-                                       << "Afternoon Break, 3:45 PM to 4:00 PM is not on the screen";
+        QTest::newRow("hidden") << QStringLiteral("act Schedule Press\nact ") + kKeynote +
+                                       " Press\nact Validating Attendee ID... Press"
+                                << "Validating Attendee ID... is not shown";
     }
 
     void namesAndActionsThatAreNotThere() {

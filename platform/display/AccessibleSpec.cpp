@@ -40,8 +40,8 @@ std::shared_ptr<const AccessibleSpec> AccessibleSpec::parse(const QJsonValue& va
         problem = QStringLiteral("\"accessible\" must be an object or false");
         return nullptr;
     }
-    static const QStringList kKeys{"role", "name",  "nameFrom", "checked", "pressed",
-                                   "key",  "alert", "silent",   "opaque"};
+    static const QStringList kKeys{"role",    "name", "description", "nameFrom", "checked",
+                                   "pressed", "key",  "alert",       "silent",   "opaque"};
     const QJsonObject o = value.toObject();
     for (auto it = o.begin(); it != o.end(); ++it) {
         if (!kKeys.contains(it.key())) {
@@ -55,6 +55,7 @@ std::shared_ptr<const AccessibleSpec> AccessibleSpec::parse(const QJsonValue& va
         return nullptr;
     }
     spec->name = o.value("name").toString();
+    spec->description = o.value("description").toString();
     for (const auto& part : o.value("nameFrom").toArray())
         spec->nameFrom << part.toString();
     spec->checked = stateRule(o, "checked", problem);

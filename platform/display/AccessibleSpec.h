@@ -12,6 +12,9 @@ namespace platform {
 //
 //   "role"      the key of a Qt accessibility role ("Button", "CheckBox", "ListItem", ...);
 //   "name"      a fixed name ("Schedule", "Next day");
+//   "description"
+//               what a picture shows, for one that shows more than its name says (the
+//               sponsors' page);
 //   "nameFrom"  the names of text fields inside the element, whose shown texts, joined by
 //               ", ", name it (a row: its title, time and room), before "name", which names
 //               it while they are all blank; those texts are then no objects of their own;
@@ -38,6 +41,7 @@ struct AccessibleSpec {
     bool excluded = false;
     QString role;
     QString name;
+    QString description;
     QStringList nameFrom;
     std::optional<StateRule> checked;
     std::optional<StateRule> pressed;

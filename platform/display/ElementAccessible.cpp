@@ -100,6 +100,8 @@ QString ElementAccessible::text(QAccessible::Text t) const {
     // An input is named by what it holds, which is its value too.
     if (t == QAccessible::Name || (t == QAccessible::Value && role() == QAccessible::EditableText))
         return accessibleTree::name(*m_element);
+    if (t == QAccessible::Description && m_element->accessibleSpec())
+        return m_element->accessibleSpec()->description;
     return {};
 }
 

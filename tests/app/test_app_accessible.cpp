@@ -9,7 +9,9 @@
 #include "display/Stage.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QMetaEnum>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -165,6 +167,25 @@ private slots:
         for (const QString& object : expected)
             QVERIFY2(read.objects.contains(object),
                      qPrintable(object + " is not among\n" + read.objects.join('\n')));
+    }
+
+    // The sponsors' page is one picture: its description names every sponsor that it shows.
+    void theSponsorsPageIsDescribed() {
+        m_running->app().showScreen(QStringLiteral("sponsors"));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&m_running->device().view());
+        const QString description = find(*window, "Our sponsors")->text(QAccessible::Description);
+        QFile page(qEnvironmentVariable("QUILLON_PACKAGE") + "/pictures/sponsors/page.svg");
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString svg = QString::fromUtf8(page.readAll());
+        QStringList named;
+        for (const QString& tier : description.split(". ", Qt::SkipEmptyParts)) {
+            for (QString sponsor : tier.section(": ", 1).split(", ")) {
+                sponsor.remove(QRegularExpression("\\.$"));
+                named << sponsor;
+                QVERIFY2(svg.contains('>' + sponsor + '<'), qPrintable(sponsor + " is not on the page"));
+            }
+        }
+        QCOMPARE(named.size(), 28);
     }
 
 private:

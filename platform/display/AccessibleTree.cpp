@@ -159,18 +159,23 @@ Element* objectAt(Element& element) {
     return isObject(element) ? &element : objectAbove(element);
 }
 
-QString name(const Element& element) {
+QString partsText(const Element& element) {
     const AccessibleSpec* spec = specOf(element);
-    if (spec && !spec->nameFrom.isEmpty()) {
-        QStringList texts;
-        for (const QString& partName : spec->nameFrom) {
-            const Element* part = findPart(element, partName);
-            if (part && part->isShown() && isShownText(*part))
-                texts << part->plainText().simplified();
-        }
-        if (!texts.isEmpty())
-            return texts.join(QStringLiteral(", "));
+    if (!spec)
+        return {};
+    QStringList texts;
+    for (const QString& partName : spec->nameFrom) {
+        const Element* part = findPart(element, partName);
+        if (part && part->isShown() && isShownText(*part))
+            texts << part->plainText().simplified();
     }
+    return texts.join(QStringLiteral(", "));
+}
+
+QString name(const Element& element) {
+    if (QString fromParts = partsText(element); !fromParts.isEmpty())
+        return fromParts;
+    const AccessibleSpec* spec = specOf(element);
     if (spec && !spec->name.isEmpty())
         return spec->name;
     return element.isTextField() ? element.plainText().simplified() : QString();

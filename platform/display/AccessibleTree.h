@@ -28,6 +28,8 @@ Element* objectAbove(const Element& element);
 Element* objectAt(Element& element);
 
 QString name(const Element& element);
+// The shown texts of the parts that name it ("nameFrom"), joined by ", "; what an input holds.
+QString partsText(const Element& element);
 // The key of its Qt accessibility role ("Button", "StaticText", ...).
 QString role(const Element& element);
 bool isCheckable(const Element& element);

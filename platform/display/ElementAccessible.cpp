@@ -97,9 +97,10 @@ QAccessibleInterface* ElementAccessible::childAt(int x, int y) const {
 QString ElementAccessible::text(QAccessible::Text t) const {
     if (!m_element)
         return {};
-    // An input is named by what it holds, which is its value too.
-    if (t == QAccessible::Name || (t == QAccessible::Value && role() == QAccessible::EditableText))
+    if (t == QAccessible::Name)
         return accessibleTree::name(*m_element);
+    if (t == QAccessible::Value && role() == QAccessible::EditableText)
+        return accessibleTree::partsText(*m_element);
     if (t == QAccessible::Description && m_element->accessibleSpec())
         return m_element->accessibleSpec()->description;
     return {};

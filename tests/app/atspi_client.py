@@ -2,7 +2,7 @@
 
 Finds the application of the name given, reads its tree on the main menu, then uses it as a
 screen-reader user would, through the objects' actions alone: the schedule, a session, its star,
-the attendee dialog's Save (which fails without a network) and Cancel, Back, the next day, and
+the attendee dialog's badge number (focused) and Save (which fails without a network) and Cancel, Back, the next day, and
 Back until the app ends. Prints one JSON line per finding:
 {"bus": true} once the accessibility bus answers (or {"noBus": why} and exit status 3 when it
 does not), {"tree": ...} for the main menu, {"event": TYPE, "name": ..., "detail": N} for the
@@ -113,6 +113,7 @@ def main():
     for kind in (
         "object:state-changed:checked",
         "object:state-changed:showing",
+        "object:state-changed:focused",
         "object:property-change:accessible-name",
         "focus:",
     ):
@@ -125,6 +126,8 @@ def main():
     # The attendee dialog: Save without a network fails, and says so.
     run_action(wait_for(application, "Rate this session"), "Press")
     pump(1.5)
+    run_action(wait_for(application, "Attendee ID"), "SetFocus")
+    pump(0.5)
     run_action(wait_for(application, "Save"), "Press")
     pump(1)
     run_action(wait_for(application, "Cancel"), "Press")

@@ -40,7 +40,7 @@ void walk(QAccessibleInterface& parent, const QRect& screen, Walk& out) {
             out.problems << label + " is not valid";
         if (child->role() == QAccessible::NoRole)
             out.problems << label + " has no role";
-        if (name.isEmpty() && child->role() != QAccessible::EditableText)
+        if (name.isEmpty())
             out.problems << label + " has no name";
         if (child->parent() != &parent || parent.indexOfChild(child) != i)
             out.problems << label + " does not know its place under " + parent.text(QAccessible::Name);

@@ -2,7 +2,8 @@
 // X server (Xvfb) with its accessibility bridge on, a private session bus and the AT-SPI bus
 // beside it, and a small AT-SPI client (atspi_client.py, on Debian's pyatspi) reads the main
 // menu, opens a session through the objects' actions, stars it, fails to save a badge number
-// without a network, hears the events (the star checked, a day's name, the failure's alert),
+// without a network, hears the events (the star checked, the focus, a day's name, the
+// failure's alert),
 // and ends the app with Back. Where the machine lacks any of these, or the bus does not start, the test is
 // skipped and says why.
 
@@ -163,6 +164,7 @@ private slots:
         QVERIFY2(events.contains("object:state-changed:checked Favourite 1"), qPrintable(events.join('\n')));
         QVERIFY2(events.contains("object:property-change:accessible-name Tuesday, April 17 0"),
                  qPrintable(events.join('\n')));
+        QVERIFY2(events.contains("object:state-changed:focused Text input 1"), qPrintable(events.join('\n')));
         // The failure of the attendee dialog is an alert that shows when it has something to say.
         QVERIFY2(events.contains(
                      "object:state-changed:showing There was a problem saving your attendee ID. Please "

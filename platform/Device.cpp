@@ -1,5 +1,6 @@
 #include "Device.h"
 
+#include "display/ViewAccessible.h"
 #include "time/RealClock.h"
 #include "time/VirtualClock.h"
 
@@ -56,6 +57,7 @@ Device::Device(const DeviceOptions& options)
                  [](const QString& line) {
                      std::fprintf(stderr, "quillon-guide: %s\n", line.toLocal8Bit().constData());
                  }} {
+    installAccessibility();
     QObject::connect(&m_stage, &Stage::closeRequested, &m_stage, [this] { m_exit(); });
 }
 

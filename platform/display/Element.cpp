@@ -1,5 +1,6 @@
 #include "display/Element.h"
 
+#include "display/AccessibleEvents.h"
 #include "display/MaskShape.h"
 #include "display/TileCache.h"
 
@@ -67,6 +68,7 @@ void Element::addChildAt(Element* child, int drawingIndex) {
 void Element::enterScreen() {
     m_onScreen = true;
     placedOnScreen();
+    accessibleEvents::placed(*this);
     const auto listeners = m_placedListeners;
     for (const auto& [key, handler] : listeners) {
         // A handler may take the element off the screen again; the rest then no longer apply.
@@ -106,9 +108,12 @@ void Element::whenPlaced(const QString& key, std::function<void()> handler) {
 
 QPointF Element::screenPosition() const {
     QPointF at;
-    for (const Element* e = this; e; e = e->m_parent)
+    const Element* top = this;
+    for (const Element* e = this; e; e = e->m_parent) {
         at += e->pos();
-    return at;
+        top = e;
+    }
+    return top->m_drawnBy ? at + top->m_drawnBy->screenPosition() : at;
 }
 
 void Element::detach(Element* child) {
@@ -175,6 +180,7 @@ void Element::setShown(bool shown) {
     m_shown = shown;
     setVisible(shown);
     invalidateCachedAncestor();
+    accessibleEvents::shownChanged(*this);
 }
 
 bool Element::isShownInTree() const {

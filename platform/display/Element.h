@@ -14,6 +14,7 @@ namespace platform {
 
 class MaskShape;
 class TileCache;
+struct AccessibleSpec;
 struct KeyEvent;
 
 // One node of the display tree: a named element placed in its parent, with show/hide, opacity,
@@ -44,7 +45,8 @@ public:
     Element* child(const QString& name) const;
     // Depth-first search for a descendant by name; the first match in drawing order.
     Element* find(const QString& name) const;
-    // Where the element stands on the screen, from the positions of its ancestors.
+    // Where the element stands on the screen, from the positions of its ancestors (and of the
+    // element that draws it, for a part drawn by a component).
     QPointF screenPosition() const;
 
     // Whether the element is placed on the screen: in the tree under the stage's root. An
@@ -84,6 +86,8 @@ public:
     // what lies outside is neither drawn nor repainted when the element moves.
     void setVisibleWindow(const QRectF& inParent);
     bool isCachedAsPicture() const { return m_tiles != nullptr; }
+    // The window set by setVisibleWindow, in the parent's coordinates; null when there is none.
+    const QRectF& visibleWindow() const { return m_window; }
     // Declares that a cached element lies on the plain ground of the given colour, with nothing
     // under it: its picture then takes in the ground, and the view need not fill the ground
     // where the element is shown, which halves the pixels that a frame of a scrolling list
@@ -127,6 +131,11 @@ public:
     bool maskContains(QPointF local) const;
     QPainterPath shape() const override;
 
+    // What the element is to a screen reader (see AccessibleSpec); null when its layout does not
+    // say. The declaration is shared by every element built from the same layout entry.
+    const std::shared_ptr<const AccessibleSpec>& accessibleSpec() const { return m_accessible; }
+    void setAccessibleSpec(std::shared_ptr<const AccessibleSpec> spec) { m_accessible = std::move(spec); }
+
     // Integer attributes that the app hangs on run-time rows ("index", "group").
     void setAttribute(const QString& key, int value);
     int attribute(const QString& key, int fallback = -1) const;
@@ -152,6 +161,10 @@ public:
     // listed after the children wherever the tree is read out; they take no part in hit tests,
     // which the component does itself.
     virtual std::vector<const Element*> introspectedParts() const { return {}; }
+    // The element whose component draws this one as a part of it (a map for its markers); its
+    // position is then in that element's coordinates. Null for an element of the tree.
+    Element* drawnBy() const { return m_drawnBy; }
+    void setDrawnBy(Element* owner) { m_drawnBy = owner; }
 
     // Called by subclasses when what they draw changed.
     void contentChanged();
@@ -169,6 +182,7 @@ private:
 
     QString m_name;
     Element* m_parent = nullptr;
+    Element* m_drawnBy = nullptr;
     std::vector<Element*> m_children;
     bool m_shown = true;
     bool m_touchable = true;
@@ -196,6 +210,7 @@ private:
     QPointer<MaskShape> m_mask;
     std::vector<std::pair<QString, int>> m_attributes;
     std::unique_ptr<TileCache> m_tiles;
+    std::shared_ptr<const AccessibleSpec> m_accessible;
     QRectF m_window;
     QColor m_ground;
 };

@@ -1,5 +1,6 @@
 #include "display/Layouts.h"
 
+#include "display/AccessibleSpec.h"
 #include "display/LayoutNeeds.h"
 #include "display/Picture.h"
 #include "display/PictureLibrary.h"
@@ -125,6 +126,11 @@ QStringList Layouts::load() {
 
 void Layouts::check(const QJsonObject& node, const QString& file, bool symbol, QStringList& problems) const {
     const QString name = node.value("name").toString();
+    if (node.contains("accessible")) {
+        QString problem;
+        if (!AccessibleSpec::parse(node.value("accessible"), problem))
+            problems << QStringLiteral("%1: %2: %3").arg(file, name, problem);
+    }
     const QJsonObject rules = node.value("adapt").toObject();
     for (auto it = rules.begin(); it != rules.end(); ++it) {
         if (!isKnownRule(it.key(), it.value().toString(), symbol))
@@ -228,6 +234,11 @@ Element* Layouts::build(const QJsonObject& node, QSizeF screen) const {
     element->setShown(node.value("visible").toBool(true));
     element->setOpacity(node.value("opacity").toDouble(1.0));
     element->setTouchable(node.value("touchable").toBool(true));
+    if (node.contains("accessible")) {
+        // Checked when the layouts were loaded.
+        QString problem;
+        element->setAccessibleSpec(AccessibleSpec::parse(node.value("accessible"), problem));
+    }
     for (const auto& child : node.value("children").toArray())
         element->addChild(build(child.toObject(), screen));
     adapt(*element, node.value("adapt").toObject(), screen);

@@ -31,6 +31,10 @@ struct LayoutNeeds;
 // The rules are applied as the tree is built for a size, once the element's children are in
 // place, so every showing starts adapted. A symbol is placed by the screen that uses it, so it
 // has no "y" rule.
+//
+// What an element is to a screen reader (its role, its name, the looks or parts that make its
+// states) is declared in "accessible" (see AccessibleSpec); a screen that uses a symbol may
+// declare it anew for its instance.
 class Layouts {
 public:
     Layouts(QString layoutsDir, PictureLibrary& pictures);

@@ -1,5 +1,6 @@
 #include "display/Picture.h"
 
+#include "display/AccessibleEvents.h"
 #include "display/PictureLibrary.h"
 
 #include <QPainter>
@@ -23,6 +24,7 @@ void Picture::setLook(int look) {
         return;
     m_look = look;
     contentChanged();
+    accessibleEvents::lookChanged(*this);
 }
 
 void Picture::paintContent(QPainter* painter) {

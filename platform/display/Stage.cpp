@@ -1,13 +1,19 @@
 #include "display/Stage.h"
 
+#include "display/AccessibleEvents.h"
 #include "display/Element.h"
 
 #include <QPainter>
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
 namespace {
+
+// The touch point of the taps that a screen reader asks for; no touch screen numbers its points
+// this high.
+constexpr int kScreenReaderTouch = std::numeric_limits<int>::max();
 
 Element* hitIn(Element* e, QPointF local) {
     const auto& kids = e->children();
@@ -104,8 +110,12 @@ void Stage::dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chai
 }
 
 void Stage::touchBegin(int pointId, QPointF pos) {
+    beginTouch(pointId, pos, chainAt(pos));
+}
+
+void Stage::beginTouch(int pointId, QPointF pos, Chain chain) {
     ActiveTouch touch;
-    touch.beginChain = chainAt(pos);
+    touch.beginChain = std::move(chain);
     for (const QPointer<Element>& e : touch.beginChain) {
         if (e->capturesTouch())
             touch.captures.push_back(e);
@@ -144,8 +154,11 @@ void Stage::pointerMoved(int pointId, QPointF pos, const Chain& chain) {
 }
 
 void Stage::touchEnd(int pointId, QPointF pos) {
+    endTouch(pointId, pos, chainAt(pos));
+}
+
+void Stage::endTouch(int pointId, QPointF pos, const Chain& endChain) {
     const ActiveTouch touch = m_touches.take(pointId);
-    const Chain endChain = chainAt(pos);
     dispatch(InputKind::TouchEnd, pointId, pos, endChain, touch.captures);
     const bool primary = pointId == m_primary;
     if (primary) {
@@ -165,6 +178,33 @@ void Stage::touchEnd(int pointId, QPointF pos) {
     dispatch(InputKind::Tap, pointId, pos, common, {});
     if (primary)
         dispatch(InputKind::Click, pointId, pos, common, {});
+}
+
+QRectF Stage::shownArea(const Element& element) const {
+    QRectF area(element.screenPosition(), QSizeF(element.width(), element.height()));
+    area &= QRectF(QPointF(0, 0), m_layoutSize);
+    for (const Element* e = &element; e; e = e->parentElement()) {
+        if (!e->visibleWindow().isNull() && e->parentElement())
+            area &= e->visibleWindow().translated(e->parentElement()->screenPosition());
+    }
+    return area;
+}
+
+void Stage::tapOn(Element& element) {
+    const QRectF area = shownArea(element);
+    const QPointF middle =
+        area.isEmpty() ? QRectF(element.screenPosition(), QSizeF(element.width(), element.height())).center()
+                       : area.center();
+    // A part that a component draws (a map's marker) is touched through that component.
+    Element& touched = element.drawnBy() ? *element.drawnBy() : element;
+    Element* target = hitIn(&touched, middle - touched.screenPosition());
+    Chain chain;
+    for (Element* e = target ? target : &touched; e; e = e->parentElement())
+        chain.emplace_back(e);
+    beginTouch(kScreenReaderTouch, middle, chain);
+    // The touch's handlers may have replaced the screen: the end goes to what is still there.
+    std::erase_if(chain, [this](const QPointer<Element>& e) { return !e || !inTree(e); });
+    endTouch(kScreenReaderTouch, middle, chain);
 }
 
 void Stage::pointerToListeners(InputKind kind, int pointId, QPointF pos) {
@@ -219,8 +259,10 @@ void Stage::setFocus(Element* element) {
     m_focus = element;
     if (previous)
         previous->focusChanged(false);
-    if (element && m_focus == element)
+    if (element && m_focus == element) {
         element->focusChanged(true);
+        accessibleEvents::focusGained(*element);
+    }
 }
 
 void Stage::setKeyListener(const QString& key, KeyHandler handler) {

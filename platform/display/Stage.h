@@ -46,6 +46,14 @@ public:
     void touchBegin(int pointId, QPointF pos);
     void touchMove(int pointId, QPointF pos);
     void touchEnd(int pointId, QPointF pos);
+    // A tap on the element as a finger would give it at the middle of its shown part (of the
+    // whole element when none is shown, a row scrolled out of view): the innermost part of the
+    // element under that point and its containers hear the touch, the pointer events and the
+    // tap, whatever lies above it. Screen readers act through it.
+    void tapOn(Element& element);
+    // Where the element is shown on the screen: its rectangle in screen pixels, cut to the
+    // screen and to the windows of its containers; empty when none of it is.
+    QRectF shownArea(const Element& element) const;
 
     // Touch-point input (touch begin, move, end and taps) is the default; while the live map is
     // shown the stage is in gesture input, in which the street map takes its touch points as
@@ -86,6 +94,8 @@ signals:
 private:
     using Chain = std::vector<QPointer<Element>>;
     Chain chainAt(QPointF pos) const;
+    void beginTouch(int pointId, QPointF pos, Chain chain);
+    void endTouch(int pointId, QPointF pos, const Chain& endChain);
     bool inTree(const Element* e) const;
     void dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chain, const Chain& extra);
     void focusFrom(const Chain& chain);

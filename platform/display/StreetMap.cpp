@@ -1,6 +1,8 @@
 #include "display/StreetMap.h"
 
 #include "MapView.h"
+#include "display/AccessibleSpec.h"
+#include "display/PackageTextDocument.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
 #include "net/CountedNetworkAccess.h"
@@ -85,6 +87,15 @@ void StreetMap::setZoomLevel(int level) {
 void StreetMap::addMarker(double latitude, double longitude, Element* picture, double width, double height,
                           const QString& infoHtml) {
     picture->setName(QStringLiteral("marker") + QString::number(m_markers.size()));
+    picture->setDrawnBy(this);
+    // A marker that its layout makes a screen-reader object is named by its information text.
+    if (const auto& declared = picture->accessibleSpec(); declared && !declared->excluded) {
+        auto named = std::make_shared<AccessibleSpec>(*declared);
+        PackageTextDocument info(nullptr);
+        info.setHtml(QString(infoHtml).replace('\n', QLatin1String("<br>")));
+        named->name = info.toPlainText().split('\n', Qt::SkipEmptyParts).join(QStringLiteral(", "));
+        picture->setAccessibleSpec(std::move(named));
+    }
     picture->setWidth(width);
     picture->setHeight(height);
     // The view takes the picture as its child and keeps its centre on the position.
@@ -111,8 +122,10 @@ void StreetMap::showBalloon() {
         m_balloon.reset();
         return;
     }
-    if (!m_balloon)
+    if (!m_balloon) {
         m_balloon = std::make_unique<TextField>(QStringLiteral("balloon"), TextFormat(), true, false);
+        m_balloon->setDrawnBy(this);
+    }
     if (m_balloon->htmlText() != open->html)
         m_balloon->setHtml(open->html);
     m_balloon->setPos(open->rect.topLeft());

@@ -1,5 +1,6 @@
 #include "display/TextField.h"
 
+#include "display/AccessibleEvents.h"
 #include "display/PackageTextDocument.h"
 #include "display/TextCut.h"
 #include "input/KeyEvent.h"
@@ -58,12 +59,14 @@ void TextField::setText(const QString& text) {
     m_text = text;
     m_html.clear();
     relayout();
+    accessibleEvents::textChanged(*this);
 }
 
 void TextField::setHtml(const QString& html) {
     m_isHtml = true;
     m_html = html;
     relayout();
+    accessibleEvents::textChanged(*this);
 }
 
 QString TextField::plainText() const {

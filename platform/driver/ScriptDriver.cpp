@@ -1,6 +1,7 @@
 #include "driver/ScriptDriver.h"
 
 #include "display/Stage.h"
+#include "driver/AccessibleDump.h"
 #include "driver/AppIntrospection.h"
 #include "driver/ScriptLines.h"
 #include "driver/TreeDump.h"
@@ -8,6 +9,7 @@
 #include "system/Activity.h"
 #include "time/VirtualClock.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -17,6 +19,7 @@
 #include <QMetaEnum>
 #include <QTimer>
 #include <QTouchEvent>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -111,8 +114,9 @@ int ScriptDriver::run(ScriptLines& script) {
 }
 
 Done ScriptDriver::execute(const QStringList& words, const QString& line, bool& quit) {
-    static const QStringList kCommands{"touch",  "tap",  "drag",  "key",        "type", "advance",
-                                       "settle", "dump", "state", "screenshot", "quit"};
+    static const QStringList kCommands{"touch",   "tap",        "drag", "key",   "type",
+                                       "advance", "settle",     "dump", "state", "screenshot",
+                                       "quit",    "accessible", "act"};
     const QString& command = words.first();
     if (!kCommands.contains(command))
         return Done::failure(QStringLiteral("unknown command %1").arg(command));
@@ -135,6 +139,8 @@ Done ScriptDriver::execute(const QStringList& words, const QString& line, bool& 
         m_clock.advance(ms);
         return {};
     }
+    if (command == "act")
+        return act(words);
     if (words.size() != 1 && command != "screenshot")
         return Done::failure(QStringLiteral("%1 takes no arguments").arg(command));
     if (command == "settle") {
@@ -147,6 +153,8 @@ Done ScriptDriver::execute(const QStringList& words, const QString& line, bool& 
                {"elements", dumpTree(m_stage.root())}});
         return {};
     }
+    if (command == "accessible")
+        return accessible();
     if (command == "state") {
         print(m_app.state());
         return {};
@@ -155,6 +163,44 @@ Done ScriptDriver::execute(const QStringList& words, const QString& line, bool& 
         return words.size() < 2 ? Done::failure(QStringLiteral("screenshot needs a file name"))
                                 : screenshot(line.mid(line.indexOf(' ') + 1));
     quit = true;
+    return {};
+}
+
+QAccessibleInterface* ScriptDriver::windowInterface() {
+    return QAccessible::queryAccessibleInterface(&m_view);
+}
+
+Done ScriptDriver::accessible() {
+    QAccessibleInterface* window = windowInterface();
+    if (!window)
+        return Done::failure(QStringLiteral("the window has no accessible interface"));
+    print({{"accessible", dumpAccessible(*window, window->rect().topLeft())}});
+    return {};
+}
+
+Done ScriptDriver::act(const QStringList& words) {
+    if (words.size() < 3)
+        return Done::failure(QStringLiteral("act needs the name of an accessible object and an action"));
+    const QString name = words.mid(1, words.size() - 2).join(' ');
+    const QString& action = words.last();
+    QAccessibleInterface* window = windowInterface();
+    QAccessibleInterface* object = window ? findAccessible(*window, name) : nullptr;
+    if (!object)
+        return Done::failure(QStringLiteral("no accessible object is named %1").arg(name));
+    // A screen reader reaches a row scrolled out of view too, but nothing that is hidden.
+    if (object->state().invisible)
+        return Done::failure(QStringLiteral("%1 is not shown").arg(name));
+    QAccessibleActionInterface* actions = object->actionInterface();
+    const QStringList offered = actions ? actions->actionNames() : QStringList();
+    const auto it = std::find_if(offered.begin(), offered.end(), [&](const QString& a) {
+        return a.compare(action, Qt::CaseInsensitive) == 0;
+    });
+    if (it == offered.end())
+        return Done::failure(
+            offered.isEmpty()
+                ? QStringLiteral("%1 offers no actions").arg(name)
+                : QStringLiteral("%1 offers no action %2, only %3").arg(name, action, offered.join(", ")));
+    actions->doAction(*it);
     return {};
 }
 

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+class QAccessibleInterface;
+
 namespace platform {
 
 class ScriptLines;
@@ -42,6 +44,11 @@ private:
     Done key(const QStringList& words);
     Done type(const QString& text);
     Done screenshot(const QString& file);
+    // The screen on show as a screen reader reads it, and an action run on one of its objects,
+    // both through Qt's accessibility interfaces.
+    Done accessible();
+    Done act(const QStringList& words);
+    QAccessibleInterface* windowInterface();
     void settle();
     void sendTouch(int kind, int id, QPointF pos);
     void print(const QJsonObject& object);

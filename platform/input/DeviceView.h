@@ -16,6 +16,8 @@ class DeviceView : public QGraphicsView {
 public:
     explicit DeviceView(Stage& stage);
 
+    Stage& stage() const { return m_stage; }
+
     // The touch screen that the scripted driver's touches come from.
     static const QPointingDevice* scriptedTouchScreen();
 

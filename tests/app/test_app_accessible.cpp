@@ -1,0 +1,207 @@
+// Every screen of the app as a screen reader reads it, in-process through Qt's accessibility
+// interfaces: each object has a role and a name, stands inside the screen when it is shown, is
+// a declared element or a text (nothing decorative), and the tree holds together (each child
+// knows its parent).
+
+#include "InProcessApp.h"
+#include "display/AccessibleSpec.h"
+#include "display/Element.h"
+#include "display/Stage.h"
+
+#include <QAccessible>
+#include <QFile>
+#include <QMetaEnum>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+struct Walk {
+    QStringList objects; // "Role:Name" of every object shown
+    QStringList problems;
+};
+
+QString roleKey(QAccessible::Role role) {
+    const char* key = QMetaEnum::fromType<QAccessible::Role>().valueToKey(role);
+    return key ? QString::fromLatin1(key) : QStringLiteral("?");
+}
+
+void walk(QAccessibleInterface& parent, const QRect& screen, Walk& out) {
+    for (int i = 0; i < parent.childCount(); ++i) {
+        QAccessibleInterface* child = parent.child(i);
+        if (!child) {
+            out.problems << QStringLiteral("no child %1 under %2").arg(i).arg(parent.text(QAccessible::Name));
+            continue;
+        }
+        const QString name = child->text(QAccessible::Name);
+        const QString label = roleKey(child->role()) + ':' + name;
+        const QAccessible::State state = child->state();
+        if (!child->isValid())
+            out.problems << label + " is not valid";
+        if (child->role() == QAccessible::NoRole)
+            out.problems << label + " has no role";
+        if (name.isEmpty())
+            out.problems << label + " has no name";
+        if (child->parent() != &parent || parent.indexOfChild(child) != i)
+            out.problems << label + " does not know its place under " + parent.text(QAccessible::Name);
+        const auto* element = qobject_cast<const platform::Element*>(child->object());
+        if (!element || (!element->isTextField() && !element->accessibleSpec()))
+            out.problems << label + " is decoration";
+        if (!state.invisible && !state.offscreen) {
+            if (!screen.contains(child->rect()))
+                out.problems << QStringLiteral("%1 at %2,%3 %4x%5 lies outside the screen")
+                                    .arg(label)
+                                    .arg(child->rect().x() - screen.x())
+                                    .arg(child->rect().y() - screen.y())
+                                    .arg(child->rect().width())
+                                    .arg(child->rect().height());
+            out.objects << label;
+        }
+        walk(*child, screen, out);
+    }
+}
+
+const char* const kKeynote =
+    "Keynote: Building for the Next Six Million, 9:00 AM to 10:00 AM, Harbour Hall, with "
+    "Thandiwe Mokoena";
+
+} // namespace
+
+class AccessibleScreensTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        m_running = std::make_unique<InProcessApp>(qEnvironmentVariable("QUILLON_PACKAGE"));
+        QVERIFY(m_running->reachMainMenu());
+    }
+
+    // The star is a check box that its action toggles, the pressed look of a menu button is
+    // pressed, and the attendee dialog's status, hidden until it has something to say, is
+    // invisible.
+    void statesFollowTheScreen() {
+        ConferenceApp& app = m_running->app();
+        app.showScreen(QStringLiteral("main"));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&m_running->device().view());
+        QAccessibleInterface* schedule = find(*window, "Schedule");
+        QVERIFY(!schedule->state().pressed);
+        m_running->device().stage().touchBegin(0, QPointF(125, 225));
+        QVERIFY(schedule->state().pressed);
+        m_running->device().stage().touchMove(0, QPointF(125, 700));
+        m_running->device().stage().touchEnd(0, QPointF(125, 700));
+        QVERIFY(!schedule->state().pressed);
+
+        app.shared().currentSession = &app.data().mondayData[1];
+        app.shared().currentSession->favorite = false;
+        app.showScreen(QStringLiteral("details"));
+        QAccessibleInterface* star = find(*window, "Favourite");
+        QCOMPARE(star->role(), QAccessible::CheckBox);
+        QVERIFY(star->state().checkable);
+        QVERIFY(!star->state().checked);
+        star->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(star->state().checked);
+        QVERIFY(app.shared().currentSession->favorite);
+        QAccessibleInterface* status = find(*window, "Validating Attendee ID...");
+        QVERIFY(status);
+        QCOMPARE(status->role(), QAccessible::AlertMessage);
+        QVERIFY(status->state().invisible);
+    }
+
+    void everyScreenReads_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("start-up") << "1" << QStringList{"Dialog:Quillon 2012", "AlertMessage:Starting..."};
+        QTest::newRow("main") << "main"
+                              << QStringList{"Button:Schedule", "Button:Speakers",   "Button:Venue Map",
+                                             "Button:About",    "Button:Sponsors",   "Button:My Schedule",
+                                             "Button:Back",     "StaticText:9:30 AM"};
+        QTest::newRow("schedule") << "schedule"
+                                  << QStringList{"List:Sessions", QStringLiteral("ListItem:") + kKeynote,
+                                                 "StaticText:Monday, April 16", "Button:Previous day",
+                                                 "Button:Next day"};
+        QTest::newRow("details") << "details"
+                                 << QStringList{"StaticText:Keynote: Building for the Next Six Million",
+                                                "CheckBox:Favourite", "StaticText:Harbour Hall",
+                                                "Button:Rate this session", "StaticText:Thandiwe Mokoena"};
+        // The keynote, starred through its check box above.
+        QTest::newRow("my schedule") << "favorites"
+                                     << QStringList{"StaticText:Monday, April 16", "List:My sessions",
+                                                    QStringLiteral("ListItem:") + kKeynote};
+        QTest::newRow("speakers") << "speakers" << QStringList{"List:Speakers", "ListItem:Bilal Haddad"};
+        QTest::newRow("speaker details")
+            << "speakerBio" << QStringList{"StaticText:Aditi", "StaticText:Kulkarni"};
+        QTest::newRow("survey") << "survey"
+                                << QStringList{"StaticText:Keynote: Building for the Next Six Million",
+                                               "StaticText:Was the speaker authoritative?", "RadioButton:Yes",
+                                               "RadioButton:No", "ComboBox:Choose:"};
+        QTest::newRow("map loading") << "map" << QStringList{"AlertMessage:Loading Map\u2026"};
+        QTest::newRow("static map") << "staticMap"
+                                    << QStringList{"Graphic:Map of the venue and the restaurants around it"};
+        QTest::newRow("sponsors") << "sponsors" << QStringList{"Graphic:Our sponsors"};
+        QTest::newRow("credits") << "about" << QStringList{"StaticText:Quillon 2012 Guide", "Button:Back"};
+        // Last: the live map lies on the root, above the screens shown after it.
+        QTest::newRow("live map") << "liveMap"
+                                  << QStringList{"Button:Quillon, 1 Ropewalk Quay, Saltmere Docks",
+                                                 "Button:Casa Alvarado, 5 Sailmaker Street"};
+    }
+
+    void everyScreenReads() {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, expected);
+        ConferenceApp& app = m_running->app();
+        app.shared().currentSession = &app.data().mondayData[1];
+        app.shared().currentSpeaker = &app.data().speakers[0];
+        app.shared().sessionDetailsReturn = QStringLiteral("schedule");
+        bool isNumber = false;
+        const int number = screen.toInt(&isNumber);
+        if (isNumber)
+            app.showScreen(number);
+        else
+            app.showScreen(screen);
+
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&m_running->device().view());
+        QVERIFY(window);
+        Walk read;
+        walk(*window, QRect(window->rect().topLeft(), m_running->device().stage().layoutSize()), read);
+        QVERIFY2(read.problems.isEmpty(), qPrintable(read.problems.join('\n')));
+        for (const QString& object : expected)
+            QVERIFY2(read.objects.contains(object),
+                     qPrintable(object + " is not among\n" + read.objects.join('\n')));
+    }
+
+    // The sponsors' page is one picture: its description names every sponsor that it shows.
+    void theSponsorsPageIsDescribed() {
+        m_running->app().showScreen(QStringLiteral("sponsors"));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&m_running->device().view());
+        const QString description = find(*window, "Our sponsors")->text(QAccessible::Description);
+        QFile page(qEnvironmentVariable("QUILLON_PACKAGE") + "/pictures/sponsors/page.svg");
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString svg = QString::fromUtf8(page.readAll());
+        QStringList named;
+        for (const QString& tier : description.split(". ", Qt::SkipEmptyParts)) {
+            for (QString sponsor : tier.section(": ", 1).split(", ")) {
+                sponsor.remove(QRegularExpression("\\.$"));
+                named << sponsor;
+                QVERIFY2(svg.contains('>' + sponsor + '<'), qPrintable(sponsor + " is not on the page"));
+            }
+        }
+        QCOMPARE(named.size(), 28);
+    }
+
+private:
+    static QAccessibleInterface* find(QAccessibleInterface& parent, const QString& name) {
+        for (int i = 0; i < parent.childCount(); ++i) {
+            QAccessibleInterface* child = parent.child(i);
+            if (child->text(QAccessible::Name) == name)
+                return child;
+            if (QAccessibleInterface* inside = find(*child, name))
+                return inside;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<InProcessApp> m_running;
+};
+
+QTEST_MAIN(AccessibleScreensTest)
+#include "test_app_accessible.moc"

@@ -6,3 +6,4 @@
 // program's exit status.
 int runDiff(const QStringList& words);
 int runCheck(const QStringList& words);
+int runReport(const QStringList& words);

@@ -74,18 +74,41 @@ const QList<Sent> kSurveys = {
 // gave none): mean 17 / 5. 1002: ratings 5, 5, 4, 5, 4, mean 23 / 5. All: 19 surveys; expected
 // 3 + 5 + 1 = 9 of 5 + 5 + 2 = 12; authoritative 6 of 11; informative 1 of 1; slides 4 of 6;
 // ratings 1 ×1, 3 ×2, 4 ×4, 5 ×6: 53 / 13.
+const QString kHeader = QStringList{"sessionID",
+                                    "title",
+                                    "day",
+                                    "time",
+                                    "responses",
+                                    "whatExpected_yes",
+                                    "whatExpected_answered",
+                                    "whatExpected_share_of_yes",
+                                    "authoritative_yes",
+                                    "authoritative_answered",
+                                    "authoritative_share_of_yes",
+                                    "informative_yes",
+                                    "informative_answered",
+                                    "informative_share_of_yes",
+                                    "slidesUseful_yes",
+                                    "slidesUseful_answered",
+                                    "slidesUseful_share_of_yes",
+                                    "rating_1",
+                                    "rating_2",
+                                    "rating_3",
+                                    "rating_4",
+                                    "rating_5",
+                                    "ratings",
+                                    "mean_rating",
+                                    "rank",
+                                    "note"}
+                            .join(',');
+const QString kSlot = QStringLiteral("Sunday,9:00 AM to 10:00 AM");
 const QStringList kCsv = {
-    "sessionID,title,day,time,responses,whatExpected_yes,whatExpected_answered,whatExpected_share_of_yes,"
-    "authoritative_yes,authoritative_answered,authoritative_share_of_yes,informative_yes,informative_"
-    "answered,"
-    "informative_share_of_yes,slidesUseful_yes,slidesUseful_answered,slidesUseful_share_of_yes,rating_1,"
-    "rating_2,"
-    "rating_3,rating_4,rating_5,ratings,mean_rating,rank,note",
-    "1001,Alpha,Sunday,9:00 AM to 10:00 AM,6,3,5,0.6000,6,6,1.0000,0,0,,4,6,0.6667,1,0,1,2,1,5,3.4000,2,",
-    "1002,Beta,Sunday,9:00 AM to 10:00 AM,5,5,5,1.0000,0,5,0.0000,1,1,1.0000,0,0,,0,0,0,2,3,5,4.6000,1,",
-    "1003,\"Gamma, with a comma\",Sunday,9:00 AM to 10:00 AM,2,1,2,0.5000,0,0,,0,0,,0,0,,0,0,0,0,2,2,5.0000,,"
-    "fewer than five responses",
-    "1005,Delta,Sunday,9:00 AM to 10:00 AM,5,0,0,,0,0,,0,0,,0,0,,0,0,0,0,0,0,,,no rating",
+    kHeader,
+    "1001,Alpha," + kSlot + ",6,3,5,0.6000,6,6,1.0000,0,0,,4,6,0.6667,1,0,1,2,1,5,3.4000,2,",
+    "1002,Beta," + kSlot + ",5,5,5,1.0000,0,5,0.0000,1,1,1.0000,0,0,,0,0,0,2,3,5,4.6000,1,",
+    "1003,\"Gamma, with a comma\"," + kSlot +
+        ",2,1,2,0.5000,0,0,,0,0,,0,0,,0,0,0,0,2,2,5.0000,,fewer than five responses",
+    "1005,Delta," + kSlot + ",5,0,0,,0,0,,0,0,,0,0,,0,0,0,0,0,0,,,no rating",
     "9999,(not in the programme),,,1,0,0,,0,0,,0,0,,0,0,,0,0,1,0,0,1,3.0000,,fewer than five responses",
     "all,All sessions,,,19,9,12,0.7500,6,11,0.5455,1,1,1.0000,4,6,0.6667,1,0,2,4,6,13,4.0769,,",
 };

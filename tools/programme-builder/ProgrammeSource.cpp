@@ -33,7 +33,7 @@ platform::Outcome<Programme> readProgrammeAsWritten(const QString& sourceDir) {
 }
 
 platform::Outcome<Programme> readProgramme(const QString& sourceDir) {
-    const auto written = readProgrammeAsWritten(sourceDir);
+    auto written = readProgrammeAsWritten(sourceDir);
     if (!written)
         return written;
     return completeProgramme(written->speakers, written->sessions);

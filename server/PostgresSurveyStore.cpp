@@ -73,6 +73,10 @@ PGconn* connect(const std::string& uri, std::string& problem) {
         PQfinish(connection);
         return nullptr;
     }
+    // The database's notices ("relation already exists, skipping") would go to standard error,
+    // which holds one line per request.
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
     return connection;
 }
 

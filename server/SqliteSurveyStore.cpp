@@ -55,7 +55,8 @@ std::string problemOf(sqlite3* db, const std::string& file, const char* doing) {
 
 std::unique_ptr<SqliteSurveyStore> SqliteSurveyStore::open(const std::string& file, std::string& problem) {
     // SQLite's count of its memory takes a lock of its own on every allocation; nothing here reads
-    // it. Only taken before SQLite's first use in the process, which this is.
+    // it. Taken only before SQLite's first use in the process (in the server, this is it); a later
+    // call changes nothing.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     std::unique_ptr<SqliteSurveyStore> store(new SqliteSurveyStore());
     // Without SQLite's own mutex: only the thread that runs a transaction uses the connection.

@@ -5,6 +5,8 @@
 #include "PostgresCluster.h"
 #include "ServerProcess.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QTest>
@@ -84,6 +86,14 @@ private slots:
         QVERIFY2(exported.rows.first().endsWith(",57,1001,1,0,None,-1,None,1,None,None,3,15,Android"),
                  exported.rows.first().constData());
         QVERIFY(!showsPassword(server.log()));
+
+        // A server that finds the table there logs its requests and nothing of the database's.
+        ServerProcess again({"--survey-db", uri, "--badges", badges()});
+        QVERIFY(again.port() != 0);
+        QCOMPARE(post(again.port(), survey(1002)).status, 200);
+        QCOMPARE(again.nextLogLine(),
+                 QByteArray("POST /schedule/SurveyService.cfc?Method=saveSurveyForm 200 7"));
+        QVERIFY2(again.log().count('\n') == 1, again.log().constData());
     }
 
     // Texts that would end a quoted string or a statement are stored as they were sent.
@@ -101,8 +111,8 @@ private slots:
                  exported.rows.first().constData());
     }
 
-    // Two servers on one database, started together (both find the table missing), each taking
-    // submissions from several connections at once: every one answered 200 is stored, once.
+    // Two servers on one database, each taking submissions from several connections at once:
+    // every one answered 200 is stored, once.
     void twoServersStoreEverySubmissionOnce() {
         const QString uri = database("shared");
         ServerProcess first({"--survey-db", uri, "--badges", badges()});
@@ -133,6 +143,37 @@ private slots:
         QCOMPARE(exported.rows.size(), accepted.load());
         QCOMPARE(sessions.size(), accepted.load());
         QVERIFY(!showsPassword(first.log() + second.log()));
+    }
+
+    // Servers started at the same moment on a database without the table all come up: one
+    // creates it while the others wait.
+    void serversStartedTogetherCreateTheTableOnce() {
+        const QString uri = database("together");
+        constexpr int kServers = 4;
+        QTemporaryDir ports;
+        std::vector<std::unique_ptr<QProcess>> servers;
+        for (int s = 0; s < kServers; ++s) {
+            servers.push_back(std::make_unique<QProcess>());
+            servers.back()->start(QStringLiteral(QUILLON_SERVER),
+                                  {"--port", "0", "--port-file", ports.filePath(QString::number(s)),
+                                   "--survey-db", uri, "--badges", badges()});
+        }
+        for (int s = 0; s < kServers; ++s) {
+            QDeadlineTimer deadline(20000);
+            while (!QFile::exists(ports.filePath(QString::number(s))) && !deadline.hasExpired() &&
+                   servers[static_cast<std::size_t>(s)]->state() != QProcess::NotRunning)
+                servers[static_cast<std::size_t>(s)]->waitForReadyRead(20);
+            QVERIFY2(QFile::exists(ports.filePath(QString::number(s))),
+                     servers[static_cast<std::size_t>(s)]->readAllStandardError().constData());
+        }
+        for (auto& server : servers) {
+            server->terminate();
+            QVERIFY(server->waitForFinished(5000));
+            QCOMPARE(server->exitCode(), 0);
+        }
+        const Exported exported = exportSurveys(uri);
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY(exported.rows.isEmpty());
     }
 
     // A database the server cannot use stops it with one line that names the database without

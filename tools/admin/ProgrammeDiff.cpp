@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QMap>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 

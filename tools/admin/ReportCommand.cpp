@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QSaveFile>
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
 
 namespace {
 

@@ -83,12 +83,14 @@ int Postgres::run(const std::string& tool, const std::vector<std::string>& argum
     words.push_back(kBin + tool);
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
     std::vector<std::string> environment{"PGPASSWORD=" + std::string(kPassword), "LC_ALL=C.UTF-8",
                                          "PATH=/usr/bin:/bin"};
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& setting : environment)
         envp.push_back(setting.data());
     envp.push_back(nullptr);

@@ -105,9 +105,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
 }
 
 const char* usage() {
-    return "Usage: quillon-server [--data-dir DIR] [--survey-db FILE --badges FILE] [--tiles --map-key KEY]\n"
+    return "Usage: quillon-server [--data-dir DIR] [--survey-db DB --badges FILE] [--tiles --map-key KEY]\n"
            "                      [options]\n"
-           "       quillon-server --survey-db FILE --export-surveys\n"
+           "       quillon-server --survey-db DB --export-surveys\n"
            "Stands in for the conference data server, the survey service and the map tile service on\n"
            "127.0.0.1; each role is switched on by its options, and at least one is needed.\n"
            "\n"
@@ -115,7 +115,10 @@ const char* usage() {
            "  --data-dir DIR    data role: folder holding timecheck.xml and updates.xml\n"
            "  --data-path PATH  base path the two files are served under\n"
            "                    (default /clients/mobile/quillon/2012/)\n"
-           "  --survey-db FILE  survey role: SQLite file of the stored surveys, created when missing\n"
+           "  --survey-db DB    survey role: where the surveys are stored, created when missing: an\n"
+           "                    SQLite file, or a PostgreSQL database by its connection URI\n"
+           "                    (postgresql://USER[:PASSWORD]@HOST[:PORT]/NAME), which several servers\n"
+           "                    can share; the URI's password is never shown\n"
            "  --badges FILE     survey role: the registered badge numbers, one per line\n"
            "                    (blank lines and lines starting with # are skipped)\n"
            "  --export-surveys  write the stored surveys of --survey-db as CSV to standard output\n"

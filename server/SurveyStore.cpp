@@ -1,50 +1,11 @@
 #include "SurveyStore.h"
 
-#include <chrono>
-#include <sqlite3.h>
+#include "PostgresSurveyStore.h"
+#include "SqliteSurveyStore.h"
 
 namespace server {
 
 namespace {
-
-constexpr int kBusyWaitMs = 2000;
-// A waiting survey mostly waits for one transaction, tens of microseconds: it watches for its
-// outcome that long before it sleeps, since falling asleep and being woken cost more.
-constexpr auto kWatchBeforeSleep = std::chrono::microseconds(50);
-
-// Tells the processor that this thread only watches a value, so that it spends less on it.
-inline void watching() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-// How many transactions one thread runs in a row before it hands the next on and replies.
-constexpr int kTransactionsInARow = 8;
-
-std::string createStatement() {
-    std::string sql = "CREATE TABLE IF NOT EXISTS surveys (id INTEGER PRIMARY KEY, receivedAt TEXT NOT NULL";
-    for (const SurveyField& field : kSurveyFields)
-        sql += std::string(", ") + field.name +
-               (field.kind == SurveyFieldKind::Text ? " TEXT" : " INTEGER NOT NULL");
-    return sql + ")";
-}
-
-std::string insertStatement() {
-    std::string names = "receivedAt";
-    std::string places = "?";
-    for (const SurveyField& field : kSurveyFields) {
-        names += std::string(", ") + field.name;
-        places += ", ?";
-    }
-    return "INSERT INTO surveys (" + names + ") VALUES (" + places + ")";
-}
-
-std::string selectStatement() {
-    std::string names = "receivedAt";
-    for (const SurveyField& field : kSurveyFields)
-        names += std::string(", ") + field.name;
-    return "SELECT " + names + " FROM surveys ORDER BY id";
-}
 
 // A field as CSV writes it: in quotes, with its quotes doubled, when it holds a separator, a
 // quote or a line break.
@@ -58,178 +19,104 @@ std::string csvField(const char* text) {
     return quoted + '"';
 }
 
-std::string problemOf(sqlite3* db, const std::string& file, const char* doing) {
-    return "survey database '" + file + "' " + doing + ": " +
-           (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
 }
 
 } // namespace
 
-std::unique_ptr<SurveyStore> SurveyStore::open(const std::string& file, std::string& problem) {
-    // SQLite's count of its memory takes a lock of its own on every allocation; nothing here reads
-    // it. Only taken before SQLite's first use in the process, which this is.
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    std::unique_ptr<SurveyStore> store(new SurveyStore());
-    // Without SQLite's own mutex: only the thread that runs a transaction uses the connection.
-    if (sqlite3_open_v2(file.c_str(), &store->m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK ||
-        // Another program writing the same file (a second server, a tool) is waited for a while.
-        sqlite3_busy_timeout(store->m_db, kBusyWaitMs) != SQLITE_OK ||
-        sqlite3_exec(store->m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        // Each commit reaches the log before the reply goes out; only a power cut could lose one.
-        sqlite3_exec(store->m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(store->m_db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(store->m_db, createStatement().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(store->m_db, "BEGIN IMMEDIATE", -1, &store->m_begin, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(store->m_db, "COMMIT", -1, &store->m_commit, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(store->m_db, insertStatement().c_str(), -1, &store->m_insert, nullptr) !=
-            SQLITE_OK) {
-        problem = problemOf(store->m_db, file, "cannot be opened");
-        return nullptr;
-    }
-    store->m_checkpointer = WalCheckpointer::start(file, problem);
-    if (!store->m_checkpointer)
-        return nullptr;
-    return store;
+bool isPostgresUri(const std::string& location) {
+    return startsWith(location, "postgresql://") || startsWith(location, "postgres://");
 }
 
-SurveyStore::~SurveyStore() {
-    // Stopped first: the writer's close copies the rest of the log and removes it.
-    m_checkpointer.reset();
-    sqlite3_finalize(m_insert);
-    sqlite3_finalize(m_commit);
-    sqlite3_finalize(m_begin);
-    sqlite3_close(m_db);
-}
-
-bool SurveyStore::add(const Survey& survey, std::string& problem) {
-    const auto outcome = std::make_shared<Outcome>();
-    std::unique_lock lock(m_mutex);
-    m_pending.emplace_back(&survey, outcome);
-    if (m_committing) {
-        // Another thread commits; this one waits until its survey is stored by a later
-        // transaction, or until it is handed the next transaction to run.
-        lock.unlock();
-        Outcome::State state = Outcome::Waiting;
-        const auto sleepAt = std::chrono::steady_clock::now() + kWatchBeforeSleep;
-        while ((state = outcome->state.load(std::memory_order_acquire)) == Outcome::Waiting &&
-               std::chrono::steady_clock::now() < sleepAt)
-            watching();
-        while ((state = outcome->state.load(std::memory_order_acquire)) == Outcome::Waiting)
-            outcome->state.wait(Outcome::Waiting, std::memory_order_acquire);
-        if (state == Outcome::Ended) {
-            problem = outcome->problem;
-            return problem.empty();
-        }
-        lock.lock();
-    }
-    m_committing = true;
-    std::string failure;
-    // Runs the transactions of what keeps coming, up to a few, while it is awake anyway: handing
-    // the next one on costs a wake-up, which on a busy machine takes longer than a transaction.
-    for (int run = 0; run < kTransactionsInARow && !m_pending.empty(); ++run) {
-        Batch batch;
-        batch.swap(m_pending);
-        lock.unlock();
-        std::string batchFailure;
-        if (!commit(batch, batchFailure) && batchFailure.empty())
-            batchFailure = "the survey could not be stored";
-        if (run == 0) // the first holds this thread's own survey
-            failure = batchFailure;
-        for (auto& [stored, itsOutcome] : batch) {
-            if (itsOutcome == outcome)
-                continue;
-            itsOutcome->problem = batchFailure;
-            itsOutcome->state.store(Outcome::Ended, std::memory_order_release);
-            itsOutcome->state.notify_one();
-        }
-        lock.lock();
-    }
-    // What came meanwhile is the next transaction, run by the first survey that came.
-    if (m_pending.empty()) {
-        m_committing = false;
+std::string maskedLocation(const std::string& location) {
+    if (!isPostgresUri(location))
+        return location;
+    const std::size_t authority = location.find("://") + 3;
+    std::size_t authorityEnd = location.find_first_of("/?", authority);
+    if (authorityEnd == std::string::npos)
+        authorityEnd = location.size();
+    std::string masked = location.substr(0, authority);
+    // user:password@host — only the last '@' ends the user part, a password may hold one.
+    const std::size_t at = location.rfind('@', authorityEnd - 1);
+    if (at != std::string::npos && at >= authority) {
+        const std::string user = location.substr(authority, at - authority);
+        const std::size_t colon = user.find(':');
+        masked += (colon == std::string::npos ? user : user.substr(0, colon) + ":*") + '@';
+        masked += location.substr(at + 1, authorityEnd - at - 1);
     } else {
-        m_pending.front().second->state.store(Outcome::Lead, std::memory_order_release);
-        m_pending.front().second->state.notify_one();
+        masked += location.substr(authority, authorityEnd - authority);
     }
-    problem = failure;
-    return problem.empty();
-}
-
-bool SurveyStore::commit(const Batch& batch, std::string& problem) {
-    bool stored = run(m_begin);
-    for (std::size_t i = 0; stored && i < batch.size(); ++i)
-        stored = insert(*batch[i].first);
-    stored = stored && run(m_commit);
-    if (!stored) {
-        problem = sqlite3_errmsg(m_db);
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    const std::size_t queryStart = location.find('?', authorityEnd);
+    masked += location.substr(authorityEnd, (queryStart == std::string::npos ? location.size() : queryStart) -
+                                                authorityEnd);
+    if (queryStart == std::string::npos)
+        return masked;
+    // Any parameter may carry a secret (password=, sslpassword=): only the names are shown.
+    char separator = '?';
+    std::size_t begin = queryStart + 1;
+    while (begin <= location.size()) {
+        const std::size_t end = std::min(location.find('&', begin), location.size());
+        const std::string field = location.substr(begin, end - begin);
+        const std::size_t equals = field.find('=');
+        masked += separator + (equals == std::string::npos ? field : field.substr(0, equals) + "=*");
+        separator = '&';
+        begin = end + 1;
     }
-    return stored;
+    return masked;
 }
 
-bool SurveyStore::run(sqlite3_stmt* statement) {
-    const bool done = sqlite3_step(statement) == SQLITE_DONE;
-    sqlite3_reset(statement);
-    return done;
-}
-
-bool SurveyStore::insert(const Survey& survey) {
-    sqlite3_clear_bindings(m_insert);
-    sqlite3_bind_text(m_insert, 1, survey.receivedAt.c_str(), static_cast<int>(survey.receivedAt.size()),
-                      SQLITE_TRANSIENT);
-    for (std::size_t i = 0; i < survey.values.size(); ++i) {
-        const int place = static_cast<int>(i) + 2;
-        if (const auto* number = std::get_if<std::int64_t>(&survey.values[i]))
-            sqlite3_bind_int64(m_insert, place, *number);
-        else if (const auto* text = std::get_if<std::string>(&survey.values[i]))
-            sqlite3_bind_text(m_insert, place, text->data(), static_cast<int>(text->size()),
-                              SQLITE_TRANSIENT);
-    }
-    return run(m_insert);
-}
-
-bool SurveyStore::exportCsv(const std::string& file, std::FILE* out, std::string& problem) {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* select = nullptr;
-    // Never created here: a mistyped name is a problem, not an empty export.
-    bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-              sqlite3_prepare_v2(db, selectStatement().c_str(), -1, &select, nullptr) == SQLITE_OK;
-    if (!ok)
-        problem = problemOf(db, file, "cannot be read");
-    std::string line = "receivedAt";
+std::vector<std::string> storedColumns() {
+    std::vector<std::string> names{"receivedAt"};
     for (const SurveyField& field : kSurveyFields)
-        line += std::string(",") + field.name;
-    while (ok) {
-        line += '\n';
-        ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
-        if (!ok) {
-            problem = "cannot write the export";
-            break;
-        }
-        const int step = sqlite3_step(select);
-        if (step == SQLITE_DONE)
-            break;
-        if (step != SQLITE_ROW) {
-            problem = problemOf(db, file, "cannot be read");
-            ok = false;
-            break;
-        }
-        line.clear();
-        for (int column = 0; column < sqlite3_column_count(select); ++column) {
-            if (column > 0)
-                line += ',';
-            line += csvField(reinterpret_cast<const char*>(sqlite3_column_text(select, column)));
-        }
-    }
-    sqlite3_finalize(select);
-    sqlite3_close(db);
-    if (ok && std::fflush(out) != 0) {
+        names.emplace_back(field.name);
+    return names;
+}
+
+std::unique_ptr<SurveyStore> SurveyStore::open(const std::string& location, std::string& problem) {
+    if (isPostgresUri(location))
+        return PostgresSurveyStore::open(location, problem);
+    return SqliteSurveyStore::open(location, problem);
+}
+
+bool SurveyStore::read(const std::string& location, const SurveyRowSink& row, std::string& problem) {
+    if (isPostgresUri(location))
+        return PostgresSurveyStore::read(location, row, problem);
+    return SqliteSurveyStore::read(location, row, problem);
+}
+
+bool SurveyStore::exportCsv(const std::string& location, std::FILE* out, std::string& problem) {
+    std::string line;
+    for (const std::string& name : storedColumns())
+        line += (line.empty() ? "" : ",") + name;
+    line += '\n';
+    // The header goes out with the first survey, or once the reading is done: a store that
+    // cannot be read writes nothing at all.
+    bool headerWritten = false;
+    bool written = true;
+    auto write = [&](const std::string& text) {
+        written = written && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        return written;
+    };
+    const std::string header = line;
+    const bool read = SurveyStore::read(
+        location,
+        [&](const StoredSurvey& survey) {
+            if (!headerWritten)
+                headerWritten = write(header);
+            line.clear();
+            for (std::size_t i = 0; i < survey.size(); ++i)
+                line += (i > 0 ? "," : "") + csvField(survey[i]);
+            return write(line + '\n');
+        },
+        problem);
+    if (read && !headerWritten)
+        write(header);
+    if (!written || std::fflush(out) != 0) {
         problem = "cannot write the export";
-        ok = false;
+        return false;
     }
-    return ok;
+    return read;
 }
 
 } // namespace server

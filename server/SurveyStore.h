@@ -1,67 +1,52 @@
 #pragma once
 
 #include "SurveyFields.h"
-#include "WalCheckpointer.h"
 
-#include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace server {
 
-// The stored surveys, in an SQLite file of their own (created when missing) in write-ahead-log
-// mode, so that an export can read while the server writes. A survey that finds no transaction
-// running is committed at once by its own thread; those that arrive while one runs are committed
-// together in the next, run by the first of them (a commit costs far more than a row, and a
-// thread that waits costs a wake-up). Once `add` returns true the survey is committed and
-// outlives a crash or a kill of the server.
+// One stored survey as read back: when it arrived, then its fields in the order of
+// kSurveyFields, each as text, or null for NULL (a text field that was left out).
+using StoredSurvey = std::vector<const char*>;
+// Takes each stored survey in turn; false stops the reading (then the reading fails).
+using SurveyRowSink = std::function<bool(const StoredSurvey&)>;
+
+// Where the surveys are stored: an SQLite file, or a PostgreSQL database named by its connection
+// URI ("postgresql://" or "postgres://"), which several servers behind one address can share.
+// Both hold one table `surveys` of the same columns, created when missing.
 class SurveyStore {
 public:
-    // Nothing, and the problem in one line, when the file cannot be opened or created.
-    static std::unique_ptr<SurveyStore> open(const std::string& file, std::string& problem);
-    ~SurveyStore();
-    SurveyStore(const SurveyStore&) = delete;
-    SurveyStore& operator=(const SurveyStore&) = delete;
+    virtual ~SurveyStore() = default;
 
-    // Stores the survey once; false, and SQLite's reason, when it could not (then nothing of it
-    // is stored). Any thread; returns once the survey's transaction has ended either way.
-    bool add(const Survey& survey, std::string& problem);
+    // Nothing, and the problem in one line, when the store cannot be opened or created. The
+    // line names the store as `maskedLocation` gives it.
+    static std::unique_ptr<SurveyStore> open(const std::string& location, std::string& problem);
 
-    // Writes every stored survey of the file, in the order they arrived, as CSV with one header
-    // line. False, and the problem in one line, when the file is missing or cannot be read.
-    static bool exportCsv(const std::string& file, std::FILE* out, std::string& problem);
+    // Stores the survey once; false, and the reason, when it could not (then nothing of it is
+    // stored). Any thread, several at once; once it returns true the survey is committed and
+    // outlives a crash or a kill of the server.
+    virtual bool add(const Survey& survey, std::string& problem) = 0;
 
-private:
-    // What became of a survey waiting for its transaction: shared, so that neither the survey's
-    // thread nor the one that commits it can end it while the other still uses it.
-    struct Outcome {
-        enum State { Waiting, Ended, Lead };
-        std::atomic<State> state = Waiting; // Lead: run the next transaction
-        std::string problem;                // empty when stored; written before state becomes Ended
-    };
-    using Batch = std::vector<std::pair<const Survey*, std::shared_ptr<Outcome>>>;
+    // Every stored survey, in the order they arrived. False, and the problem in one line, when
+    // the store is missing or cannot be read, or the sink stopped.
+    static bool read(const std::string& location, const SurveyRowSink& row, std::string& problem);
 
-    SurveyStore() = default;
-    bool commit(const Batch& batch, std::string& problem);
-    bool insert(const Survey& survey);
-    // Steps a statement that returns no rows, and resets it; false when it failed.
-    bool run(sqlite3_stmt* statement);
-
-    std::mutex m_mutex;
-    Batch m_pending;           // for the next transaction
-    bool m_committing = false; // a thread runs a transaction, or has been handed the next one
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_begin = nullptr;
-    sqlite3_stmt* m_commit = nullptr;
-    sqlite3_stmt* m_insert = nullptr;
-    std::unique_ptr<WalCheckpointer> m_checkpointer;
+    // Every stored survey as CSV with one header line.
+    static bool exportCsv(const std::string& location, std::FILE* out, std::string& problem);
 };
+
+bool isPostgresUri(const std::string& location);
+
+// The location as it may be shown: a connection URI with its password and the values of its
+// query left out ("postgresql://survey:*@db.example/quillon?sslmode=*"); a file name as it is.
+std::string maskedLocation(const std::string& location);
+
+// The names of the columns after the key, in the order `read` gives them.
+std::vector<std::string> storedColumns();
 
 } // namespace server

@@ -5,10 +5,16 @@
 // ratio is taken against the faster of its two neighbours, so that a change in the machine's load
 // during the run moves both sides of a ratio alike; the median of the five is the figure.
 // Afterwards the stored surveys are exported and counted: every accepted one stored, none twice.
+// The same runs with the store in an SQLite file, then in a PostgreSQL database of the bench's
+// own (its default settings: every commit reaches the disk) behind one server, and behind two
+// servers that share it, the connections split between them.
 //
 // usage: bench-survey
 
+#include "Postgres.h"
+
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -18,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <set>
 #include <spawn.h>
 #include <sstream>
@@ -42,16 +49,15 @@ struct Server {
     int port = 0;
 };
 
-Server start(const std::filesystem::path& dir) {
-    const std::string portFile = (dir / "port").string();
-    const std::string db = (dir / "surveys.db").string();
+Server start(const std::filesystem::path& dir, const std::string& db, const std::string& name) {
+    const std::string portFile = (dir / (name + ".port")).string();
     const std::string badges = (dir / "badges.txt").string();
     const char* argv[] = {QUILLON_SERVER, "--port",   "0",        "--port-file",  portFile.c_str(),
                           "--survey-db",  db.c_str(), "--badges", badges.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The log goes to a file, as in a demonstration.
-    const std::string log = (dir / "server.log").string();
+    const std::string log = (dir / (name + ".log")).string();
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     Server server;
@@ -90,8 +96,9 @@ struct Round {
     int answered = 0; // any status
 };
 
-// Sends every body to the target, spread over the connections, each kept alive throughout.
-Round send(int port, const std::string& target, const std::vector<std::string>& bodies) {
+// Sends every body to the target, spread over the connections, each kept alive throughout; the
+// connections go to the servers in turn.
+Round send(const std::vector<int>& ports, const std::string& target, const std::vector<std::string>& bodies) {
     std::atomic<int> accepted = 0;
     std::atomic<int> answered = 0;
     std::atomic<int> ready = 0;
@@ -100,7 +107,7 @@ Round send(int port, const std::string& target, const std::vector<std::string>& 
     clients.reserve(kConnections);
     for (int c = 0; c < kConnections; ++c) {
         clients.emplace_back([&, c] {
-            httplib::Client client("127.0.0.1", port);
+            httplib::Client client("127.0.0.1", ports[static_cast<std::size_t>(c) % ports.size()]);
             client.set_keep_alive(true);
             // A request goes out as its head and then its body, like the server's replies.
             client.set_tcp_nodelay(true);
@@ -132,9 +139,8 @@ struct Stored {
 };
 
 // The export of the stopped server, counted by the session number each submission carries once.
-Stored exportedSurveys(const std::filesystem::path& dir) {
-    const std::string command =
-        std::string(QUILLON_SERVER) + " --survey-db '" + (dir / "surveys.db").string() + "' --export-surveys";
+Stored exportedSurveys(const std::string& db) {
+    const std::string command = std::string(QUILLON_SERVER) + " --survey-db '" + db + "' --export-surveys";
     Stored stored;
     FILE* out = ::popen(command.c_str(), "r");
     if (out == nullptr)
@@ -159,6 +165,21 @@ Stored exportedSurveys(const std::filesystem::path& dir) {
     return stored;
 }
 
+// A port that was free a moment ago, for a server that cannot be asked to pick one.
+int freePort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(probe);
+    return port;
+}
+
 double load() {
     std::ifstream in("/proc/loadavg");
     double average = 0;
@@ -166,48 +187,41 @@ double load() {
     return average;
 }
 
-} // namespace
-
-int main() {
-    char pattern[] = "/tmp/bench-survey-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) {
-        std::perror("bench-survey: cannot make a temporary folder");
-        return 2;
+// One case: the servers on one store, the rounds, the export. True when every submission was
+// accepted and stored once, and the ratio meets the target (when there is one).
+bool runCase(const std::string& name, const std::filesystem::path& dir, const std::string& db, int servers,
+             const std::vector<std::string>& bodies, double targetRatio) {
+    std::vector<Server> running;
+    std::vector<int> ports;
+    for (int s = 0; s < servers; ++s) {
+        running.push_back(start(dir, db, name + "-" + std::to_string(s)));
+        if (running.back().port == 0) {
+            std::fprintf(stderr, "bench-survey: the server did not start (%s)\n", name.c_str());
+            for (const Server& server : running)
+                if (server.pid > 0)
+                    stop(server);
+            return false;
+        }
+        ports.push_back(running.back().port);
     }
-    const std::filesystem::path dir = pattern;
-    {
-        std::ofstream badges(dir / "badges.txt");
-        for (int i = 0; i < kBadges; ++i)
-            badges << 100000 + i << '\n';
-    }
-    const Server server = start(dir);
-    if (server.port == 0) {
-        std::fprintf(stderr, "bench-survey: the server did not start\n");
-        return 2;
-    }
-    std::vector<std::string> bodies;
-    bodies.reserve(kSubmissions);
-    for (int i = 0; i < kSubmissions; ++i)
-        bodies.push_back(survey(i));
-
-    std::printf("survey bench: %d submissions over %d keep-alive connections; nproc %u, load %.2f\n",
-                kSubmissions, kConnections, std::thread::hardware_concurrency(), load());
-    send(server.port, kFixed, std::vector<std::string>(bodies.begin(), bodies.begin() + 2000)); // warm-up
+    std::printf("\n%s\n", name.c_str());
+    send(ports, kFixed, std::vector<std::string>(bodies.begin(), bodies.begin() + 2000)); // warm-up
     constexpr int kPerRound = kSubmissions / kRounds;
     std::vector<Round> fixed{
-        send(server.port, kFixed, std::vector<std::string>(bodies.begin(), bodies.begin() + kPerRound))};
+        send(ports, kFixed, std::vector<std::string>(bodies.begin(), bodies.begin() + kPerRound))};
     std::vector<Round> surveys;
     std::vector<double> ratios;
     for (int round = 0; round < kRounds; ++round) {
         const auto first = bodies.begin() + static_cast<std::ptrdiff_t>(round) * kPerRound;
         const std::vector<std::string> part(first, first + kPerRound);
-        surveys.push_back(send(server.port, kSave, part));
-        fixed.push_back(send(server.port, kFixed, part));
+        surveys.push_back(send(ports, kSave, part));
+        fixed.push_back(send(ports, kFixed, part));
         ratios.push_back(surveys.back().perSecond /
                          std::max(fixed[round].perSecond, fixed[round + 1].perSecond));
     }
-    stop(server);
-    const Stored exported = exportedSurveys(dir);
+    for (const Server& server : running)
+        stop(server);
+    const Stored exported = exportedSurveys(db);
     int accepted = 0;
     int answered = 0;
     for (const Round& round : surveys) {
@@ -234,12 +248,54 @@ int main() {
     std::printf("ratio                      : %.2f (median; rounds", ratio);
     for (const double each : ratios)
         std::printf(" %.2f", each);
-    std::printf("; target at least %.2f)\n", kTargetRatio);
+    if (targetRatio > 0)
+        std::printf("; target at least %.2f)\n", targetRatio);
+    else
+        std::printf("; no target)\n");
     std::printf("stored                     : %d surveys, %d different submissions, %d stored twice\n",
                 exported.rows, exported.distinct, exported.rows - exported.distinct);
-    const bool met = ratio >= kTargetRatio && accepted == kSubmissions && exported.rows == accepted &&
+    const bool met = ratio >= targetRatio && accepted == kSubmissions && exported.rows == accepted &&
                      exported.distinct == exported.rows;
     std::printf("%s\n", met ? "targets met" : "TARGETS MISSED");
+    return met;
+}
+
+} // namespace
+
+int main() {
+    char pattern[] = "/tmp/bench-survey-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+        std::perror("bench-survey: cannot make a temporary folder");
+        return 2;
+    }
+    const std::filesystem::path dir = pattern;
+    {
+        std::ofstream badges(dir / "badges.txt");
+        for (int i = 0; i < kBadges; ++i)
+            badges << 100000 + i << '\n';
+    }
+    std::vector<std::string> bodies;
+    bodies.reserve(kSubmissions);
+    for (int i = 0; i < kSubmissions; ++i)
+        bodies.push_back(survey(i));
+
+    std::printf("survey bench: %d submissions over %d keep-alive connections; nproc %u, load %.2f\n",
+                kSubmissions, kConnections, std::thread::hardware_concurrency(), load());
+    bool met =
+        runCase("SQLite file, one server", dir, (dir / "surveys.db").string(), 1, bodies, kTargetRatio);
+    {
+        // PostgreSQL refuses to run as root; its folder is given to the user it runs as.
+        std::filesystem::permissions(dir, std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        const Postgres postgres(dir / "postgres", freePort(), {"one", "two"});
+        if (!postgres.problem().empty()) {
+            std::printf("\nPostgreSQL: not measured: %s\n", postgres.problem().c_str());
+        } else {
+            met = runCase("PostgreSQL, one server", dir, postgres.uri("one"), 1, bodies, 0) && met;
+            met =
+                runCase("PostgreSQL, two servers sharing it", dir, postgres.uri("two"), 2, bodies, 0) && met;
+        }
+    }
     std::filesystem::remove_all(dir);
     return met ? 0 : 1;
 }

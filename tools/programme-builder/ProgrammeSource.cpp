@@ -22,14 +22,21 @@ platform::Outcome<QJsonArray> readArray(const QString& path) {
 
 } // namespace
 
-platform::Outcome<Programme> readProgramme(const QString& sourceDir) {
+platform::Outcome<Programme> readProgrammeAsWritten(const QString& sourceDir) {
     const auto speakers = readArray(sourceDir + "/speakers.json");
     if (!speakers)
         return platform::Outcome<Programme>::failure(speakers.problem());
     const auto sessions = readArray(sourceDir + "/sessions.json");
     if (!sessions)
         return platform::Outcome<Programme>::failure(sessions.problem());
-    return completeProgramme(speakers.value(), sessions.value());
+    return Programme{speakers.value(), sessions.value()};
+}
+
+platform::Outcome<Programme> readProgramme(const QString& sourceDir) {
+    auto written = readProgrammeAsWritten(sourceDir);
+    if (!written)
+        return written;
+    return completeProgramme(written->speakers, written->sessions);
 }
 
 platform::Outcome<Programme> completeProgramme(const QJsonArray& speakers, const QJsonArray& sessions) {

@@ -14,5 +14,7 @@ struct Programme {
 };
 
 platform::Outcome<Programme> readProgramme(const QString& sourceDir);
+// The two arrays as the folder holds them, nothing derived: for checking what was written.
+platform::Outcome<Programme> readProgrammeAsWritten(const QString& sourceDir);
 // The same for arrays already in memory: derives what the source may leave out.
 platform::Outcome<Programme> completeProgramme(const QJsonArray& speakers, const QJsonArray& sessions);

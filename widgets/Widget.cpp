@@ -12,7 +12,7 @@ Widget::Widget(const WidgetKit& kit, const platform::LayoutNeeds& skin)
     , m_skin(skin) {
     platform::Element* built = kit.skins.create(skin.layout, kSkinWidth);
     setName(built->name());
-    setAccessibleSpec(built->accessibleSpec());
+    setAccessibleDeclaration(built->accessibleDeclaration());
     const std::vector<platform::Element*> parts = built->children();
     for (platform::Element* p : parts)
         addChild(p);

@@ -1,6 +1,6 @@
 #include "display/AccessibleEvents.h"
 
-#include "display/AccessibleSpec.h"
+#include "display/AccessibleDeclaration.h"
 #include "display/AccessibleTree.h"
 #include "display/Element.h"
 
@@ -23,9 +23,9 @@ void send(Element& object, QAccessible::Event type) {
 }
 
 bool isAlert(const Element& element) {
-    const auto& spec = element.accessibleSpec();
-    return spec && spec->alert && accessibleTree::isObject(element) && accessibleTree::isShown(element) &&
-           !accessibleTree::name(element).isEmpty();
+    const auto& declaration = element.accessibleDeclaration();
+    return declaration && declaration->alert && accessibleTree::isObject(element) &&
+           accessibleTree::isShown(element) && !accessibleTree::name(element).isEmpty();
 }
 
 // Qt's AT-SPI bridge has no announcements of its own, and a screen reader presents an alert
@@ -38,14 +38,14 @@ void announce(Element& alert) {
 // part, a star's look).
 void stateOfObjectAt(Element& element) {
     Element* object = accessibleTree::objectAt(element);
-    if (!object || !object->accessibleSpec())
+    if (!object || !object->accessibleDeclaration())
         return;
-    const AccessibleSpec& spec = *object->accessibleSpec();
-    if (!spec.checked && !spec.pressed)
+    const AccessibleDeclaration& declaration = *object->accessibleDeclaration();
+    if (!declaration.checked && !declaration.pressed)
         return;
     QAccessible::State changed;
-    changed.checked = spec.checked.has_value();
-    changed.pressed = spec.pressed.has_value();
+    changed.checked = declaration.checked.has_value();
+    changed.pressed = declaration.pressed.has_value();
     QAccessibleStateChangeEvent event(object, changed);
     QAccessible::updateAccessibility(&event);
 }
@@ -55,7 +55,7 @@ void stateOfObjectAt(Element& element) {
 void textChanged(Element& field) {
     if (!listening(field))
         return;
-    if (const auto& spec = field.accessibleSpec(); spec && spec->silent)
+    if (const auto& declaration = field.accessibleDeclaration(); declaration && declaration->silent)
         return;
     if (Element* object = accessibleTree::objectAt(field))
         send(*object, QAccessible::NameChanged);

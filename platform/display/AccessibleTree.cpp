@@ -1,6 +1,6 @@
 #include "display/AccessibleTree.h"
 
-#include "display/AccessibleSpec.h"
+#include "display/AccessibleDeclaration.h"
 #include "display/Element.h"
 
 #include <QRegion>
@@ -10,8 +10,8 @@ namespace platform::accessibleTree {
 
 namespace {
 
-const AccessibleSpec* specOf(const Element& e) {
-    return e.accessibleSpec().get();
+const AccessibleDeclaration* declarationOf(const Element& e) {
+    return e.accessibleDeclaration().get();
 }
 
 // The element that holds this one: its parent, or for a part that a component draws, the
@@ -21,13 +21,13 @@ const Element* containerOf(const Element& e) {
 }
 
 bool namedFromParts(const Element& e) {
-    const AccessibleSpec* spec = specOf(e);
-    return spec && !spec->nameFrom.isEmpty();
+    const AccessibleDeclaration* declaration = declarationOf(e);
+    return declaration && !declaration->nameFrom.isEmpty();
 }
 
 bool isExcluded(const Element& e) {
-    const AccessibleSpec* spec = specOf(e);
-    return spec && spec->excluded;
+    const AccessibleDeclaration* declaration = declarationOf(e);
+    return declaration && declaration->excluded;
 }
 
 bool isShownText(const Element& e) {
@@ -36,8 +36,8 @@ bool isShownText(const Element& e) {
 
 // An object by its own right, whatever its containers are.
 bool isObjectItself(const Element& e, bool textsCount) {
-    if (const AccessibleSpec* spec = specOf(e))
-        return !spec->excluded;
+    if (const AccessibleDeclaration* declaration = declarationOf(e))
+        return !declaration->excluded;
     return textsCount && isShownText(e);
 }
 
@@ -71,7 +71,7 @@ const Element* findPart(const Element& e, const QString& name) {
     return nullptr;
 }
 
-bool holds(const Element& e, const std::optional<AccessibleSpec::StateRule>& rule) {
+bool holds(const Element& e, const std::optional<AccessibleDeclaration::StateRule>& rule) {
     if (!rule)
         return false;
     if (rule->look > 0)
@@ -97,8 +97,8 @@ void coversAbove(const Element& from, const Element& element, bool& passed, QReg
         }
         if (!part->isShown())
             continue;
-        const auto& spec = part->accessibleSpec();
-        if (passed && spec && spec->opaque && !isAncestor(*part, element))
+        const auto& declaration = part->accessibleDeclaration();
+        if (passed && declaration && declaration->opaque && !isAncestor(*part, element))
             covered += QRectF(part->screenPosition(), QSizeF(part->width(), part->height())).toAlignedRect();
         coversAbove(*part, element, passed, covered);
     }
@@ -160,11 +160,11 @@ Element* objectAt(Element& element) {
 }
 
 QString partsText(const Element& element) {
-    const AccessibleSpec* spec = specOf(element);
-    if (!spec)
+    const AccessibleDeclaration* declaration = declarationOf(element);
+    if (!declaration)
         return {};
     QStringList texts;
-    for (const QString& partName : spec->nameFrom) {
+    for (const QString& partName : declaration->nameFrom) {
         const Element* part = findPart(element, partName);
         if (part && part->isShown() && isShownText(*part))
             texts << part->plainText().simplified();
@@ -175,30 +175,30 @@ QString partsText(const Element& element) {
 QString name(const Element& element) {
     if (QString fromParts = partsText(element); !fromParts.isEmpty())
         return fromParts;
-    const AccessibleSpec* spec = specOf(element);
-    if (spec && !spec->name.isEmpty())
-        return spec->name;
+    const AccessibleDeclaration* declaration = declarationOf(element);
+    if (declaration && !declaration->name.isEmpty())
+        return declaration->name;
     return element.isTextField() ? element.plainText().simplified() : QString();
 }
 
 QString role(const Element& element) {
-    const AccessibleSpec* spec = specOf(element);
-    return spec ? spec->role : QStringLiteral("StaticText");
+    const AccessibleDeclaration* declaration = declarationOf(element);
+    return declaration ? declaration->role : QStringLiteral("StaticText");
 }
 
 bool isCheckable(const Element& element) {
-    const AccessibleSpec* spec = specOf(element);
-    return spec && spec->checked.has_value();
+    const AccessibleDeclaration* declaration = declarationOf(element);
+    return declaration && declaration->checked.has_value();
 }
 
 bool isChecked(const Element& element) {
-    const AccessibleSpec* spec = specOf(element);
-    return spec && holds(element, spec->checked);
+    const AccessibleDeclaration* declaration = declarationOf(element);
+    return declaration && holds(element, declaration->checked);
 }
 
 bool isPressed(const Element& element) {
-    const AccessibleSpec* spec = specOf(element);
-    return spec && holds(element, spec->pressed);
+    const AccessibleDeclaration* declaration = declarationOf(element);
+    return declaration && holds(element, declaration->pressed);
 }
 
 bool isShown(const Element& element) {

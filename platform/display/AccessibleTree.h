@@ -8,7 +8,7 @@ namespace platform {
 
 class Element;
 
-// Which elements a screen reader sees, read from their layout declarations (AccessibleSpec)
+// Which elements a screen reader sees, read from their layout declarations (AccessibleDeclaration)
 // each time it asks, so that rows made and dropped while a list scrolls come and go with it.
 // An object is an element with a declaration, or a text field with a text; a declaration of
 // `false` hides an element with its parts, and an object named from its texts holds them as

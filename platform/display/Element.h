@@ -14,7 +14,7 @@ namespace platform {
 
 class MaskShape;
 class TileCache;
-struct AccessibleSpec;
+struct AccessibleDeclaration;
 struct KeyEvent;
 
 // One node of the display tree: a named element placed in its parent, with show/hide, opacity,
@@ -131,10 +131,12 @@ public:
     bool maskContains(QPointF local) const;
     QPainterPath shape() const override;
 
-    // What the element is to a screen reader (see AccessibleSpec); null when its layout does not
+    // What the element is to a screen reader (see AccessibleDeclaration); null when its layout does not
     // say. The declaration is shared by every element built from the same layout entry.
-    const std::shared_ptr<const AccessibleSpec>& accessibleSpec() const { return m_accessible; }
-    void setAccessibleSpec(std::shared_ptr<const AccessibleSpec> spec) { m_accessible = std::move(spec); }
+    const std::shared_ptr<const AccessibleDeclaration>& accessibleDeclaration() const { return m_accessible; }
+    void setAccessibleDeclaration(std::shared_ptr<const AccessibleDeclaration> declaration) {
+        m_accessible = std::move(declaration);
+    }
 
     // Integer attributes that the app hangs on run-time rows ("index", "group").
     void setAttribute(const QString& key, int value);
@@ -210,7 +212,7 @@ private:
     QPointer<MaskShape> m_mask;
     std::vector<std::pair<QString, int>> m_attributes;
     std::unique_ptr<TileCache> m_tiles;
-    std::shared_ptr<const AccessibleSpec> m_accessible;
+    std::shared_ptr<const AccessibleDeclaration> m_accessible;
     QRectF m_window;
     QColor m_ground;
 };

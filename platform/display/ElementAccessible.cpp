@@ -1,6 +1,6 @@
 #include "display/ElementAccessible.h"
 
-#include "display/AccessibleSpec.h"
+#include "display/AccessibleDeclaration.h"
 #include "display/AccessibleTree.h"
 #include "display/Element.h"
 #include "display/Stage.h"
@@ -101,8 +101,8 @@ QString ElementAccessible::text(QAccessible::Text t) const {
         return accessibleTree::name(*m_element);
     if (t == QAccessible::Value && role() == QAccessible::EditableText)
         return accessibleTree::partsText(*m_element);
-    if (t == QAccessible::Description && m_element->accessibleSpec())
-        return m_element->accessibleSpec()->description;
+    if (t == QAccessible::Description && m_element->accessibleDeclaration())
+        return m_element->accessibleDeclaration()->description;
     return {};
 }
 
@@ -164,8 +164,8 @@ void ElementAccessible::doAction(const QString& actionName) {
     if (!isValid() || !actionNames().contains(actionName) || state().invisible)
         return;
     DeviceView* view = viewOf(*m_element);
-    const auto& spec = m_element->accessibleSpec();
-    if (spec && spec->key == QLatin1String("back")) {
+    const auto& declaration = m_element->accessibleDeclaration();
+    if (declaration && declaration->key == QLatin1String("back")) {
         // The device's Back key, through the view like the key itself.
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Back, Qt::NoModifier);
         QCoreApplication::sendEvent(view, &press);

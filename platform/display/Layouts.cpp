@@ -1,6 +1,6 @@
 #include "display/Layouts.h"
 
-#include "display/AccessibleSpec.h"
+#include "display/AccessibleDeclaration.h"
 #include "display/LayoutNeeds.h"
 #include "display/Picture.h"
 #include "display/PictureLibrary.h"
@@ -128,7 +128,7 @@ void Layouts::check(const QJsonObject& node, const QString& file, bool symbol, Q
     const QString name = node.value("name").toString();
     if (node.contains("accessible")) {
         QString problem;
-        if (!AccessibleSpec::parse(node.value("accessible"), problem))
+        if (!AccessibleDeclaration::parse(node.value("accessible"), problem))
             problems << QStringLiteral("%1: %2: %3").arg(file, name, problem);
     }
     const QJsonObject rules = node.value("adapt").toObject();
@@ -237,7 +237,7 @@ Element* Layouts::build(const QJsonObject& node, QSizeF screen) const {
     if (node.contains("accessible")) {
         // Checked when the layouts were loaded.
         QString problem;
-        element->setAccessibleSpec(AccessibleSpec::parse(node.value("accessible"), problem));
+        element->setAccessibleDeclaration(AccessibleDeclaration::parse(node.value("accessible"), problem));
     }
     for (const auto& child : node.value("children").toArray())
         element->addChild(build(child.toObject(), screen));

@@ -33,7 +33,7 @@ struct LayoutNeeds;
 // has no "y" rule.
 //
 // What an element is to a screen reader (its role, its name, the looks or parts that make its
-// states) is declared in "accessible" (see AccessibleSpec); a screen that uses a symbol may
+// states) is declared in "accessible" (see AccessibleDeclaration); a screen that uses a symbol may
 // declare it anew for its instance.
 class Layouts {
 public:

@@ -1,7 +1,7 @@
 #include "display/StreetMap.h"
 
 #include "MapView.h"
-#include "display/AccessibleSpec.h"
+#include "display/AccessibleDeclaration.h"
 #include "display/PackageTextDocument.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
@@ -89,12 +89,12 @@ void StreetMap::addMarker(double latitude, double longitude, Element* picture, d
     picture->setName(QStringLiteral("marker") + QString::number(m_markers.size()));
     picture->setDrawnBy(this);
     // A marker that its layout makes a screen-reader object is named by its information text.
-    if (const auto& declared = picture->accessibleSpec(); declared && !declared->excluded) {
-        auto named = std::make_shared<AccessibleSpec>(*declared);
+    if (const auto& declared = picture->accessibleDeclaration(); declared && !declared->excluded) {
+        auto named = std::make_shared<AccessibleDeclaration>(*declared);
         PackageTextDocument info(nullptr);
         info.setHtml(QString(infoHtml).replace('\n', QLatin1String("<br>")));
         named->name = info.toPlainText().split('\n', Qt::SkipEmptyParts).join(QStringLiteral(", "));
-        picture->setAccessibleSpec(std::move(named));
+        picture->setAccessibleDeclaration(std::move(named));
     }
     picture->setWidth(width);
     picture->setHeight(height);

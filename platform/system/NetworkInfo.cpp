@@ -30,11 +30,11 @@ QList<NetworkInterface> SystemNetworkInfo::interfaces() const {
     return out;
 }
 
-std::optional<QList<NetworkInterface>> FixedNetworkInfo::parse(const QString& spec) {
-    if (spec == QLatin1String("none"))
+std::optional<QList<NetworkInterface>> FixedNetworkInfo::parse(const QString& description) {
+    if (description == QLatin1String("none"))
         return QList<NetworkInterface>();
     QList<NetworkInterface> out;
-    for (const QString& item : spec.split(',')) {
+    for (const QString& item : description.split(',')) {
         const qsizetype colon = item.lastIndexOf(':');
         if (colon <= 0)
             return std::nullopt;

@@ -33,7 +33,7 @@ public:
     QList<NetworkInterface> interfaces() const override { return m_interfaces; }
 
     // nullopt when the text is not of that form.
-    static std::optional<QList<NetworkInterface>> parse(const QString& spec);
+    static std::optional<QList<NetworkInterface>> parse(const QString& description);
 
 private:
     QList<NetworkInterface> m_interfaces;

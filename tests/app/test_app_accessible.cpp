@@ -4,7 +4,7 @@
 // knows its parent).
 
 #include "InProcessApp.h"
-#include "display/AccessibleSpec.h"
+#include "display/AccessibleDeclaration.h"
 #include "display/Element.h"
 #include "display/Stage.h"
 
@@ -45,7 +45,7 @@ void walk(QAccessibleInterface& parent, const QRect& screen, Walk& out) {
         if (child->parent() != &parent || parent.indexOfChild(child) != i)
             out.problems << label + " does not know its place under " + parent.text(QAccessible::Name);
         const auto* element = qobject_cast<const platform::Element*>(child->object());
-        if (!element || (!element->isTextField() && !element->accessibleSpec()))
+        if (!element || (!element->isTextField() && !element->accessibleDeclaration()))
             out.problems << label + " is decoration";
         if (!state.invisible && !state.offscreen) {
             if (!screen.contains(child->rect()))

@@ -93,7 +93,7 @@ private slots:
     }
 
     void network_data() {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("description");
         QTest::addColumn<bool>("connected");
         QTest::newRow("no interfaces") << "none" << false;
         QTest::newRow("wifi up") << "WIFI:up" << true;
@@ -104,9 +104,9 @@ private slots:
         QTest::newRow("other name up, wifi down") << "lo:up,WIFI:down" << false;
     }
     void network() {
-        QFETCH(QString, spec);
+        QFETCH(QString, description);
         QFETCH(bool, connected);
-        const auto interfaces = platform::FixedNetworkInfo::parse(spec);
+        const auto interfaces = platform::FixedNetworkInfo::parse(description);
         QVERIFY(interfaces);
         QCOMPARE(hasActiveNetwork(*interfaces), connected);
     }

@@ -3,7 +3,7 @@
 // a layout may hold. The events that changes raise reach only a real screen reader's bridge
 // (test_app_atspi).
 
-#include "display/AccessibleSpec.h"
+#include "display/AccessibleDeclaration.h"
 #include "display/Picture.h"
 #include "display/PictureLibrary.h"
 #include "display/Stage.h"
@@ -18,7 +18,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-using platform::AccessibleSpec;
+using platform::AccessibleDeclaration;
 using platform::DeviceView;
 using platform::Element;
 using platform::InputKind;
@@ -30,10 +30,10 @@ using platform::TouchEvent;
 
 namespace {
 
-std::shared_ptr<const AccessibleSpec> spec(const char* json) {
+std::shared_ptr<const AccessibleDeclaration> declaration(const char* json) {
     QString problem;
     const QJsonValue value = QJsonDocument::fromJson(QByteArray("[") + json + "]").array().at(0);
-    auto parsed = AccessibleSpec::parse(value, problem);
+    auto parsed = AccessibleDeclaration::parse(value, problem);
     if (!parsed)
         qFatal("bad declaration in the test: %s", qPrintable(problem));
     return parsed;
@@ -125,7 +125,7 @@ private slots:
         QFETCH(QString, problem);
         const QJsonValue value = QJsonDocument::fromJson("[" + json.toUtf8() + "]").array().at(0);
         QString found;
-        const auto parsed = AccessibleSpec::parse(value, found);
+        const auto parsed = AccessibleDeclaration::parse(value, found);
         QCOMPARE(found, problem);
         QCOMPARE(parsed == nullptr, !problem.isEmpty());
     }
@@ -140,8 +140,8 @@ private slots:
         group->addChild(text("title_txt", "Monday, April 16", {10, 10}));
         group->addChild(text("blank_txt", "  ", {10, 40}));
         Element* row = box("row", {0, 100, 480, 100});
-        row->setAccessibleSpec(
-            spec(R"({"role": "ListItem", "nameFrom": ["name_txt", "room_txt", "gone_txt"]})"));
+        row->setAccessibleDeclaration(
+            declaration(R"({"role": "ListItem", "nameFrom": ["name_txt", "room_txt", "gone_txt"]})"));
         row->addChild(text("name_txt", "Keynote", {10, 10}));
         row->addChild(text("room_txt", "Harbour Hall", {10, 40}));
         Element* gone = text("gone_txt", "hidden", {10, 70});
@@ -149,7 +149,7 @@ private slots:
         row->addChild(gone);
         group->addChild(row);
         Element* secret = box("secret", {0, 0, 10, 10});
-        secret->setAccessibleSpec(spec("false"));
+        secret->setAccessibleDeclaration(declaration("false"));
         secret->addChild(text("debug_txt", "trace", {0, 0}));
         m_screen->addChild(group);
         m_screen->addChild(secret);
@@ -174,18 +174,19 @@ private slots:
         star->setWidth(48);
         star->setHeight(48);
         star->setPos(400, 120);
-        star->setAccessibleSpec(spec(R"({"role": "CheckBox", "name": "Favourite", "checked": {"look": 2}})"));
+        star->setAccessibleDeclaration(
+            declaration(R"({"role": "CheckBox", "name": "Favourite", "checked": {"look": 2}})"));
         Element* button = box("button", {0, 200, 200, 60});
-        button->setAccessibleSpec(
-            spec(R"({"role": "Button", "nameFrom": ["field"], "pressed": {"shown": "down"}})"));
+        button->setAccessibleDeclaration(
+            declaration(R"({"role": "Button", "nameFrom": ["field"], "pressed": {"shown": "down"}})"));
         Element* down = box("down", {0, 0, 200, 60});
         down->hide();
         button->addChild(down);
         button->addChild(text("field", "Save", {0, 0}));
         Element* band = box("band", {0, 0, 480, 100});
-        band->setAccessibleSpec(spec(R"({"role": "Button", "name": "Back", "opaque": true})"));
+        band->setAccessibleDeclaration(declaration(R"({"role": "Button", "name": "Back", "opaque": true})"));
         Element* slidOut = box("dialog", {0, -500, 480, 590});
-        slidOut->setAccessibleSpec(spec(R"({"role": "Dialog", "name": "Badge"})"));
+        slidOut->setAccessibleDeclaration(declaration(R"({"role": "Dialog", "name": "Badge"})"));
         m_screen->addChild(star);
         m_screen->addChild(button);
         m_screen->addChild(slidOut);
@@ -220,7 +221,8 @@ private slots:
         star->setWidth(48);
         star->setHeight(48);
         star->setPos(400, 120);
-        star->setAccessibleSpec(spec(R"({"role": "CheckBox", "name": "Favourite", "checked": {"look": 2}})"));
+        star->setAccessibleDeclaration(
+            declaration(R"({"role": "CheckBox", "name": "Favourite", "checked": {"look": 2}})"));
         Element* cover = box("cover", {0, 0, 480, 800});
         m_screen->addChild(star);
         QStringList heard;
@@ -252,7 +254,7 @@ private slots:
 
     void theBackKeyObjectSendsTheKey() {
         Element* band = box("band", {0, 0, 480, 100});
-        band->setAccessibleSpec(spec(R"({"role": "Button", "name": "Back", "key": "back"})"));
+        band->setAccessibleDeclaration(declaration(R"({"role": "Button", "name": "Back", "key": "back"})"));
         m_stage->root().addChild(band);
         bool tapped = false;
         band->listen(InputKind::Tap, "record", [&tapped](TouchEvent&) { tapped = true; });

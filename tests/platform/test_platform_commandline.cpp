@@ -154,7 +154,7 @@ private slots:
     }
 
     void fixedNetworkSpec_data() {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("description");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QString>("interfaces");
         QTest::newRow("none") << "none" << true << "";
@@ -172,10 +172,10 @@ private slots:
     }
 
     void fixedNetworkSpec() {
-        QFETCH(QString, spec);
+        QFETCH(QString, description);
         QFETCH(bool, valid);
         QFETCH(QString, interfaces);
-        const auto parsed = FixedNetworkInfo::parse(spec);
+        const auto parsed = FixedNetworkInfo::parse(description);
         QCOMPARE(parsed.has_value(), valid);
         if (parsed) {
             QCOMPARE(describe(*parsed), interfaces);

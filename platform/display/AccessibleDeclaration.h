@@ -32,7 +32,7 @@ namespace platform {
 // `"accessible": false` leaves an element out, with everything inside it. Elements without a
 // declaration are left out (decoration) and their parts are looked at in their place, except
 // that a text field with a text is a static text.
-struct AccessibleSpec {
+struct AccessibleDeclaration {
     struct StateRule {
         int look = 0;
         QString shownPart;
@@ -51,7 +51,7 @@ struct AccessibleSpec {
     bool opaque = false;
 
     // The declaration in `value`, or the problem with it (one line) in `problem`.
-    static std::shared_ptr<const AccessibleSpec> parse(const QJsonValue& value, QString& problem);
+    static std::shared_ptr<const AccessibleDeclaration> parse(const QJsonValue& value, QString& problem);
 };
 
 } // namespace platform

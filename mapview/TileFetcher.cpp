@@ -47,11 +47,15 @@ TileFetcher::TileFetcher(const QString& urlTemplate, const QString& accessKey, Q
 }
 
 TileFetcher::~TileFetcher() {
-    for (QNetworkReply* reply : std::as_const(m_inFlight)) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    for (QNetworkReply* reply : std::as_const(m_inFlight))
+        letGo(reply);
+}
+
+void TileFetcher::letGo(QNetworkReply* reply) {
+    reply->disconnect(this);
+    // Deleting the reply ends its request. It is not aborted: a reply whose failure (a refused
+    // connection) is on its way to it would then end twice, which the network layer warns about.
+    delete reply;
 }
 
 QUrl TileFetcher::urlOf(const TileId& tile) const {
@@ -73,9 +77,7 @@ void TileFetcher::want(const std::vector<TileId>& tiles, std::size_t urgent) {
         }
         QNetworkReply* reply = it.value();
         it = m_inFlight.erase(it);
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+        letGo(reply);
     }
     for (auto it = m_decoding.begin(); it != m_decoding.end();) {
         if (wanted.contains(it.key())) {

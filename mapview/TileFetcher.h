@@ -58,6 +58,8 @@ private:
     void startWaiting();
     bool urgentOutstanding() const;
     void finish(QNetworkReply* reply);
+    // Drops a reply that is no longer wanted; deleting it ends its request.
+    void letGo(QNetworkReply* reply);
     void decode(const TileId& tile, const QByteArray& bytes);
 
     QString m_urlTemplate;

@@ -1,5 +1,6 @@
 #include "display/Layouts.h"
 
+#include "base/OneLine.h"
 #include "display/LayoutNeeds.h"
 #include "display/Picture.h"
 #include "display/PictureLibrary.h"
@@ -120,6 +121,8 @@ QStringList Layouts::load() {
         check(it.value(), it.key() + ".json", false, problems);
     for (auto it = m_symbols.cbegin(); it != m_symbols.cend(); ++it)
         check(it.value(), "symbols/" + it.key() + ".json", true, problems);
+    for (QString& problem : problems)
+        problem = oneLine(problem);
     return problems;
 }
 

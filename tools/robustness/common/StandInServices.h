@@ -18,6 +18,8 @@ public:
     QString settingsFile() const { return m_dir.filePath("stand-in.ini"); }
     // Settings that point every service at a port where nothing listens.
     QString refusedSettingsFile() const { return m_dir.filePath("refused.ini"); }
+    // Settings with the survey service alone: the conference data server refuses.
+    QString surveyOnlySettingsFile() const { return m_dir.filePath("survey-only.ini"); }
 
 private:
     QTemporaryDir m_dir;

@@ -7,15 +7,16 @@ namespace {
 
 const QString kMapKey = QStringLiteral("Qk9%2BdemoKey%2Fquillon2012%3D%3D1");
 
-void writeSettings(const QString& path, int port) {
+void writeSettings(const QString& path, int port, int dataPort) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(QStringLiteral("[update]\nbaseUrl=http://127.0.0.1:%1/clients/mobile/quillon/2012/\n"
+    file.write(QStringLiteral("[update]\nbaseUrl=http://127.0.0.1:%2/clients/mobile/quillon/2012/\n"
                               "[survey]\nserviceUrl=http://127.0.0.1:%1\n"
                               "[map]\ntileUrl=http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png?key={key}\n"
                               "[network]\ntimeoutMs=3000\n")
                    .arg(port)
+                   .arg(dataPort)
                    .toUtf8());
 }
 
@@ -39,9 +40,11 @@ StandInServices::StandInServices(const QString& server, const QString& sourceDir
         m_problem = QStringLiteral("the stand-in services did not start (%1)").arg(server);
         return;
     }
-    writeSettings(settingsFile(), file.readAll().trimmed().toInt());
+    const int port = file.readAll().trimmed().toInt();
     // Port 9 (discard) has no listener on a development machine: every request is refused at once.
-    writeSettings(refusedSettingsFile(), 9);
+    writeSettings(settingsFile(), port, port);
+    writeSettings(refusedSettingsFile(), 9, 9);
+    writeSettings(surveyOnlySettingsFile(), port, 9);
 }
 
 StandInServices::~StandInServices() {

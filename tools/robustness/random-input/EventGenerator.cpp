@@ -12,6 +12,11 @@ const QStringList kTexts{
     "57",        "1001",  "2012",   "4242", "0",        "-1",   "99999999999999999999", "1e300", "12a", "Ada",
     "two words", "Grüße", "日本語", "🙂", "<b>x</b>", "%s%n", "'; DROP TABLE"};
 
+// From the main menu of a 480 x 800 screen: the schedule, a session, its survey button, and the
+// badge number typed and saved, which the stand-in service validates.
+const QStringList kToTheSurvey{"tap 125 225", "tap 240 330", "tap 100 255", "advance 1000",
+                               "tap 240 200", "type 57",     "tap 120 760", "settle"};
+
 } // namespace
 
 EventGenerator::EventGenerator(quint64 seed, QSize screen)
@@ -61,7 +66,17 @@ QString EventGenerator::advance() {
     return QStringLiteral("advance %1").arg(ms);
 }
 
+void EventGenerator::startOnTheRouteToTheSurvey() {
+    m_route = kToTheSurvey;
+}
+
 QString EventGenerator::next() {
+    if (!m_route.isEmpty())
+        return m_route.takeFirst();
+    if (m_screen == QSize(480, 800) && below(200) == 0) {
+        m_route = kToTheSurvey;
+        return m_route.takeFirst();
+    }
     const int roll = below(100);
     if (roll < 30)
         return QStringLiteral("tap ") + point();

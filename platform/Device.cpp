@@ -57,6 +57,7 @@ Device::Device(const DeviceOptions& options)
                      std::fprintf(stderr, "quillon-guide: %s\n", line.toLocal8Bit().constData());
                  }} {
     QObject::connect(&m_stage, &Stage::closeRequested, &m_stage, [this] { m_exit(); });
+    m_pictures.onProblem(m_services.log);
 }
 
 Device::~Device() = default;

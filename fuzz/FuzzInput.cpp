@@ -11,7 +11,7 @@ QString scratchFolder() {
 }
 
 QString scratchFile(const QString& name, const QByteArray& bytes) {
-    const QString path = scratchFolder() + '/' + name;
+    QString path = scratchFolder() + '/' + name;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("the scratch file %s cannot be written", qPrintable(path));

@@ -21,7 +21,7 @@ const QString kBase = QStringLiteral("/clients/mobile/quillon/2012/");
 const QByteArray kTimeCheck = "<timecheck><timestamp>2012-04-14 18:00:00</timestamp></timecheck>";
 // The app's memory stays near what a start takes (a few tens of MiB, some hundreds under the
 // address sanitizer), far below what reading a hostile answer whole would take.
-constexpr long kMostKiB = 1024 * 1024;
+constexpr long kMostKiB = 1024L * 1024;
 
 // Every row of both databases, in order.
 QString contents(const QString& storage) {

@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
         }
     };
     std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(options.jobs));
     for (int i = 0; i < options.jobs; ++i)
         threads.emplace_back(worker);
     for (std::thread& t : threads)

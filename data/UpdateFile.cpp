@@ -3,6 +3,7 @@
 #include "NumberText.h"
 
 #include <cmath>
+#include <limits>
 
 using platform::SqlValue;
 
@@ -32,7 +33,8 @@ std::optional<QDateTime> serverTimeStamp(const XmlElement& root) {
     const QStringList time = parts.at(1).split(QLatin1Char(':'));
     auto part = [](const QStringList& list, int i) {
         const double v = i < list.size() ? numberFromText(list.at(i)) : 0.0;
-        return std::isfinite(v) ? static_cast<int>(v) : -1;
+        // A number beyond any int is no part of a date: -1 makes the date invalid, as a text does.
+        return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<int>::max() ? static_cast<int>(v) : -1;
     };
     return QDateTime(QDate(part(date, 0), part(date, 1), part(date, 2)),
                      QTime(part(time, 0), part(time, 1), part(time, 2)), Qt::LocalTime);

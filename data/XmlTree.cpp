@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +66,17 @@ std::optional<XmlElement> parseXml(const QByteArray& bytes) {
         reader.readNext();
         if (reader.isStartDocument())
             declaredEncoding = reader.documentEncoding().toString();
+        if (reader.isDTD()) {
+            // An entity whose text lies in a file or at an address outside is never read, and a
+            // value without its text would be another value.
+            const QXmlStreamEntityDeclarations entities = reader.entityDeclarations();
+            if (std::any_of(entities.begin(), entities.end(), [](const QXmlStreamEntityDeclaration& e) {
+                    return !e.systemId().isEmpty() || !e.publicId().isEmpty();
+                })) {
+                reader.raiseError(QStringLiteral("an entity of the document lies outside it"));
+                break;
+            }
+        }
         if (reader.isStartElement()) {
             if (open.size() == kMaxDepth) {
                 reader.raiseError(QStringLiteral("elements nested more than %1 deep").arg(kMaxDepth));
@@ -85,6 +97,11 @@ std::optional<XmlElement> parseXml(const QByteArray& bytes) {
             else
                 open.last()->children.append(element);
             open.append(element.get());
+        } else if (reader.isEntityReference()) {
+            // The reader expands what the document declares; what is left it could not expand.
+            reader.raiseError(
+                QStringLiteral("the entity %1 is not declared in the document").arg(reader.name()));
+            break;
         } else if (reader.isCharacters() && !open.isEmpty()) {
             open.last()->text += reader.text();
         } else if (reader.isEndElement()) {

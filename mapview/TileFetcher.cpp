@@ -51,10 +51,11 @@ LookUp lookUpIn(const TileDiskCache& cache, const QUrl& url) {
     return {QImage(), std::move(entry)};
 }
 
+// Deleting a reply ends its request. It is not aborted: a reply whose failure (a refused
+// connection) is on its way to it would then end twice, which the network layer warns about.
 void dropReply(QNetworkReply* reply, QObject* receiver) {
     reply->disconnect(receiver);
-    reply->abort();
-    reply->deleteLater();
+    delete reply;
 }
 
 } // namespace

@@ -59,6 +59,7 @@ Device::Device(const DeviceOptions& options)
                  }} {
     installAccessibility();
     QObject::connect(&m_stage, &Stage::closeRequested, &m_stage, [this] { m_exit(); });
+    m_pictures.onProblem(m_services.log);
 }
 
 Device::~Device() = default;

@@ -60,6 +60,9 @@ private:
         void open(const QString& uri, const QString& target) override;
     };
 
+    // First, so that it goes last: elements on the stage that count their work (the street map's
+    // requests) end it as they go, when the stage goes.
+    Activity m_activity;
     PictureLibrary m_pictures;
     Layouts m_layouts;
     Stage m_stage;
@@ -70,7 +73,6 @@ private:
     Tweens m_fadeTweens;
     std::unique_ptr<NetworkInfo> m_network;
     RoutedUris m_uris;
-    Activity m_activity;
     HttpClient m_http;
     std::function<void()> m_exit;
     Services m_services;

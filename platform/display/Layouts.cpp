@@ -1,6 +1,7 @@
 #include "display/Layouts.h"
 
 #include "display/AccessibleDeclaration.h"
+#include "base/OneLine.h"
 #include "display/LayoutNeeds.h"
 #include "display/Picture.h"
 #include "display/PictureLibrary.h"
@@ -121,6 +122,8 @@ QStringList Layouts::load() {
         check(it.value(), it.key() + ".json", false, problems);
     for (auto it = m_symbols.cbegin(); it != m_symbols.cend(); ++it)
         check(it.value(), "symbols/" + it.key() + ".json", true, problems);
+    for (QString& problem : problems)
+        problem = oneLine(problem);
     return problems;
 }
 

@@ -2,9 +2,11 @@
 
 #include "display/PictureRaster.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 #include <algorithm>
 
 namespace platform {
@@ -20,17 +22,41 @@ struct PictureLibrary::Source {
     // The pixel file of the natural size, when its header is sound.
     QString pixelsPath;
     QSize pixelsSize;
-
-    QSvgRenderer* parsedSvg() {
-        if (isSvg && !svgParsed) {
-            svgParsed = true;
-            auto renderer = std::make_unique<QSvgRenderer>(path);
-            if (renderer->isValid())
-                svg = std::move(renderer);
-        }
-        return svg.get();
-    }
 };
+
+namespace {
+
+// Whether the bytes are a well-formed document whose root is an SVG drawing. The SVG reader
+// would say why not on standard error, in words of its own.
+bool isSvgDocument(const QByteArray& bytes) {
+    QXmlStreamReader reader(bytes);
+    bool rootSeen = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && !rootSeen) {
+            rootSeen = true;
+            if (reader.name() != QLatin1String("svg"))
+                return false;
+        }
+    }
+    return rootSeen && !reader.hasError();
+}
+
+} // namespace
+
+QSvgRenderer* PictureLibrary::parsedSvg(Source& src) {
+    if (src.isSvg && !src.svgParsed) {
+        src.svgParsed = true;
+        QFile file(src.path);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        auto renderer = isSvgDocument(bytes) ? std::make_unique<QSvgRenderer>(bytes) : nullptr;
+        if (renderer && renderer->isValid())
+            src.svg = std::move(renderer);
+        else if (m_report)
+            m_report(QStringLiteral("the picture %1 cannot be read; it is not shown").arg(src.path));
+    }
+    return src.svg.get();
+}
 
 PictureLibrary::PictureLibrary(QString picturesDir, QString prerenderedDir)
     : m_dir(std::move(picturesDir))
@@ -66,7 +92,7 @@ PictureLibrary::Source* PictureLibrary::source(const QString& picture) {
     }
     if (!src->pixelsSize.isEmpty())
         src->size = src->pixelsSize;
-    else if (QSvgRenderer* svg = src->parsedSvg())
+    else if (QSvgRenderer* svg = parsedSvg(*src))
         src->size = svg->defaultSize();
     else if (!src->isSvg && src->image.load(src->path))
         src->size = src->image.size();
@@ -86,7 +112,7 @@ QImage PictureLibrary::draw(Source& src, QSize size) {
         if (pixels.size() == size)
             return pixels;
     }
-    if (QSvgRenderer* svg = src.parsedSvg())
+    if (QSvgRenderer* svg = parsedSvg(src))
         return rasterise(*svg, size);
     if (!src.image.isNull())
         return rasterise(src.image, size);

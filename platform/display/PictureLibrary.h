@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QSvgRenderer;
@@ -19,6 +20,9 @@ public:
     explicit PictureLibrary(QString picturesDir, QString prerenderedDir = {});
     ~PictureLibrary();
 
+    // Where the library says, once per picture, that a picture file cannot be read (one line).
+    void onProblem(std::function<void(const QString&)> report) { m_report = std::move(report); }
+
     // Natural size of the picture, or an empty size when it cannot be read.
     QSizeF naturalSize(const QString& picture);
     // The picture drawn at the given size; a null pixmap when it cannot be read.
@@ -31,12 +35,14 @@ public:
 private:
     struct Source;
     Source* source(const QString& picture);
+    QSvgRenderer* parsedSvg(Source& src);
     QImage draw(Source& src, QSize size);
 
     QString m_dir;
     QString m_prerenderedDir;
     QHash<QString, std::shared_ptr<Source>> m_sources;
     QHash<QString, QPixmap> m_pixmaps;
+    std::function<void(const QString&)> m_report;
 };
 
 } // namespace platform

@@ -60,10 +60,14 @@ int qtKeyFor(const QString& name) {
         return Qt::Key_Menu;
     if (name.size() == 1 && name.at(0).isLetterOrNumber())
         return QKeySequence(name.toUpper())[0].key();
-    QString enumName = QStringLiteral("Key_") + name.left(1).toUpper() + name.mid(1);
-    bool ok = false;
-    const int key = QMetaEnum::fromType<Qt::Key>().keyToValue(enumName.toLatin1().constData(), &ok);
-    return ok ? key : 0;
+    // Qt's names run words together in mixed case (Key_PageDown): any case of the name is taken.
+    const QMetaEnum keys = QMetaEnum::fromType<Qt::Key>();
+    const QString enumName = QStringLiteral("Key_") + name;
+    for (int i = 0; i < keys.keyCount(); ++i) {
+        if (enumName.compare(QLatin1String(keys.key(i)), Qt::CaseInsensitive) == 0)
+            return keys.value(i);
+    }
+    return 0;
 }
 
 } // namespace

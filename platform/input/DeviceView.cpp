@@ -4,6 +4,7 @@
 #include "display/Stage.h"
 #include "input/KeyEvent.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMetaEnum>
 #include <QMouseEvent>
@@ -65,10 +66,13 @@ void DeviceView::drawBackground(QPainter* painter, const QRectF& rect) {
 }
 
 const QPointingDevice* DeviceView::scriptedTouchScreen() {
-    static const QPointingDevice device(
-        QStringLiteral("scripted touch screen"), 4242, QInputDevice::DeviceType::TouchScreen,
-        QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
-    return &device;
+    // Owned by the application, so that it goes with it: a device left to the end of the process
+    // would go after the list of devices it is on, which the first touch may have made after it.
+    static const QPointingDevice* device =
+        new QPointingDevice(QStringLiteral("scripted touch screen"), 4242,
+                            QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
+                            QInputDevice::Capability::Position, 10, 0, {}, {}, QCoreApplication::instance());
+    return device;
 }
 
 bool DeviceView::viewportEvent(QEvent* event) {

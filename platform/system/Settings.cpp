@@ -1,10 +1,13 @@
 #include "system/Settings.h"
 
+#include "base/OneLine.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QUrl>
+#include <algorithm>
 
 namespace platform {
 
@@ -55,17 +58,17 @@ Outcome<Settings> Settings::load(const QString& path) {
     Settings s;
     if (!QFileInfo(path).isReadable()) {
         problem = QStringLiteral("settings file %1 cannot be read").arg(path);
-        return Outcome<Settings>::failure(problem);
+        return Outcome<Settings>::failure(oneLine(problem));
     }
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError) {
         problem = QStringLiteral("settings file %1 is not a valid INI file").arg(path);
-        return Outcome<Settings>::failure(problem);
+        return Outcome<Settings>::failure(oneLine(problem));
     }
     const Done lines = wellFormedLines(path);
     problem = lines.problem();
     if (!lines)
-        return Outcome<Settings>::failure(problem);
+        return Outcome<Settings>::failure(oneLine(problem));
     struct Key {
         const char* name;
         QString* target;
@@ -96,7 +99,10 @@ Outcome<Settings> Settings::load(const QString& path) {
         {"credits/blog", &s.creditsBlog, [](const QString& v) { return isHttpUrl(v); }, "an http address"},
         {"credits/email", &s.creditsEmail,
          [](const QString& v) {
-             return v.count('@') == 1 && !v.startsWith('@') && !v.endsWith('@') && !v.contains(' ');
+             // No blank of any kind: a line break would end the address inside the mail program.
+             return v.count('@') == 1 && !v.startsWith('@') && !v.endsWith('@') &&
+                    std::none_of(v.begin(), v.end(),
+                                 [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; });
          },
          "an e-mail address"},
         {"credits/twitter", &s.creditsTwitter, [](const QString& v) { return isHttpUrl(v); },
@@ -111,7 +117,7 @@ Outcome<Settings> Settings::load(const QString& path) {
         if (!key.valid(value)) {
             problem = QStringLiteral("setting %1 in %2 must be %3, not \"%4\"")
                           .arg(key.name, path, key.form, value);
-            return Outcome<Settings>::failure(problem);
+            return Outcome<Settings>::failure(oneLine(problem));
         }
         *key.target = value;
     }
@@ -122,14 +128,14 @@ Outcome<Settings> Settings::load(const QString& path) {
             problem = QStringLiteral(
                           "setting network/timeoutMs in %1 must be a number of milliseconds from 1 to 600000")
                           .arg(path);
-            return Outcome<Settings>::failure(problem);
+            return Outcome<Settings>::failure(oneLine(problem));
         }
         s.networkTimeoutMs = ms;
     }
     for (const QString& key : ini.allKeys()) {
         if (!known.contains(key)) {
             problem = QStringLiteral("settings file %1 holds the unknown setting %2").arg(path, key);
-            return Outcome<Settings>::failure(problem);
+            return Outcome<Settings>::failure(oneLine(problem));
         }
     }
     return s;

@@ -1,6 +1,6 @@
 // Start-up against a conference data server that works against the app: whatever it sends,
-// or however slowly, the app reaches its main menu in time with the bundled programme, and the
-// databases are as they were.
+// or however slowly, the app reaches its main menu in time with the bundled programme, asks for
+// nothing but the two files, the databases are as they were, and its memory stays bounded.
 
 #include "AppRun.h"
 #include "FixturePackage.h"
@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 
 namespace {
 
@@ -18,6 +19,9 @@ using Reply = ScriptedHttpServer::Reply;
 
 const QString kBase = QStringLiteral("/clients/mobile/quillon/2012/");
 const QByteArray kTimeCheck = "<timecheck><timestamp>2012-04-14 18:00:00</timestamp></timecheck>";
+// The app's memory stays near what a start takes (a few tens of MiB, some hundreds under the
+// address sanitizer), far below what reading a hostile answer whole would take.
+constexpr long kMostKiB = 1024L * 1024;
 
 // Every row of both databases, in order.
 QString contents(const QString& storage) {
@@ -54,6 +58,56 @@ private slots:
             << "timecheck.xml" << Reply{200, kTimeCheck, Behaviour::Overstate, 0, qint64(1) << 40} << 60000;
         QTest::newRow("update file declaring a terabyte")
             << "updates.xml" << Reply{200, deletion, Behaviour::Overstate, 0, qint64(1) << 40} << 60000;
+        QTest::newRow("time check never answering")
+            << "timecheck.xml" << Reply{200, {}, Behaviour::NeverAnswer} << 1500;
+        QTest::newRow("update file never answering")
+            << "updates.xml" << Reply{200, {}, Behaviour::NeverAnswer} << 1500;
+        QTest::newRow("time check reset") << "timecheck.xml" << Reply{200, {}, Behaviour::Reset} << 10000;
+        QTest::newRow("update file reset") << "updates.xml" << Reply{200, {}, Behaviour::Reset} << 10000;
+        QTest::newRow("update file cut off") << "updates.xml" << Reply{200, {}, Behaviour::Drop} << 10000;
+        QTest::newRow("time check redirected to itself")
+            << "timecheck.xml" << Reply{302, {}, Behaviour::Redirect} << 10000;
+        QTest::newRow("update file redirected to itself")
+            << "updates.xml" << Reply{302, {}, Behaviour::Redirect} << 10000;
+        for (const int status : {301, 400, 404, 500, 503}) {
+            const QByteArray page = "<html><body>Error " + QByteArray::number(status) + "</body></html>";
+            QTest::addRow("time check answering %d", status)
+                << "timecheck.xml" << Reply{status, page} << 10000;
+            QTest::addRow("update file answering %d", status)
+                << "updates.xml" << Reply{status, deletion} << 10000;
+        }
+        // A billion laughs: ten levels of ten, a gigabyte once expanded.
+        QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE updates [<!ENTITY l0 \"1017\">";
+        for (int level = 1; level <= 9; ++level)
+            bomb += "<!ENTITY l" + QByteArray::number(level) + " \"" +
+                    QByteArray("&l" + QByteArray::number(level - 1) + ";").repeated(10) + "\">";
+        bomb += "]><updates><session><action>delete</action><sessionID>&l9;</sessionID></session></updates>";
+        QTest::newRow("update file with an entity bomb") << "updates.xml" << Reply{200, bomb} << 10000;
+        QTest::newRow("time check with an entity bomb")
+            << "timecheck.xml" << Reply{200, QByteArray(bomb).replace("<updates>", "<timecheck>")} << 10000;
+        QTest::newRow("update file nested a million deep")
+            << "updates.xml" << Reply{200, "<updates>" + QByteArray("<session>").repeated(1000000)} << 10000;
+        QTest::newRow("update file closed a million deep")
+            << "updates.xml"
+            << Reply{200,
+                     "<updates>" + QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000) +
+                         "<session><action>delete</action><sessionID>1017</sessionID></session></updates>"}
+            << 10000;
+        // Entities that name files and addresses outside: none is read, nothing is fetched.
+        QTest::newRow("update file with external entities")
+            << "updates.xml"
+            << Reply{200,
+                     "<?xml version=\"1.0\"?><!DOCTYPE updates [<!ENTITY id SYSTEM \"file:///etc/hostname\">"
+                     "<!ENTITY far SYSTEM \"" +
+                         kBase.toUtf8() +
+                         "outside.xml\">]><updates><session><action>delete</action>"
+                         "<sessionID>&id;&far;</sessionID></session></updates>"}
+            << 10000;
+        QTest::newRow("update file with an external document type")
+            << "updates.xml"
+            << Reply{200, "<?xml version=\"1.0\"?><!DOCTYPE updates SYSTEM \"" + kBase.toUtf8() +
+                              "outside.dtd\"><updates/>"}
+            << 10000;
     }
     void startUpReachesTheMenuWithTheProgrammeAsItWas() {
         QFETCH(QString, file);
@@ -87,8 +141,15 @@ private slots:
         const QJsonObject state = run.states().first();
         QVERIFY2(state.value("screenID").toString() == "main", qPrintable(run.errors));
         QVERIFY(server.requests().contains(kBase + file));
+        for (const QString& request : server.requests())
+            QVERIFY2(request == kBase + "timecheck.xml" || request == kBase + "updates.xml",
+                     qPrintable(request));
         QCOMPARE(state.value("counts").toObject(), installed.states().first().value("counts").toObject());
         QCOMPARE(contents(storage.path()), before);
+        // The largest the app grew in any run of this test so far.
+        rusage children{};
+        QVERIFY(getrusage(RUSAGE_CHILDREN, &children) == 0);
+        QVERIFY2(children.ru_maxrss < kMostKiB, qPrintable(QString::number(children.ru_maxrss)));
     }
 };
 

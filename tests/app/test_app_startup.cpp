@@ -258,6 +258,11 @@ private slots:
                                                    << "\"x\": \"shift\""
                                                    << "\"y\": \"bottom\""
                                                    << "size rule";
+        // A name in a layout is outside text: its line break stays inside the one line.
+        QTest::newRow("a picture name with a line break") << "startup.json"
+                                                          << "\"dialogs/loading.svg\""
+                                                          << "\"dialogs/load\\ning.svg\""
+                                                          << "load\\ning.svg";
     }
     void damagedLayoutsStopTheStart() {
         QFETCH(QString, file);
@@ -361,6 +366,16 @@ private slots:
                                    "settle\ntouch begin 10 300 2147483647\ntouch end 10 300 2147483647\n"
                                    "drag 100000 -100000 10 10 100 10000\nadvance 86400000\nstate\n");
         QVERIFY2(r.exitCode == 0, qPrintable(r.errors));
+        QCOMPARE(r.states().size(), 1);
+    }
+
+    // A key is named by its Qt name in any case: one word or several run together.
+    void keyNamesInAnyCase() {
+        QTemporaryDir storage;
+        const AppResult r =
+            runApp(AppOptions(storage.path()), "settle\nkey PageDown\nkey pageup\nkey BACKSPACE\n"
+                                               "key F5\nkey Return\nkey volumeup\nstate\n");
+        QVERIFY2(r.exitCode == 0, qPrintable(r.errors + r.lines.value(0).value("error").toString()));
         QCOMPARE(r.states().size(), 1);
     }
 

@@ -63,6 +63,21 @@ private slots:
             QCOMPARE(*stamp, expected);
     }
 
+    // Parts beyond any int are read without overflow; such a stamp is no later than the one applied.
+    void aStampOfNumbersBeyondAnyDateCallsForNoUpdate_data() {
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("year") << "205555555555555512-04-14 08:00:00";
+        QTest::newRow("month") << "2012-99999999999-14 08:00:00";
+        QTest::newRow("second") << "2012-04-14 08:00:1e300";
+        QTest::newRow("minute below") << "2012-04-14 08:-4294967296:00";
+    }
+    void aStampOfNumbersBeyondAnyDateCallsForNoUpdate() {
+        QFETCH(QString, stamp);
+        const auto read = serverTimeStamp(element("<t><timestamp>" + stamp + "</timestamp></t>"));
+        QVERIFY(read);
+        QVERIFY(!updateNeeded(QDateTime(QDate(2012, 4, 14), QTime(18, 0)), *read));
+    }
+
     void whenAnUpdateIsNeeded() {
         const QDateTime server(QDate(2012, 4, 14), QTime(18, 0));
         QVERIFY(updateNeeded(std::nullopt, server));

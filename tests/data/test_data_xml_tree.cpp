@@ -122,6 +122,40 @@ private slots:
         QFETCH(QByteArray, bytes);
         QVERIFY(!parseXml(bytes));
     }
+
+    // An entity is expanded when the document declares its text; one that names a file or an
+    // address outside, or that is not declared, cannot be, and no value is read without it.
+    void entities_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("declared in the document")
+            << QByteArray("<!DOCTYPE u [<!ENTITY id \"1017\">]><u><sessionID>&id;</sessionID></u>") << true
+            << "1017";
+        QTest::newRow("the predefined ones")
+            << QByteArray("<u><sessionID>&lt;&amp;&#49;</sessionID></u>") << true << "<&1";
+        QTest::newRow("naming a file")
+            << QByteArray("<!DOCTYPE u [<!ENTITY id SYSTEM \"file:///etc/hostname\">]>"
+                          "<u><sessionID>&id;</sessionID></u>")
+            << false << "";
+        QTest::newRow("naming an address")
+            << QByteArray("<!DOCTYPE u [<!ENTITY id PUBLIC \"-//x\" \"http://127.0.0.1:9/id\">]>"
+                          "<u><sessionID>&id;</sessionID></u>")
+            << false << "";
+        QTest::newRow("in an external document type")
+            << QByteArray(
+                   "<!DOCTYPE u SYSTEM \"http://127.0.0.1:9/u.dtd\"><u><sessionID>&id;</sessionID></u>")
+            << false << "";
+    }
+    void entities() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, read);
+        QFETCH(QString, value);
+        const auto root = parseXml(bytes);
+        QCOMPARE(root.has_value(), read);
+        if (root)
+            QCOMPARE(root->childValue("sessionID"), value);
+    }
 };
 
 QTEST_APPLESS_MAIN(XmlTreeTest)

@@ -72,6 +72,7 @@ private slots:
     void notices_data();
     void notices();
     void drawsTheAttribution();
+    void refusedTilesThatLeaveTheViewGoQuietly();
 
 private:
     std::unique_ptr<MapView> makeMap(const QString& tileUrl, const QString& cacheFolder = {},
@@ -336,6 +337,22 @@ void TilesTest::drawsTheAttribution() {
         for (int x = int(attribution.left()); x < int(attribution.right()); ++x)
             dark += QColor(drawn.pixel(x, y)).lightness() < 120;
     QVERIFY(dark > 20);
+}
+
+// Tiles refused by a port where nothing listens leave the view while their refusal is still on
+// its way: each is let go without a second end, which the network layer would warn about.
+void TilesTest::refusedTilesThatLeaveTheViewGoQuietly() {
+    QTest::failOnWarning(QRegularExpression("."));
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    auto map = makeMap(QString("http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png?key={key}").arg(port));
+    for (int i = 0; i < 40; ++i) {
+        QTest::qWait(2);
+        map->setCentre(kVenue.latitude + (i % 2 ? 0.05 : 0), kVenue.longitude);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(int(map->notice()), int(Notice::Error), kWaitMs);
 }
 
 QTEST_MAIN(TilesTest)

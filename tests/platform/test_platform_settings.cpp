@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using platform::Settings;
 
@@ -113,6 +114,11 @@ private slots:
             << QByteArray("[update]\n=http://127.0.0.1:8412/\n") << "line 2";
         QTest::newRow("words after a section header")
             << QByteArray("[network] fast\ntimeoutMs=2500\n") << "line 1";
+        // The INI reader turns an escape in a quoted value into the character itself.
+        QTest::newRow("a value with a line break")
+            << QByteArray("[credits]\nemail=\"team\\n@quillon-guide.invalid\"\n") << "credits/email";
+        QTest::newRow("a value with a carriage return and a tab")
+            << QByteArray("[credits]\nblog=\"blog\\r\\tsite\"\n") << "credits/blog";
         // A bad value after good ones: nothing of the file is taken.
         QTest::newRow("good then bad")
             << QByteArray("[credits]\nemail=team@quillon-guide.invalid\n[network]\ntimeoutMs=zero\n")
@@ -128,7 +134,9 @@ private slots:
         const QString& problem = loaded.problem();
         QVERIFY2(problem.contains(named), qPrintable(problem));
         QVERIFY2(problem.contains(path), qPrintable(problem));
-        QVERIFY(!problem.contains('\n'));
+        QVERIFY2(std::none_of(problem.begin(), problem.end(),
+                              [](QChar c) { return c.category() == QChar::Other_Control; }),
+                 qPrintable(problem));
     }
 
     void pathThatIsNoFile_data() {

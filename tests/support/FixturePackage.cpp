@@ -32,20 +32,24 @@ void FixturePackage::linkAssets() {
 }
 
 QString FixturePackage::ownLayout(const QString& file) {
-    const QString layouts = m_dir.filePath("layouts");
-    if (QFileInfo(layouts).isSymLink()) {
-        const QString bundled = QFileInfo(layouts).symLinkTarget();
-        QFile::remove(layouts);
+    return ownFile(QStringLiteral("layouts"), file);
+}
+
+QString FixturePackage::ownFile(const QString& folder, const QString& file) {
+    const QString own = m_dir.filePath(folder);
+    if (QFileInfo(own).isSymLink()) {
+        const QString bundled = QFileInfo(own).symLinkTarget();
+        QFile::remove(own);
         QDirIterator it(bundled, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString from = it.next();
-            const QString to = layouts + '/' + QDir(bundled).relativeFilePath(from);
+            const QString to = own + '/' + QDir(bundled).relativeFilePath(from);
             QDir().mkpath(QFileInfo(to).path());
             QFile::copy(from, to);
             QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         }
     }
-    return layouts + '/' + file;
+    return own + '/' + file;
 }
 
 QString execSql(const QString& databaseFile, const QString& sql) {

@@ -16,6 +16,8 @@ public:
     // Gives the package a copy of the layouts of its own, which the test may then damage, and
     // returns the path of one layout file in it ("details.json", "symbols/header.json").
     QString ownLayout(const QString& file);
+    // The same for a file of another folder of the package ("pictures", "prerendered").
+    QString ownFile(const QString& folder, const QString& file);
     QString database(const QString& name) const { return m_dir.filePath(name); }
 
 private:

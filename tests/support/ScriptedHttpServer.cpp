@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
+#include <sys/socket.h>
 
 ScriptedHttpServer::ScriptedHttpServer() {
     QSemaphore listening;
@@ -150,6 +151,19 @@ void ScriptedHttpServer::serve() {
             }
             if (reply.behaviour == Behaviour::Trickle) {
                 trickle(socket, reply);
+                return;
+            }
+            if (reply.behaviour == Behaviour::Redirect) {
+                socket->write("HTTP/1.1 302 Found\r\nLocation: " + path.toLatin1() +
+                              "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+                socket->disconnectFromHost();
+                return;
+            }
+            if (reply.behaviour == Behaviour::Reset) {
+                // No lingering: the close sends a reset instead of the end of the stream.
+                ::linger hard{1, 0};
+                ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                socket->abort();
                 return;
             }
             if (reply.behaviour == Behaviour::Drop) {

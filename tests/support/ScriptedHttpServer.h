@@ -11,8 +11,8 @@ class QTcpSocket;
 
 // A small HTTP server on 127.0.0.1 for tests that script what a server does wrong: answers by
 // path, error pages, a server that never answers, a connection dropped mid-way, a server that
-// sends one byte at a time, an answer larger than it should be. It runs on a thread of its own,
-// so it answers while the test waits for the app.
+// sends one byte at a time, an answer larger than it should be, a redirection to itself. It runs on a thread
+// of its own, so it answers while the test waits for the app.
 class ScriptedHttpServer {
 public:
     enum class Behaviour {
@@ -22,6 +22,8 @@ public:
         Trickle,   // the body one byte every `intervalMs`
         Flood,     // `length` blanks and then the body, as fast as they are taken, no length declared
         Overstate, // declares `length` bytes, sends the body and then nothing more
+        Redirect,  // a 302 to the very path asked for, again and again
+        Reset,     // reads the request and resets the connection without a byte of answer
     };
     struct Reply {
         int status = 200;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <optional>
+
+// What the attendee's data must be after a kill: the favourites whose saving was confirmed, and
+// the badge number when its storing was.
+struct ConfirmedData {
+    QSet<int> favourites;
+    std::optional<int> badge;
+};
+
+// Why the storage folder fails after a kill, or empty: the app reaches its main menu and
+// ends cleanly on it, both databases pass SQLite's integrity check, and every confirmed
+// favourite and badge number is still there.
+QString checkAfterKill(const QString& app, const QString& package, const QString& storage,
+                       const ConfirmedData& confirmed);

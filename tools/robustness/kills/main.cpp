@@ -1,0 +1,196 @@
+// Kills: kill -9 at random moments of the first-run copy (from a padded package), of start-up,
+// of an update from the stand-in data server, of favourite toggles and of storing the badge
+// number; after each, the app must reach its main menu, both databases must pass SQLite's
+// integrity check and every favourite and badge number whose saving was confirmed must be there.
+//
+// usage: quillon-kills [--kills N] [--seed S] [--padding MIB] [--app FILE] [--package DIR] [--server FILE]
+
+#include "KillRound.h"
+#include "PaddedPackage.h"
+#include "StandInServices.h"
+#include "StorageCheck.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+struct Options {
+    int kills = 20;
+    quint64 seed = 1;
+    int paddingMiB = 64;
+    QString app = QStringLiteral(QUILLON_APP_BINARY);
+    QString package = QStringLiteral(QUILLON_PACKAGE);
+    QString server = QStringLiteral(QUILLON_SERVER_BINARY);
+};
+
+bool parse(const QStringList& arguments, Options& options) {
+    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+        const QString& name = arguments.at(i);
+        const QString& value = arguments.at(i + 1);
+        bool ok = true;
+        if (name == "--kills")
+            options.kills = value.toInt(&ok);
+        else if (name == "--seed")
+            options.seed = value.toULongLong(&ok);
+        else if (name == "--padding")
+            options.paddingMiB = value.toInt(&ok);
+        else if (name == "--app")
+            options.app = value;
+        else if (name == "--package")
+            options.package = value;
+        else if (name == "--server")
+            options.server = value;
+        else
+            ok = false;
+        if (!ok)
+            return false;
+    }
+    return arguments.size() % 2 == 1 && options.kills > 0 && options.paddingMiB >= 2;
+}
+
+// Schedule, then on each row after the first (a breakfast) the session's details and its star.
+QString favouriteScript() {
+    QString script = QStringLiteral("settle\ntap 125 225\n");
+    for (int row = 1; row <= 5; ++row)
+        script += QStringLiteral("tap 240 %1\ntap 441 149\nsettle\nstate\nkey back\n").arg(230 + 100 * row);
+    return script;
+}
+
+// The first session's details, its survey button, and the badge number typed and saved.
+const QString kBadgeScript =
+    QStringLiteral("settle\ntap 125 225\ntap 240 330\ntap 100 255\nadvance 1000\ntap 240 200\ntype 57\n"
+                   "tap 120 760\nsettle\nstate\n");
+const QString kStartScript = QStringLiteral("settle\nstate\n");
+
+// The sessions an update file names: their favourites may go with them.
+QSet<int> sessionsUpdated() {
+    QFile file(QStringLiteral(QUILLON_SOURCE "/assets/server-demo/updates.xml"));
+    QSet<int> sessions;
+    if (!file.open(QIODevice::ReadOnly))
+        return sessions;
+    const QRegularExpression id(QStringLiteral("<sessionID>(\\d+)</sessionID>"));
+    for (auto it = id.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();)
+        sessions << it.next().captured(1).toInt();
+    return sessions;
+}
+
+struct Moment {
+    const char* name;
+    Round round;           // storage: the folder copied into each round's own (empty: none)
+    ConfirmedData kept;    // confirmed before the round began
+    qint64 durationMs = 0; // of the round run to its end
+};
+
+int fail(const QString& problem) {
+    std::fprintf(stderr, "quillon-kills: %s\n", qPrintable(problem));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    Options options;
+    if (!parse(QCoreApplication::arguments(), options)) {
+        std::fprintf(stderr, "usage: quillon-kills [--kills N] [--seed S] [--padding MIB] [--app FILE] "
+                             "[--package DIR] [--server FILE]\n");
+        return 2;
+    }
+    const StandInServices services(options.server, QStringLiteral(QUILLON_SOURCE));
+    const PaddedPackage padded(options.package, options.paddingMiB);
+    if (!services.problem().isEmpty() || !padded.problem().isEmpty())
+        return fail(services.problem() + padded.problem());
+
+    // Storage as the first run leaves it (no update: the data server refuses), and the same with
+    // favourites saved and the badge number stored, each confirmed.
+    QTemporaryDir work;
+    const QString installed = work.filePath("installed");
+    const QString withData = work.filePath("with-data");
+    Round install{options.app, options.package, installed, "none", {}, kStartScript};
+    if (!runRound(install, -1).ended || !copyFolder(installed, withData))
+        return fail("the first run did not end");
+    Round favourites{
+        options.app,      options.package, withData, "WIFI:up", services.surveyOnlySettingsFile(),
+        favouriteScript()};
+    const RoundResult favoured = runRound(favourites, -1);
+    Round badge = favourites;
+    badge.script = kBadgeScript;
+    const RoundResult badged = runRound(badge, -1);
+    if (favoured.favourites.isEmpty() || badged.badge != 57)
+        return fail("the favourites or the badge number were not confirmed: " + favoured.errors +
+                    badged.errors);
+    ConfirmedData everything{QSet<int>(favoured.favourites.begin(), favoured.favourites.end()), badged.badge};
+    ConfirmedData beyondTheUpdate = everything;
+    beyondTheUpdate.favourites -= sessionsUpdated();
+
+    QList<Moment> moments{
+        {"first-run copy", {options.app, padded.path(), {}, "none", {}, kStartScript}, {}},
+        {"start-up", {options.app, options.package, withData, "none", {}, kStartScript}, everything},
+        {"update",
+         {options.app, options.package, withData, "WIFI:up", services.settingsFile(), kStartScript},
+         beyondTheUpdate},
+        {"favourite toggle",
+         {favourites.app, favourites.package, installed, favourites.network, favourites.settings,
+          favourites.script},
+         {}},
+        {"badge storing",
+         {badge.app, badge.package, installed, badge.network, badge.settings, badge.script},
+         {}},
+    };
+    // How long each takes run to its end, from a fresh copy of its storage.
+    for (Moment& moment : moments) {
+        QTemporaryDir storage;
+        if (!moment.round.storage.isEmpty() && !copyFolder(moment.round.storage, storage.path()))
+            return fail("cannot copy the storage");
+        Round round = moment.round;
+        round.storage = storage.path();
+        const RoundResult whole = runRound(round, -1);
+        if (!whole.ended)
+            return fail(QStringLiteral("the %1 round did not end").arg(moment.name));
+        moment.durationMs = whole.elapsedMs;
+    }
+
+    std::mt19937_64 random(options.seed);
+    int landed = 0;
+    int failures = 0;
+    QHash<QString, int> perMoment;
+    for (int kill = 0; kill < options.kills; ++kill) {
+        const Moment& moment = moments.at(kill % moments.size());
+        QTemporaryDir storage;
+        if (!moment.round.storage.isEmpty() && !copyFolder(moment.round.storage, storage.path()))
+            return fail("cannot copy the storage");
+        Round round = moment.round;
+        round.storage = storage.path();
+        const qint64 delay = std::uniform_int_distribution<qint64>(0, moment.durationMs)(random);
+        const RoundResult killed = runRound(round, delay);
+        landed += killed.ended ? 0 : 1;
+        ++perMoment[moment.name];
+        ConfirmedData confirmed = moment.kept;
+        confirmed.favourites += QSet<int>(killed.favourites.begin(), killed.favourites.end());
+        if (killed.badge)
+            confirmed.badge = killed.badge;
+        const QString problem = checkAfterKill(options.app, round.package, storage.path(), confirmed);
+        if (!problem.isEmpty()) {
+            ++failures;
+            std::printf("kill %d (%s, after %lld ms): FAILED: %s\n", kill, moment.name,
+                        static_cast<long long>(delay), qPrintable(problem));
+            if (failures >= 5)
+                break;
+        }
+    }
+    QStringList counts;
+    for (const Moment& moment : moments)
+        counts << QStringLiteral("%1 %2 (%3 ms)")
+                      .arg(moment.name)
+                      .arg(perMoment.value(moment.name))
+                      .arg(moment.durationMs);
+    std::printf("kills: %d runs from seed %llu, %d killed before their end; %s; %d failed\n", options.kills,
+                static_cast<unsigned long long>(options.seed), landed, qPrintable(counts.join(", ")),
+                failures);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,121 @@
+#include "AppSession.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// The screen table of the app: each screen's label in a dump and the identifier it makes
+// current (or keeps). The start-up screen has no label.
+const QSet<QString> kLabels{"main",    "about",   "sponsors",   "schedule",  "speakers",  "map",
+                            "liveMap", "details", "speakerBio", "favorites", "staticMap", "survey"};
+const QSet<QString> kScreenIds{"main",      "about",     "sponsors",       "schedule",
+                               "speakers",  "map",       "sessionDetails", "speakerDetails",
+                               "favorites", "staticmap", "survey"};
+
+bool isReport(const QString& line) {
+    return line.startsWith(QLatin1String("quillon-guide: "));
+}
+
+} // namespace
+
+QString SessionOutcome::faultName(Fault fault) {
+    switch (fault) {
+    case Fault::None:
+        return QStringLiteral("none");
+    case Fault::Crash:
+        return QStringLiteral("crash or bad status");
+    case Fault::Warning:
+        return QStringLiteral("warning on standard error");
+    case Fault::Hang:
+        return QStringLiteral("hang");
+    case Fault::UnknownScreen:
+        return QStringLiteral("screen outside the table");
+    }
+    return {};
+}
+
+SessionOutcome runSession(const SessionSetup& setup, const QStringList& script) {
+    SessionOutcome outcome;
+    QTemporaryDir storage;
+    QStringList arguments{"--script",  "-",
+                          "--screen",  setup.screen,
+                          "--network", setup.network,
+                          "--now",     "2012-04-16T09:30:00",
+                          "--storage", storage.path(),
+                          "--package", setup.package};
+    if (!setup.settingsFile.isEmpty())
+        arguments << "--settings" << setup.settingsFile;
+    QProcess process;
+    process.start(setup.app, arguments);
+    if (!process.waitForStarted(10000)) {
+        outcome.fault = SessionOutcome::Fault::Crash;
+        outcome.detail = QStringLiteral("the app did not start: ") + process.errorString();
+        return outcome;
+    }
+    process.write(script.join('\n').toUtf8() + '\n');
+    process.closeWriteChannel();
+    if (!process.waitForFinished(setup.timeLimitMs)) {
+        process.kill();
+        process.waitForFinished();
+        outcome.fault = SessionOutcome::Fault::Hang;
+        outcome.detail = QStringLiteral("no end within %1 s").arg(setup.timeLimitMs / 1000);
+    }
+    outcome.errors = QString::fromLocal8Bit(process.readAllStandardError());
+
+    // Which printed line answers which command: the n-th printed state or dump answers the n-th
+    // such command of the script.
+    QList<int> checkpoints;
+    for (int i = 0; i < script.size(); ++i) {
+        if (script.at(i) == QLatin1String("state") || script.at(i) == QLatin1String("dump"))
+            checkpoints << i + 1;
+    }
+    int answered = 0;
+    bool exited = false;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (object.value("event").toString() == QLatin1String("exit"))
+            exited = true;
+        if (object.contains("error") && outcome.fault == SessionOutcome::Fault::None) {
+            outcome.fault = SessionOutcome::Fault::Crash;
+            outcome.detail = QString::fromUtf8(line);
+        }
+        if (!object.contains("screenID"))
+            continue;
+        if (answered < checkpoints.size())
+            outcome.commandsRun = checkpoints.at(answered);
+        ++answered;
+        const QJsonValue id = object.value("screenID");
+        const bool knownId = id.isNull() || kScreenIds.contains(id.toString());
+        const bool knownLabel = !object.contains("screen") || object.value("screen").isNull() ||
+                                kLabels.contains(object.value("screen").toString());
+        if (object.contains("screen") && object.value("screen").isString())
+            outcome.screens << object.value("screen").toString();
+        if ((!knownId || !knownLabel) && outcome.fault == SessionOutcome::Fault::None) {
+            outcome.fault = SessionOutcome::Fault::UnknownScreen;
+            outcome.detail = QString::fromUtf8(line.left(200));
+        }
+    }
+    // A run that went to its end ran every command.
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && !exited)
+        outcome.commandsRun = static_cast<int>(script.size());
+    if (outcome.fault == SessionOutcome::Fault::None &&
+        (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)) {
+        outcome.fault = SessionOutcome::Fault::Crash;
+        outcome.detail = process.exitStatus() == QProcess::NormalExit
+                             ? QStringLiteral("exit status %1").arg(process.exitCode())
+                             : QStringLiteral("ended by a signal");
+    }
+    if (outcome.fault == SessionOutcome::Fault::None) {
+        for (const QString& line : outcome.errors.split('\n', Qt::SkipEmptyParts)) {
+            if (!isReport(line)) {
+                outcome.fault = SessionOutcome::Fault::Warning;
+                outcome.detail = line;
+                break;
+            }
+        }
+    }
+    return outcome;
+}

@@ -1,0 +1,101 @@
+#include "EventGenerator.h"
+
+namespace {
+
+// Keys the driver names, Qt key names it looks up, single characters and names it refuses.
+const QStringList kKeys{"back",   "back",  "menu",   "Return",   "Enter",  "Escape", "Space", "Backspace",
+                        "Delete", "Tab",   "Up",     "Down",     "Left",   "Right",  "Home",  "End",
+                        "F1",     "F5",    "a",      "Z",        "7",      "0",      "Minus", "Period",
+                        "Plus",   "Comma", "PageUp", "PageDown", "Search", "Call"};
+// Typed texts: badge numbers good and bad, words, and characters from outside Latin-1.
+const QStringList kTexts{
+    "57",        "1001",  "2012",   "4242", "0",        "-1",   "99999999999999999999", "1e300", "12a", "Ada",
+    "two words", "Grüße", "日本語", "🙂", "<b>x</b>", "%s%n", "'; DROP TABLE"};
+
+// From the main menu of a 480 x 800 screen: the schedule, a session, its survey button, and the
+// badge number typed and saved, which the stand-in service validates.
+const QStringList kToTheSurvey{"tap 125 225", "tap 240 330", "tap 100 255", "advance 1000",
+                               "tap 240 200", "type 57",     "tap 120 760", "settle"};
+
+} // namespace
+
+EventGenerator::EventGenerator(quint64 seed, QSize screen)
+    : m_random(seed)
+    , m_screen(screen) {}
+
+QString EventGenerator::coordinate(int extent) {
+    // One in twenty off the screen, now and then far off it.
+    if (below(20) == 0)
+        return below(2) ? QString::number(-1 - below(2000))
+                        : QString::number(extent + below(100000 - extent));
+    return QString::number(below(extent));
+}
+
+QString EventGenerator::point() {
+    return coordinate(m_screen.width()) + ' ' + coordinate(m_screen.height());
+}
+
+QString EventGenerator::touches() {
+    // A new finger down, a move or an end of one that is down, or one of an id never begun.
+    const int roll = below(10);
+    if (roll < 3 || m_down.isEmpty()) {
+        const int id = below(6) == 0 ? below(2147483647) : below(4);
+        if (!m_down.contains(id))
+            m_down << id;
+        return QStringLiteral("touch begin %1 %2").arg(point()).arg(id);
+    }
+    const int id = roll == 9 ? below(5) : m_down.at(below(static_cast<int>(m_down.size())));
+    if (roll < 7)
+        return QStringLiteral("touch move %1 %2").arg(point()).arg(id);
+    m_down.removeAll(id);
+    return QStringLiteral("touch end %1 %2").arg(point()).arg(id);
+}
+
+QString EventGenerator::key() {
+    return QStringLiteral("key ") + kKeys.at(below(static_cast<int>(kKeys.size())));
+}
+
+QString EventGenerator::text() {
+    return QStringLiteral("type ") + kTexts.at(below(static_cast<int>(kTexts.size())));
+}
+
+QString EventGenerator::advance() {
+    // Mostly a frame or a few, sometimes seconds, rarely minutes.
+    const int roll = below(20);
+    const int ms = roll < 12 ? below(100) : roll < 19 ? 100 + below(5000) : 5000 + below(600000);
+    return QStringLiteral("advance %1").arg(ms);
+}
+
+void EventGenerator::startOnTheRouteToTheSurvey() {
+    m_route = kToTheSurvey;
+}
+
+QString EventGenerator::next() {
+    if (!m_route.isEmpty())
+        return m_route.takeFirst();
+    if (m_screen == QSize(480, 800) && below(200) == 0) {
+        m_route = kToTheSurvey;
+        return m_route.takeFirst();
+    }
+    const int roll = below(100);
+    if (roll < 30)
+        return QStringLiteral("tap ") + point();
+    if (roll < 45) {
+        const QString from = point();
+        const QString to = point();
+        const int ms = below(1500);
+        const int steps = below(10) == 0 ? 1 + below(400) : 1 + below(20);
+        return QStringLiteral("drag %1 %2 %3 %4").arg(from, to).arg(ms).arg(steps);
+    }
+    if (roll < 60)
+        return touches();
+    if (roll < 66)
+        return key();
+    if (roll < 70)
+        return text();
+    if (roll < 94)
+        return advance();
+    if (roll < 98)
+        return QStringLiteral("settle");
+    return below(2) ? QStringLiteral("dump") : QStringLiteral("state");
+}

@@ -1,0 +1,180 @@
+// Random input through the scripted driver: runs the real app again and again on a fresh storage
+// folder, each run with commands drawn from its own seed on one of several screen sizes, without
+// a network, with the stand-in services or with every service refusing. Stops at the first fault
+// (a crash, a warning on standard error, a hang or a screen outside the table), shrinks its
+// script and writes it out; otherwise prints the commands run and the screens reached.
+//
+// usage: quillon-random-input [--events N] [--seed S] [--per-run N] [--jobs N] [--out DIR]
+//                             [--app FILE] [--package DIR] [--server FILE]
+
+#include "AppSession.h"
+#include "EventGenerator.h"
+#include "ScriptShrinker.h"
+#include "StandInServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+struct Options {
+    qint64 events = 2000;
+    quint64 seed = 1;
+    int perRun = 400;
+    int jobs = 2;
+    QString out = QDir::currentPath();
+    QString app = QStringLiteral(QUILLON_APP_BINARY);
+    QString package = QStringLiteral(QUILLON_PACKAGE);
+    QString server = QStringLiteral(QUILLON_SERVER_BINARY);
+};
+
+bool parse(const QStringList& arguments, Options& options) {
+    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+        const QString& name = arguments.at(i);
+        const QString& value = arguments.at(i + 1);
+        bool ok = true;
+        if (name == "--events")
+            options.events = value.toLongLong(&ok);
+        else if (name == "--seed")
+            options.seed = value.toULongLong(&ok);
+        else if (name == "--per-run")
+            options.perRun = value.toInt(&ok);
+        else if (name == "--jobs")
+            options.jobs = value.toInt(&ok);
+        else if (name == "--out")
+            options.out = value;
+        else if (name == "--app")
+            options.app = value;
+        else if (name == "--package")
+            options.package = value;
+        else if (name == "--server")
+            options.server = value;
+        else
+            ok = false;
+        if (!ok)
+            return false;
+    }
+    return arguments.size() % 2 == 1 && options.events > 0 && options.perRun > 0 && options.jobs > 0;
+}
+
+// The reference size comes up twice as often as each of the others.
+const QStringList kScreens{"480x800", "480x800", "320x480", "540x960", "800x1280", "1280x800", "481x799"};
+
+// The set-up and script of one run, from its seed alone.
+std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
+                                           const StandInServices& services) {
+    std::mt19937_64 pick(seed);
+    SessionSetup setup;
+    setup.app = options.app;
+    setup.package = options.package;
+    setup.screen = kScreens.at(static_cast<qsizetype>(pick() % kScreens.size()));
+    switch (pick() % 3) {
+    case 0:
+        break;
+    case 1:
+        setup.network = QStringLiteral("WIFI:up");
+        setup.settingsFile = services.settingsFile();
+        break;
+    default:
+        setup.network = QStringLiteral("WIFI:down,mobile:up");
+        setup.settingsFile = services.refusedSettingsFile();
+        break;
+    }
+    const QStringList size = setup.screen.split('x');
+    EventGenerator generator(pick(), QSize(size.at(0).toInt(), size.at(1).toInt()));
+    // Half the runs that can validate a badge number go to the survey first.
+    if (setup.settingsFile == services.settingsFile() && setup.screen == QLatin1String("480x800") &&
+        pick() % 2)
+        generator.startOnTheRouteToTheSurvey();
+    QStringList script{QStringLiteral("settle")};
+    for (int i = 0; i < options.perRun; ++i) {
+        script << generator.next();
+        // A look at the screen every few commands, so that a screen outside the table is seen.
+        if (i % 20 == 19)
+            script << (i % 100 == 99 ? QStringLiteral("dump") : QStringLiteral("state"));
+    }
+    script << QStringLiteral("state");
+    return {setup, script};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Options options;
+    if (!parse(QCoreApplication::arguments(), options)) {
+        std::fprintf(stderr, "usage: quillon-random-input [--events N] [--seed S] [--per-run N] [--jobs N] "
+                             "[--out DIR] [--app FILE] [--package DIR] [--server FILE]\n");
+        return 2;
+    }
+    const StandInServices services(options.server, QStringLiteral(QUILLON_SOURCE));
+    if (!services.problem().isEmpty()) {
+        std::fprintf(stderr, "quillon-random-input: %s\n", qPrintable(services.problem()));
+        return 2;
+    }
+
+    std::atomic<qint64> commands{0};
+    std::atomic<quint64> nextRun{0};
+    std::atomic<int> runs{0};
+    QMutex mutex;
+    QSet<QString> screens;
+    std::optional<std::pair<quint64, SessionOutcome>> failed;
+    auto worker = [&] {
+        while (commands.load() < options.events) {
+            {
+                const QMutexLocker lock(&mutex);
+                if (failed)
+                    return;
+            }
+            const quint64 seed = options.seed + nextRun.fetch_add(1);
+            const auto [setup, script] = runOf(seed, options, services);
+            const SessionOutcome outcome = runSession(setup, script);
+            commands += outcome.commandsRun;
+            ++runs;
+            const QMutexLocker lock(&mutex);
+            screens += outcome.screens;
+            if (outcome.fault != SessionOutcome::Fault::None && (!failed || seed < failed->first))
+                failed.emplace(seed, outcome);
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(options.jobs));
+    for (int i = 0; i < options.jobs; ++i)
+        threads.emplace_back(worker);
+    for (std::thread& t : threads)
+        t.join();
+
+    QStringList reached(screens.begin(), screens.end());
+    reached.sort();
+    std::printf("random input: %lld commands in %d runs from seed %llu; screens reached (%lld): %s\n",
+                static_cast<long long>(commands.load()), runs.load(),
+                static_cast<unsigned long long>(options.seed), static_cast<long long>(reached.size()),
+                qPrintable(reached.join(' ')));
+    if (!failed) {
+        std::printf("random input: no faults\n");
+        return 0;
+    }
+    const auto& [seed, outcome] = *failed;
+    std::printf("random input: FAULT (%s) in the run of seed %llu: %s\n",
+                qPrintable(SessionOutcome::faultName(outcome.fault)), static_cast<unsigned long long>(seed),
+                qPrintable(outcome.detail));
+    const auto [setup, script] = runOf(seed, options, services);
+    const QStringList shrunk = shrinkScript(setup, script, outcome.fault, 200);
+    const QString file = QDir(options.out).filePath(QStringLiteral("random-input-seed-%1.script").arg(seed));
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(shrunk.join('\n').toUtf8() + '\n');
+    std::printf(
+        "random input: shrunk to %lld lines in %s; run it with\n  %s --script %s --screen %s --network %s "
+        "--now 2012-04-16T09:30:00 --storage $(mktemp -d) --package %s%s\n",
+        static_cast<long long>(shrunk.size()), qPrintable(file), qPrintable(setup.app), qPrintable(file),
+        qPrintable(setup.screen), qPrintable(setup.network), qPrintable(setup.package),
+        setup.settingsFile.isEmpty() ? "" : " --settings (the stand-in services' settings)");
+    std::fprintf(stderr, "%s", qPrintable(outcome.errors.left(4000)));
+    return 1;
+}

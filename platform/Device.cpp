@@ -29,15 +29,15 @@ std::unique_ptr<NetworkInfo> makeNetwork(const DeviceOptions& options) {
 } // namespace
 
 Device::Device(const DeviceOptions& options)
-    : m_pictures(options.folders.packagePath(QStringLiteral("pictures")),
+    : m_clock(makeClock(options))
+    , m_virtualClock(options.virtualClock ? static_cast<VirtualClock*>(m_clock.get()) : nullptr)
+    , m_positionTweens(Tweens::Property::Y, *m_clock)
+    , m_fadeTweens(Tweens::Property::Opacity, *m_clock)
+    , m_pictures(options.folders.packagePath(QStringLiteral("pictures")),
                  options.folders.packagePath(QStringLiteral("prerendered")))
     , m_layouts(options.folders.packagePath(QStringLiteral("layouts")), m_pictures)
     , m_stage(options.screen)
     , m_view(m_stage)
-    , m_clock(makeClock(options))
-    , m_virtualClock(options.virtualClock ? static_cast<VirtualClock*>(m_clock.get()) : nullptr)
-    , m_positionTweens(Tweens::Property::Y, *m_clock)
-    , m_fadeTweens(Tweens::Property::Opacity, *m_clock)
     , m_network(makeNetwork(options))
     , m_http(m_activity, options.settings.networkTimeoutMs)
     , m_exit([] { QCoreApplication::exit(0); })

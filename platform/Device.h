@@ -63,14 +63,16 @@ private:
     // First, so that it goes last: elements on the stage that count their work (the street map's
     // requests) end it as they go, when the stage goes.
     Activity m_activity;
-    PictureLibrary m_pictures;
-    Layouts m_layouts;
-    Stage m_stage;
-    DeviceView m_view;
+    // Before the stage, so that they go after it: elements end their timers (the street map's
+    // glide) and tweens as they go.
     std::unique_ptr<Clock> m_clock;
     VirtualClock* m_virtualClock = nullptr;
     Tweens m_positionTweens;
     Tweens m_fadeTweens;
+    PictureLibrary m_pictures;
+    Layouts m_layouts;
+    Stage m_stage;
+    DeviceView m_view;
     std::unique_ptr<NetworkInfo> m_network;
     RoutedUris m_uris;
     HttpClient m_http;

@@ -21,6 +21,9 @@ private slots:
         // The map's requests are still on their way when the stage goes.
         QTest::newRow("the live map waiting for its tiles")
             << "480x800" << true << "settle\ntap 125 445\nadvance 2000\nstate\n";
+        // A tap on the venue's marker glides the map to it on the clock, which outlives the stage.
+        QTest::newRow("the live map gliding to a marker")
+            << "480x800" << true << "settle\ntap 125 445\nadvance 2000\ntap 240 451\nstate\n";
     }
     void endsCleanly() {
         QFETCH(QString, screen);

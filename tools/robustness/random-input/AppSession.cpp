@@ -74,10 +74,20 @@ SessionOutcome runSession(const SessionSetup& setup, const QStringList& script) 
     }
     int answered = 0;
     bool exited = false;
+    bool refusedAct = false;
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
         const QJsonObject object = QJsonDocument::fromJson(line).object();
         if (object.value("event").toString() == QLatin1String("exit"))
             exited = true;
+        // Whether an accessible object of a name is on the screen cannot be known when the
+        // script is drawn: an act refused for it ends the run as the driver says, and is no fault.
+        const int errorLine = object.value("line").toInt();
+        if (object.contains("error") && errorLine > 0 && errorLine <= script.size() &&
+            script.at(errorLine - 1).startsWith(QLatin1String("act "))) {
+            refusedAct = true;
+            outcome.commandsRun = errorLine;
+            continue;
+        }
         if (object.contains("error") && outcome.fault == SessionOutcome::Fault::None) {
             outcome.fault = SessionOutcome::Fault::Crash;
             outcome.detail = QString::fromUtf8(line);
@@ -101,7 +111,9 @@ SessionOutcome runSession(const SessionSetup& setup, const QStringList& script) 
     // A run that went to its end ran every command.
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && !exited)
         outcome.commandsRun = static_cast<int>(script.size());
-    if (outcome.fault == SessionOutcome::Fault::None &&
+    const bool refusedActEnd =
+        refusedAct && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 2;
+    if (outcome.fault == SessionOutcome::Fault::None && !refusedActEnd &&
         (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)) {
         outcome.fault = SessionOutcome::Fault::Crash;
         outcome.detail = process.exitStatus() == QProcess::NormalExit

@@ -12,6 +12,13 @@ const QStringList kTexts{
     "57",        "1001",  "2012",   "4242", "0",        "-1",   "99999999999999999999", "1e300", "12a", "Ada",
     "two words", "Grüße", "日本語", "🙂", "<b>x</b>", "%s%n", "'; DROP TABLE"};
 
+// Names of accessible objects on the screens, one that none has, and the actions of the
+// accessibility interface with one that none offers.
+const QStringList kAccessibleNames{
+    "Schedule", "My Schedule",  "Speakers",  "Venue Map",         "Sponsors",   "About",   "Back",
+    "Next day", "Previous day", "Favourite", "Rate this session", "Text input", "Choices", "Nobody here"};
+const QStringList kAccessibleActions{"Press", "Press", "Toggle", "SetFocus", "Increase", "Jump"};
+
 // From the main menu of a 480 x 800 screen: the schedule, a session, its survey button, and the
 // badge number typed and saved, which the stand-in service validates.
 const QStringList kToTheSurvey{"tap 125 225", "tap 240 330", "tap 100 255", "advance 1000",
@@ -59,6 +66,12 @@ QString EventGenerator::text() {
     return QStringLiteral("type ") + kTexts.at(below(static_cast<int>(kTexts.size())));
 }
 
+QString EventGenerator::act() {
+    return QStringLiteral("act %1 %2")
+        .arg(kAccessibleNames.at(below(static_cast<int>(kAccessibleNames.size()))),
+             kAccessibleActions.at(below(static_cast<int>(kAccessibleActions.size()))));
+}
+
 QString EventGenerator::advance() {
     // Mostly a frame or a few, sometimes seconds, rarely minutes.
     const int roll = below(20);
@@ -95,7 +108,9 @@ QString EventGenerator::next() {
         return text();
     if (roll < 94)
         return advance();
-    if (roll < 98)
+    if (roll < 96)
         return QStringLiteral("settle");
+    if (roll < 97)
+        return below(4) ? act() : QStringLiteral("accessible");
     return below(2) ? QStringLiteral("dump") : QStringLiteral("state");
 }

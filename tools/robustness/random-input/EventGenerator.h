@@ -27,6 +27,7 @@ private:
     QString touches();
     QString key();
     QString text();
+    QString act();
     QString advance();
 
     std::mt19937_64 m_random;

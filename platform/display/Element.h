@@ -53,6 +53,9 @@ public:
     // before its parts do.
     bool isOnScreen() const { return m_onScreen; }
     void whenPlaced(const QString& key, std::function<void()> handler);
+    // Listeners of every change of the element's position, keyed by handler name; they run as it
+    // moves (a drag, a glide, a placement).
+    void whenMoved(const QString& key, std::function<void()> handler);
     // The stage's root is on the screen by definition.
     void markAsScreenRoot() { m_onScreen = true; }
 
@@ -68,6 +71,12 @@ public:
     void setWidth(double width);
     void setHeight(double height);
     bool hasDeclaredSize() const { return m_declaredSize; }
+    // Declares the size that the children span whichever of them are present: a long list that
+    // keeps only the rows near the screen still measures, takes touches and, rendered into a
+    // cached picture, keeps its bands where they are, a row that comes or goes redrawing only
+    // the bands it lies in.
+    void setSpan(double width, double height);
+    bool hasSpan() const { return m_span; }
 
     // Whether touches land on this element itself (children are tested first). A group with a
     // declared size takes no touches outside that size, which spares testing its children.
@@ -152,6 +161,13 @@ public:
     // listed after the children wherever the tree is read out; they take no part in hit tests,
     // which the component does itself.
     virtual std::vector<const Element*> introspectedParts() const { return {}; }
+    // Reading the tree out: the children in drawing order, then the introspected parts. An
+    // element that keeps only some of its children (the rows of a long list near the screen)
+    // has a lister that visits all of them in order, building the others for the moment they
+    // are read.
+    using Visit = std::function<void(const Element&)>;
+    void setChildLister(std::function<void(const Visit&)> lister) { m_childLister = std::move(lister); }
+    void forEachListed(const Visit& visit) const;
 
     // Called by subclasses when what they draw changed.
     void contentChanged();
@@ -164,6 +180,8 @@ private:
     void restack(std::size_t from);
     void detach(Element* child);
     void invalidateCachedAncestor();
+    // A child came or went: with a span, only the bands of the cached picture that it lies in.
+    void childChanged(const Element& child);
     void paintSubtree(QPainter* painter);
     friend class TileCache;
 
@@ -174,6 +192,7 @@ private:
     bool m_touchable = true;
     bool m_capturesTouch = false;
     bool m_declaredSize = false;
+    bool m_span = false;
     bool m_onScreen = false;
     bool m_focusable = false;
     bool m_hasFocus = false;
@@ -192,6 +211,8 @@ private:
     };
     std::vector<EventListener> m_eventListeners;
     std::vector<std::pair<QString, std::function<void()>>> m_placedListeners;
+    std::vector<std::pair<QString, std::function<void()>>> m_moveListeners;
+    std::function<void(const Visit&)> m_childLister;
     std::vector<std::pair<QString, std::function<void(bool)>>> m_focusListeners;
     QPointer<MaskShape> m_mask;
     std::vector<std::pair<QString, int>> m_attributes;

@@ -1,14 +1,18 @@
-// How smoothly a long day scrolls: a day of 300 sessions at 480 x 800, offscreen. A drag of 60
-// moves and the 1 s glide that follows, each frame handled and painted, against painting the
-// same screen without its list in the same run; the cost of one touch move alone; and the cost
-// of building the 300-row day (entering the screen, changing the day). The frames are measured
-// in five trials, of which the median is reported.
+// How smoothly a day scrolls, and whether its costs depend on what is on screen rather than on
+// the length of the day: days of 30, 300 and 3,000 sessions at 480 x 800, offscreen, side by
+// side. For each: a drag of 60 moves and the 1 s glide that follows, each frame handled and
+// painted, against painting the same screen with its list hidden (the floor) in the same run;
+// the floor beside the same screen on a day without sessions; the cost of one touch move
+// alone; and the cost of building the day (entering the screen, changing the day). The frames
+// are measured in five trials, of which the median is reported. Each size runs in a process
+// of its own, so that one size's memory and caches do not weigh on the next.
 //
-// usage: bench-scroll
+// usage: bench-scroll [--rows N]   (with --rows, one size, as one line of JSON)
 
 #include "ConferenceApp.h"
 #include "Device.h"
 #include "FrameTiming.h"
+#include "MachineFacts.h"
 #include "ProgrammeWriter.h"
 #include "display/Fonts.h"
 #include "time/VirtualClock.h"
@@ -17,7 +21,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -25,14 +31,15 @@
 
 namespace {
 
-constexpr int kSessions = 300;
 constexpr int kTrials = 5;
+const int kSizes[] = {30, 300, 3000};
 
-QJsonArray day(const QString& name, int date, int firstId) {
+QJsonArray day(const QString& name, int date, int firstId, int sessions) {
     const char* tracks[] = {"Keynote", "Business", "Design", "Development", "General", "Hands-On", "Mobile"};
     QJsonArray out;
-    for (int i = 0; i < kSessions; ++i) {
-        const int minutes = 8 * 60 + i * 2;
+    for (int i = 0; i < sessions; ++i) {
+        // Spread over the day from 8:00 to 22:00, whatever the number of sessions.
+        const int minutes = 8 * 60 + i * 14 * 60 / sessions;
         const QString hhmm =
             QString("%1:%2").arg(minutes / 60, 2, 10, QChar('0')).arg(minutes % 60, 2, 10, QChar('0'));
         out.append(QJsonObject{
@@ -51,14 +58,15 @@ QJsonArray day(const QString& name, int date, int firstId) {
     return out;
 }
 
-bool writePackage(const QString& dir) {
+// Monday and Tuesday hold the days measured; Sunday and Wednesday have no sessions.
+bool writePackage(const QString& dir, int sessionsPerDay) {
     QJsonArray speakers;
     for (int i = 1; i <= 50; ++i)
         speakers.append(QJsonObject{{"speaker_id", i},
                                     {"speaker_firstname", QString("First%1").arg(i)},
                                     {"speaker_lastname", "Last"}});
-    QJsonArray sessions = day("Monday", 16, 1000);
-    for (const auto& v : day("Tuesday", 17, 5000))
+    QJsonArray sessions = day("Monday", 16, 100000, sessionsPerDay);
+    for (const auto& v : day("Tuesday", 17, 200000, sessionsPerDay))
         sessions.append(v);
     const auto programme = completeProgramme(speakers, sessions);
     if (!programme || !writeProgramme(programme.value(), dir))
@@ -82,16 +90,12 @@ void settle(platform::Device& device) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    platform::substituteFonts();
+// One size, measured in this process; the figures as one JSON object.
+int measure(int rows) {
     QTemporaryDir package;
     QTemporaryDir storage;
-    if (!writePackage(package.path())) {
-        std::fputs("bench-scroll: cannot build the 300-session programme\n", stderr);
+    if (!writePackage(package.path(), rows)) {
+        std::fputs("bench-scroll: cannot build the programme\n", stderr);
         return 1;
     }
     platform::Device device({{480, 800},
@@ -124,25 +128,27 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         cadence.restart();
     };
+    const QPointF nextArrow(448, 141);
+    const QPointF previousArrow(32, 141);
+    auto arrow = [&](QPointF at) {
+        stage.touchBegin(0, at);
+        stage.touchEnd(0, at);
+    };
 
-    // Building the day: entering the screen, and the arrow to the next 300-row day and back.
+    // Building the day: entering the screen on Monday, and the arrow to Tuesday and back.
     std::vector<double> entries;
     std::vector<double> dayChanges;
     for (int i = 0; i < 15; ++i) {
         entries.push_back(micros([&] { app.showScreen(QStringLiteral("schedule")); }));
-        for (int step = 0; step < 2; ++step) {
-            const QPointF arrow(step == 0 ? 448 : 32, 141);
-            dayChanges.push_back(micros([&] {
-                stage.touchBegin(0, arrow);
-                stage.touchEnd(0, arrow);
-            }));
-        }
+        dayChanges.push_back(micros([&] { arrow(nextArrow); }));
+        dayChanges.push_back(micros([&] { arrow(previousArrow); }));
         app.showScreen(QStringLiteral("main"));
+        handle();
     }
     app.showScreen(QStringLiteral("schedule"));
     paint();
 
-    // A trial is four rounds, each of floor frames (the same screen without its list, fully
+    // A trial is four rounds, each of floor frames (the same screen with its list hidden, fully
     // repainted) and of a drag of 60 moves with the glide that follows, down the list and back
     // up, so that the two are measured in the same conditions. Trials are repeated and the
     // median trial is reported: a burst of load on the machine then spoils one trial's tail,
@@ -190,8 +196,6 @@ int main(int argc, char** argv) {
     std::sort(trials.begin(), trials.end(),
               [](const Trial& a, const Trial& b) { return a.tailRatio() < b.tailRatio(); });
     const Trial& median = trials[trials.size() / 2];
-    const std::vector<double>& empty = median.empty;
-    const std::vector<double>& frames = median.frames;
 
     // A touch move alone, without its paint.
     std::vector<double> moves;
@@ -201,28 +205,132 @@ int main(int argc, char** argv) {
         moves.push_back(micros([&] { stage.touchMove(0, QPointF(240, to)); }));
     }
     stage.touchEnd(0, QPointF(240, 500));
+    clock.advance(1000);
+    handle();
 
-    const double floor = percentile(empty, 0.5);
-    std::printf("scrolling a day of %d sessions at 480 x 800 (offscreen), in microseconds\n", kSessions);
-    std::printf("  empty-screen frame (the floor): median %8.1f\n", floor);
-    std::printf("  scrolling frame:                median %8.1f  (%.2f x floor)\n", percentile(frames, 0.5),
-                percentile(frames, 0.5) / floor);
-    std::printf("                                  p99    %8.1f  (%.2f x floor)\n", percentile(frames, 0.99),
-                percentile(frames, 0.99) / floor);
-    std::printf("  p99 / floor of the %d trials:  ", kTrials);
-    for (const Trial& t : trials)
-        std::printf(" %.2f", t.tailRatio());
-    std::printf(" (the middle one is shown above)\n");
-    std::printf("  touch move alone:               median %8.1f  p99 %.1f\n", percentile(moves, 0.5),
-                percentile(moves, 0.99));
-    std::printf("  building the day, entry:        median %8.1f  max %.1f\n", percentile(entries, 0.5),
-                percentile(entries, 1.0));
-    std::printf("  building the day, day change:   median %8.1f  max %.1f\n", percentile(dayChanges, 0.5),
-                percentile(dayChanges, 1.0));
-    const bool frameOk = percentile(frames, 0.99) <= 2 * floor;
-    const bool moveOk = percentile(moves, 0.5) < 50;
-    const bool buildOk = percentile(entries, 0.5) < 20000 && percentile(dayChanges, 0.5) < 20000;
-    std::printf("targets: p99 frame <= 2 x floor: %s; touch move < 50 us: %s; 300-row day < 20 ms: %s\n",
-                frameOk ? "met" : "MISSED", moveOk ? "met" : "MISSED", buildOk ? "met" : "MISSED");
+    // The floor of the same screen on Sunday, which has no sessions, beside the floor with
+    // Monday's list hidden, frame by frame in turn.
+    std::vector<double> hiddenList;
+    std::vector<double> noList;
+    list = &app.element(QStringLiteral("sessionList_mc"));
+    for (int i = 0; i < 60; ++i) {
+        list->hide();
+        paint();
+        hiddenList.push_back(micros(paint));
+        idle();
+        arrow(previousArrow);
+        app.element(QStringLiteral("sessionList_mc")).hide();
+        paint();
+        noList.push_back(micros(paint));
+        idle();
+        arrow(nextArrow);
+        list = &app.element(QStringLiteral("sessionList_mc"));
+    }
+
+    const QJsonObject figures{
+        {"rows", rows},
+        {"floor", percentile(median.empty, 0.5)},
+        {"frameMedian", percentile(median.frames, 0.5)},
+        {"frameP99", percentile(median.frames, 0.99)},
+        {"hiddenList", percentile(hiddenList, 0.5)},
+        {"noList", percentile(noList, 0.5)},
+        {"move", percentile(moves, 0.5)},
+        {"moveP99", percentile(moves, 0.99)},
+        {"entry", percentile(entries, 0.5)},
+        {"dayChange", percentile(dayChanges, 0.5)},
+    };
+    std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
+    return 0;
+}
+
+QJsonObject measureInChild(const QString& self, int rows) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, {QStringLiteral("--rows"), QString::number(rows)});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return {};
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    return QJsonDocument::fromJson(lines.last()).object();
+}
+
+void printRow(const char* label, const std::vector<QJsonObject>& sizes, const char* key) {
+    std::printf("  %-42s", label);
+    for (const QJsonObject& s : sizes)
+        std::printf(" %10.1f", s.value(key).toDouble());
+    std::printf("\n");
+}
+
+void printRatioRow(const char* label, const std::vector<QJsonObject>& sizes, const char* key,
+                   const char* over) {
+    std::printf("  %-42s", label);
+    for (const QJsonObject& s : sizes)
+        std::printf(" %9.2fx", s.value(key).toDouble() / s.value(over).toDouble());
+    std::printf("\n");
+}
+
+const char* verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    platform::substituteFonts();
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--rows")) {
+        bool ok = false;
+        const int rows = args[2].toInt(&ok);
+        if (!ok || rows < 1) {
+            std::fputs("bench-scroll: --rows takes a number of sessions of at least 1\n", stderr);
+            return 2;
+        }
+        return measure(rows);
+    }
+    if (args.size() != 1) {
+        std::fputs("usage: bench-scroll [--rows N]\n", stderr);
+        return 2;
+    }
+    std::vector<QJsonObject> sizes;
+    for (const int rows : kSizes) {
+        sizes.push_back(measureInChild(QCoreApplication::applicationFilePath(), rows));
+        if (sizes.back().isEmpty()) {
+            std::fprintf(stderr, "bench-scroll: the run of %d rows failed\n", rows);
+            return 1;
+        }
+    }
+    std::printf("scrolling a day at 480 x 800 (offscreen), in microseconds, medians\n");
+    std::printf("%s\n", qPrintable(machineLine()));
+    std::printf("  %-42s", "rows in the day");
+    for (const int rows : kSizes)
+        std::printf(" %10d", rows);
+    std::printf("\n");
+    printRow("empty-screen frame, list hidden (floor)", sizes, "floor");
+    printRow("scrolling frame, median", sizes, "frameMedian");
+    printRow("scrolling frame, 99th percentile", sizes, "frameP99");
+    printRatioRow("  99th percentile / floor", sizes, "frameP99", "floor");
+    printRow("empty frame, list hidden", sizes, "hiddenList");
+    printRow("empty frame, day without a list", sizes, "noList");
+    printRatioRow("  hidden list / without", sizes, "hiddenList", "noList");
+    printRow("touch move alone", sizes, "move");
+    printRow("touch move alone, 99th percentile", sizes, "moveP99");
+    printRow("building the day, entry", sizes, "entry");
+    printRow("building the day, day change", sizes, "dayChange");
+
+    const QJsonObject& mid = sizes[1];
+    const QJsonObject& large = sizes[2];
+    const double p99 = large.value("frameP99").toDouble();
+    const bool tailFlat = p99 <= 1.2 * mid.value("frameP99").toDouble();
+    const bool tailOk = p99 <= 2 * large.value("floor").toDouble();
+    const bool hiddenOk = large.value("hiddenList").toDouble() <= 1.1 * large.value("noList").toDouble();
+    const bool movesOk = std::all_of(sizes.begin(), sizes.end(),
+                                     [](const QJsonObject& s) { return s.value("move").toDouble() < 5; });
+    const bool buildFlat = large.value("entry").toDouble() <= 2 * mid.value("entry").toDouble() &&
+                           large.value("dayChange").toDouble() <= 2 * mid.value("dayChange").toDouble();
+    std::printf(
+        "targets at 3,000 rows: p99 frame <= 1.2 x that at 300: %s; <= 2 x floor: %s; hidden list <= 1.1 x "
+        "without: %s; touch move < 5 us at every size: %s; building the day <= 2 x that at 300: %s\n",
+        verdict(tailFlat), verdict(tailOk), verdict(hiddenOk), verdict(movesOk), verdict(buildFlat));
     return 0;
 }

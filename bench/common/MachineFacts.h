@@ -4,12 +4,17 @@
 #include <QStorageInfo>
 #include <QString>
 #include <QSysInfo>
+#include <sched.h>
 #include <thread>
 
 // The facts of the machine that the benchmarks' figures depend on, printed beside them: the
 // cores that the process may use, the load of the machine (shared with other builds), and the
 // file system that holds a benchmark's files.
 inline unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
     return std::thread::hardware_concurrency();
 }
 
@@ -29,7 +34,8 @@ inline QString fileSystemOf(const QString& path) {
 }
 
 inline QString machineLine() {
-    return QStringLiteral("machine: %1 cores usable, load %2, %3")
+    return QStringLiteral("machine: %1 of %2 cores usable, load %3, %4")
         .arg(usableCores())
+        .arg(std::thread::hardware_concurrency())
         .arg(loadAverages(), QSysInfo::prettyProductName());
 }

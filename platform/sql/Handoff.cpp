@@ -22,6 +22,7 @@ template <typename Done> void waitAWhile(std::chrono::microseconds limit, Done d
 } // namespace
 
 void Handoff::beforeEventThreadSleeps() const {
+    // Sent statements are counted on this thread as they go, so no answer is ahead of them.
     const long answered = m_answered.load(std::memory_order_acquire);
     if (m_sent.load(std::memory_order_acquire) == answered)
         return;
@@ -32,7 +33,7 @@ void Handoff::beforeConnectionThreadSleeps() {
     if (!m_justAnswered)
         return;
     m_justAnswered = false;
-    waitAWhile(kNextStatementWait, [&] { return m_sent.load(std::memory_order_acquire) != m_taken; });
+    waitAWhile(kNextStatementWait, [&] { return m_sent.load(std::memory_order_acquire) > m_taken; });
 }
 
 } // namespace platform

@@ -8,12 +8,13 @@ namespace platform {
 // thread. Waking a thread that sleeps costs tens of microseconds on some machines (a virtual
 // one whose idle cores halt), far more than a short statement takes, so each side waits
 // actively for a little while before its event loop sleeps when the other side is about to
-// hand it something: the event thread while a statement it sent is running, the connection's
-// thread just after it has answered, when the next statement of a chain usually follows. The
-// waits are short and bounded, and nothing waits when nothing is due.
+// hand it something: the event thread while a quick statement it sent is running, the
+// connection's thread just after it has answered one, when the next statement of a chain
+// usually follows. The waits are short and bounded, and nothing waits when nothing is due.
+// Only quick statements count: those that return their rows whole, not a load into a sink.
 class Handoff {
 public:
-    // The event thread has sent a statement.
+    // The event thread has sent a quick statement.
     void sent() { m_sent.fetch_add(1, std::memory_order_release); }
     // The connection's thread has taken a statement, and has answered one.
     void taken() { ++m_taken; }

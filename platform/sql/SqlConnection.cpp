@@ -65,9 +65,13 @@ SqlStatement* SqlConnection::execute(const QString& text, const SqlParams& param
     auto* statement = new SqlStatement(text, params, this);
     m_activity.begin();
     QPointer<SqlStatement> target(statement);
+    // A statement that hands its rows to a sink reads a whole table (the load) and takes far
+    // longer than a hand-over wait: nothing waits for it.
+    const bool quick = !sink;
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, target, text, params, sink = std::move(sink),
-                                         &activity = m_activity, handoff = m_handoff] {
-        handoff->taken();
+                                         &activity = m_activity, handoff = m_handoff, quick] {
+        if (quick)
+            handoff->taken();
         auto ran = worker->run(text, params, sink);
         QMetaObject::invokeMethod(
             &activity,
@@ -82,9 +86,11 @@ SqlStatement* SqlConnection::execute(const QString& text, const SqlParams& param
                 target->deleteLater();
             },
             Qt::QueuedConnection);
-        handoff->answered();
+        if (quick)
+            handoff->answered();
     });
-    m_handoff->sent();
+    if (quick)
+        m_handoff->sent();
     return statement;
 }
 

@@ -1,13 +1,14 @@
 // How smoothly a day scrolls, and whether its costs depend on what is on screen rather than on
 // the length of the day: days of 30, 300 and 3,000 sessions at 480 x 800, offscreen, side by
-// side. For each: a drag of 60 moves and the 1 s glide that follows, each frame handled and
-// painted, against painting the same screen with its list hidden (the floor) in the same run;
-// the floor beside the same screen on a day without sessions; the cost of one touch move
-// alone; and the cost of building the day (entering the screen, changing the day). The frames
-// are measured in five trials, of which the median is reported. Each size runs in a process
-// of its own, so that one size's memory and caches do not weigh on the next.
+// side in one run (Sunday, Monday and Tuesday of one programme; Wednesday has none). For each
+// day: a drag of 60 moves and the 1 s glide that follows, each frame handled and painted,
+// against painting the same screen with its list hidden (the floor); the floor beside the same
+// screen on the day without sessions; the cost of one touch move alone; and the cost of
+// building the day (entering the screen, changing to it from the day before). The days take
+// turns in every measurement, so that a change in the machine's load falls on all of them
+// alike; the frames are measured in five trials a day, of which the median is reported.
 //
-// usage: bench-scroll [--rows N]   (with --rows, one size, as one line of JSON)
+// usage: bench-scroll [--rows N]   (with --rows, one day of N sessions)
 
 #include "ConferenceApp.h"
 #include "Device.h"
@@ -21,9 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -58,16 +57,20 @@ QJsonArray day(const QString& name, int date, int firstId, int sessions) {
     return out;
 }
 
-// Monday and Tuesday hold the days measured; Sunday and Wednesday have no sessions.
-bool writePackage(const QString& dir, int sessionsPerDay) {
+// The days measured, from Sunday on; Wednesday, the last day, has no sessions.
+bool writePackage(const QString& dir, const std::vector<int>& sizes) {
     QJsonArray speakers;
     for (int i = 1; i <= 50; ++i)
         speakers.append(QJsonObject{{"speaker_id", i},
                                     {"speaker_firstname", QString("First%1").arg(i)},
                                     {"speaker_lastname", "Last"}});
-    QJsonArray sessions = day("Monday", 16, 100000, sessionsPerDay);
-    for (const auto& v : day("Tuesday", 17, 200000, sessionsPerDay))
-        sessions.append(v);
+    const char* names[] = {"Sunday", "Monday", "Tuesday"};
+    QJsonArray sessions;
+    for (std::size_t d = 0; d < sizes.size(); ++d) {
+        for (const auto& v :
+             day(names[d], 15 + static_cast<int>(d), 100000 * (1 + static_cast<int>(d)), sizes[d]))
+            sessions.append(v);
+    }
     const auto programme = completeProgramme(speakers, sessions);
     if (!programme || !writeProgramme(programme.value(), dir))
         return false;
@@ -90,13 +93,15 @@ void settle(platform::Device& device) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// One size, measured in this process; the figures as one JSON object.
-int measure(int rows) {
+constexpr int kEmptyDay = 3;
+
+// Every day of the programme measured in turn; the figures of each as one JSON object.
+std::vector<QJsonObject> measure(const std::vector<int>& sizes) {
     QTemporaryDir package;
     QTemporaryDir storage;
-    if (!writePackage(package.path(), rows)) {
+    if (!writePackage(package.path(), sizes)) {
         std::fputs("bench-scroll: cannot build the programme\n", stderr);
-        return 1;
+        return {};
     }
     platform::Device device({{480, 800},
                              platform::AppFolders(package.path(), storage.path()),
@@ -106,7 +111,7 @@ int measure(int rows) {
                              true});
     ConferenceApp app(device.services());
     if (!device.loadLayouts(app.layoutNeeds()).isEmpty())
-        return 1;
+        return {};
     app.start();
     device.view().show();
     settle(device);
@@ -129,40 +134,46 @@ int measure(int rows) {
         cadence.restart();
     };
     const QPointF nextArrow(448, 141);
-    const QPointF previousArrow(32, 141);
-    auto arrow = [&](QPointF at) {
-        stage.touchBegin(0, at);
-        stage.touchEnd(0, at);
-    };
-
-    // Building the day: entering the screen on Monday, and the arrow to Tuesday and back.
-    std::vector<double> entries;
-    std::vector<double> dayChanges;
-    for (int i = 0; i < 15; ++i) {
-        entries.push_back(micros([&] { app.showScreen(QStringLiteral("schedule")); }));
-        dayChanges.push_back(micros([&] { arrow(nextArrow); }));
-        dayChanges.push_back(micros([&] { arrow(previousArrow); }));
-        app.showScreen(QStringLiteral("main"));
+    auto showDay = [&](int d) {
+        app.shared().currentDay = d;
+        app.shared().savedScrollY = 180;
+        app.showScreen(QStringLiteral("schedule"));
         handle();
+    };
+    auto list = [&] { return &app.element(QStringLiteral("sessionList_mc")); };
+    const std::size_t days = sizes.size();
+
+    // Building the day: entering the screen on it, and the arrow to it from the day before.
+    std::vector<std::vector<double>> entries(days);
+    std::vector<std::vector<double>> dayChanges(days);
+    for (int i = 0; i < 15; ++i) {
+        for (std::size_t d = 0; d < days; ++d) {
+            app.showScreen(QStringLiteral("main"));
+            handle();
+            app.shared().currentDay = static_cast<int>(d);
+            entries[d].push_back(micros([&] { app.showScreen(QStringLiteral("schedule")); }));
+            showDay(d == 0 ? kEmptyDay : static_cast<int>(d) - 1);
+            dayChanges[d].push_back(micros([&] {
+                stage.touchBegin(0, nextArrow);
+                stage.touchEnd(0, nextArrow);
+            }));
+        }
     }
-    app.showScreen(QStringLiteral("schedule"));
-    paint();
 
     // A trial is four rounds, each of floor frames (the same screen with its list hidden, fully
     // repainted) and of a drag of 60 moves with the glide that follows, down the list and back
     // up, so that the two are measured in the same conditions. Trials are repeated and the
     // median trial is reported: a burst of load on the machine then spoils one trial's tail,
     // not the figure, while a slow frame of the app's own shows in every trial.
-    platform::Element* list = &app.element(QStringLiteral("sessionList_mc"));
     auto trial = [&] {
         Trial t;
         for (int round = 0; round < 4; ++round) {
-            list->hide();
+            list()->hide();
             for (int i = 0; i < 30; ++i) {
                 t.empty.push_back(micros(paint));
                 idle();
             }
-            list->show();
+            list()->show();
             paint();
             idle();
             const double step = round % 2 == 0 ? -8 : 8;
@@ -188,69 +199,67 @@ int measure(int rows) {
         }
         return t;
     };
-    std::vector<Trial> trials;
-    trials.reserve(kTrials);
-    for (int i = 0; i < kTrials; ++i)
-        trials.push_back(trial());
-    // Ordered by the tail's ratio to the floor; the middle one is reported.
-    std::sort(trials.begin(), trials.end(),
-              [](const Trial& a, const Trial& b) { return a.tailRatio() < b.tailRatio(); });
-    const Trial& median = trials[trials.size() / 2];
+    std::vector<std::vector<Trial>> trials(days);
+    for (int i = 0; i < kTrials; ++i) {
+        for (std::size_t d = 0; d < days; ++d) {
+            showDay(static_cast<int>(d));
+            paint();
+            trials[d].push_back(trial());
+        }
+    }
 
     // A touch move alone, without its paint.
-    std::vector<double> moves;
-    stage.touchBegin(0, QPointF(240, 500));
-    for (int i = 0; i < 2000; ++i) {
-        const double to = 500 + ((i % 40) < 20 ? i % 20 : 20 - i % 20) * 5;
-        moves.push_back(micros([&] { stage.touchMove(0, QPointF(240, to)); }));
-    }
-    stage.touchEnd(0, QPointF(240, 500));
-    clock.advance(1000);
-    handle();
-
-    // The floor of the same screen on Sunday, which has no sessions, beside the floor with
-    // Monday's list hidden, frame by frame in turn.
-    std::vector<double> hiddenList;
-    std::vector<double> noList;
-    list = &app.element(QStringLiteral("sessionList_mc"));
-    for (int i = 0; i < 60; ++i) {
-        list->hide();
-        paint();
-        hiddenList.push_back(micros(paint));
-        idle();
-        arrow(previousArrow);
-        app.element(QStringLiteral("sessionList_mc")).hide();
-        paint();
-        noList.push_back(micros(paint));
-        idle();
-        arrow(nextArrow);
-        list = &app.element(QStringLiteral("sessionList_mc"));
+    std::vector<std::vector<double>> moves(days);
+    for (int round = 0; round < 4; ++round) {
+        for (std::size_t d = 0; d < days; ++d) {
+            showDay(static_cast<int>(d));
+            stage.touchBegin(0, QPointF(240, 500));
+            for (int i = 0; i < 500; ++i) {
+                const double to = 500 + ((i % 40) < 20 ? i % 20 : 20 - i % 20) * 5;
+                moves[d].push_back(micros([&] { stage.touchMove(0, QPointF(240, to)); }));
+            }
+            stage.touchEnd(0, QPointF(240, 500));
+            clock.advance(1000);
+            handle();
+        }
     }
 
-    const QJsonObject figures{
-        {"rows", rows},
-        {"floor", percentile(median.empty, 0.5)},
-        {"frameMedian", percentile(median.frames, 0.5)},
-        {"frameP99", percentile(median.frames, 0.99)},
-        {"hiddenList", percentile(hiddenList, 0.5)},
-        {"noList", percentile(noList, 0.5)},
-        {"move", percentile(moves, 0.5)},
-        {"moveP99", percentile(moves, 0.99)},
-        {"entry", percentile(entries, 0.5)},
-        {"dayChange", percentile(dayChanges, 0.5)},
-    };
-    std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
-    return 0;
-}
+    // The floor with each day's list hidden, beside the floor on the day without sessions
+    // (its empty list hidden too), frame by frame in turn.
+    std::vector<std::vector<double>> hiddenList(days);
+    std::vector<std::vector<double>> noList(days);
+    for (int i = 0; i < 40; ++i) {
+        for (std::size_t d = 0; d < days; ++d) {
+            for (const int shown : {static_cast<int>(d), kEmptyDay}) {
+                showDay(shown);
+                list()->hide();
+                paint();
+                (shown == kEmptyDay ? noList : hiddenList)[d].push_back(micros(paint));
+                idle();
+            }
+        }
+    }
 
-QJsonObject measureInChild(const QString& self, int rows) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(self, {QStringLiteral("--rows"), QString::number(rows)});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        return {};
-    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
-    return QJsonDocument::fromJson(lines.last()).object();
+    std::vector<QJsonObject> out;
+    for (std::size_t d = 0; d < days; ++d) {
+        // Ordered by the tail's ratio to the floor; the middle one is reported.
+        std::sort(trials[d].begin(), trials[d].end(),
+                  [](const Trial& a, const Trial& b) { return a.tailRatio() < b.tailRatio(); });
+        const Trial& median = trials[d][trials[d].size() / 2];
+        out.push_back(QJsonObject{
+            {"rows", sizes[d]},
+            {"floor", percentile(median.empty, 0.5)},
+            {"frameMedian", percentile(median.frames, 0.5)},
+            {"frameP99", percentile(median.frames, 0.99)},
+            {"hiddenList", percentile(hiddenList[d], 0.5)},
+            {"noList", percentile(noList[d], 0.5)},
+            {"move", percentile(moves[d], 0.5)},
+            {"moveP99", percentile(moves[d], 0.99)},
+            {"entry", percentile(entries[d], 0.5)},
+            {"dayChange", percentile(dayChanges[d], 0.5)},
+        });
+    }
+    return out;
 }
 
 void printRow(const char* label, const std::vector<QJsonObject>& sizes, const char* key) {
@@ -279,6 +288,7 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     platform::substituteFonts();
     const QStringList args = QCoreApplication::arguments();
+    std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));
     if (args.size() == 3 && args[1] == QLatin1String("--rows")) {
         bool ok = false;
         const int rows = args[2].toInt(&ok);
@@ -286,46 +296,43 @@ int main(int argc, char** argv) {
             std::fputs("bench-scroll: --rows takes a number of sessions of at least 1\n", stderr);
             return 2;
         }
-        return measure(rows);
-    }
-    if (args.size() != 1) {
+        sizes = {rows};
+    } else if (args.size() != 1) {
         std::fputs("usage: bench-scroll [--rows N]\n", stderr);
         return 2;
     }
-    std::vector<QJsonObject> sizes;
-    for (const int rows : kSizes) {
-        sizes.push_back(measureInChild(QCoreApplication::applicationFilePath(), rows));
-        if (sizes.back().isEmpty()) {
-            std::fprintf(stderr, "bench-scroll: the run of %d rows failed\n", rows);
-            return 1;
-        }
-    }
+    const std::vector<QJsonObject> days = measure(sizes);
+    if (days.empty())
+        return 1;
     std::printf("scrolling a day at 480 x 800 (offscreen), in microseconds, medians\n");
     std::printf("%s\n", qPrintable(machineLine()));
     std::printf("  %-42s", "rows in the day");
-    for (const int rows : kSizes)
+    for (const int rows : sizes)
         std::printf(" %10d", rows);
     std::printf("\n");
-    printRow("empty-screen frame, list hidden (floor)", sizes, "floor");
-    printRow("scrolling frame, median", sizes, "frameMedian");
-    printRow("scrolling frame, 99th percentile", sizes, "frameP99");
-    printRatioRow("  99th percentile / floor", sizes, "frameP99", "floor");
-    printRow("empty frame, list hidden", sizes, "hiddenList");
-    printRow("empty frame, day without a list", sizes, "noList");
-    printRatioRow("  hidden list / without", sizes, "hiddenList", "noList");
-    printRow("touch move alone", sizes, "move");
-    printRow("touch move alone, 99th percentile", sizes, "moveP99");
-    printRow("building the day, entry", sizes, "entry");
-    printRow("building the day, day change", sizes, "dayChange");
-
-    const QJsonObject& mid = sizes[1];
-    const QJsonObject& large = sizes[2];
+    printRow("empty-screen frame, list hidden (floor)", days, "floor");
+    printRow("scrolling frame, median", days, "frameMedian");
+    printRow("scrolling frame, 99th percentile", days, "frameP99");
+    printRatioRow("  99th percentile / floor", days, "frameP99", "floor");
+    printRow("empty frame, list hidden", days, "hiddenList");
+    printRow("empty frame, day without a list", days, "noList");
+    printRatioRow("  hidden list / without", days, "hiddenList", "noList");
+    printRow("touch move alone", days, "move");
+    printRow("touch move alone, 99th percentile", days, "moveP99");
+    printRow("building the day, entry", days, "entry");
+    printRow("building the day, day change", days, "dayChange");
+    const bool movesOk = std::all_of(days.begin(), days.end(),
+                                     [](const QJsonObject& s) { return s.value("move").toDouble() < 5; });
+    if (days.size() < 3) {
+        std::printf("target: touch move < 5 us: %s\n", verdict(movesOk));
+        return 0;
+    }
+    const QJsonObject& mid = days[1];
+    const QJsonObject& large = days[2];
     const double p99 = large.value("frameP99").toDouble();
     const bool tailFlat = p99 <= 1.2 * mid.value("frameP99").toDouble();
     const bool tailOk = p99 <= 2 * large.value("floor").toDouble();
     const bool hiddenOk = large.value("hiddenList").toDouble() <= 1.1 * large.value("noList").toDouble();
-    const bool movesOk = std::all_of(sizes.begin(), sizes.end(),
-                                     [](const QJsonObject& s) { return s.value("move").toDouble() < 5; });
     const bool buildFlat = large.value("entry").toDouble() <= 2 * mid.value("entry").toDouble() &&
                            large.value("dayChange").toDouble() <= 2 * mid.value("dayChange").toDouble();
     std::printf(

@@ -240,6 +240,20 @@ std::vector<QJsonObject> measure(const std::vector<int>& sizes) {
         }
     }
 
+    // The tail of each day against that of the middle day, trial by trial: the trials of the days
+    // ran one after the other, so a slow spell of the machine weighs on both sides of a ratio.
+    auto pairedTail = [&](std::size_t d) {
+        std::vector<double> ratios;
+        for (int i = 0; i < kTrials; ++i) {
+            const auto t = static_cast<std::size_t>(i);
+            ratios.push_back(percentile(trials[d][t].frames, 0.99) /
+                             percentile(trials[std::min<std::size_t>(1, days - 1)][t].frames, 0.99));
+        }
+        return percentile(ratios, 0.5);
+    };
+    std::vector<double> tails;
+    for (std::size_t d = 0; d < days; ++d)
+        tails.push_back(pairedTail(d));
     std::vector<QJsonObject> out;
     for (std::size_t d = 0; d < days; ++d) {
         // Ordered by the tail's ratio to the floor; the middle one is reported.
@@ -251,6 +265,7 @@ std::vector<QJsonObject> measure(const std::vector<int>& sizes) {
             {"floor", percentile(median.empty, 0.5)},
             {"frameMedian", percentile(median.frames, 0.5)},
             {"frameP99", percentile(median.frames, 0.99)},
+            {"tailToMiddle", tails[d]},
             {"hiddenList", percentile(hiddenList[d], 0.5)},
             {"noList", percentile(noList[d], 0.5)},
             {"move", percentile(moves[d], 0.5)},
@@ -314,6 +329,12 @@ int main(int argc, char** argv) {
     printRow("scrolling frame, median", days, "frameMedian");
     printRow("scrolling frame, 99th percentile", days, "frameP99");
     printRatioRow("  99th percentile / floor", days, "frameP99", "floor");
+    if (days.size() >= 3) {
+        std::printf("  %-42s", "  99th percentile / 300 rows', by trial");
+        for (const QJsonObject& d : days)
+            std::printf(" %9.2fx", d.value("tailToMiddle").toDouble());
+        std::printf("\n");
+    }
     printRow("empty frame, list hidden", days, "hiddenList");
     printRow("empty frame, day without a list", days, "noList");
     printRatioRow("  hidden list / without", days, "hiddenList", "noList");
@@ -330,7 +351,9 @@ int main(int argc, char** argv) {
     const QJsonObject& mid = days[1];
     const QJsonObject& large = days[2];
     const double p99 = large.value("frameP99").toDouble();
-    const bool tailFlat = p99 <= 1.2 * mid.value("frameP99").toDouble();
+    // Trial by trial, and on the median trials as well.
+    const bool tailFlat =
+        large.value("tailToMiddle").toDouble() <= 1.2 && p99 <= 1.2 * mid.value("frameP99").toDouble();
     const bool tailOk = p99 <= 2 * large.value("floor").toDouble();
     const bool hiddenOk = large.value("hiddenList").toDouble() <= 1.1 * large.value("noList").toDouble();
     const bool buildFlat = large.value("entry").toDouble() <= 2 * mid.value("entry").toDouble() &&

@@ -24,13 +24,10 @@ std::optional<UpdateDocument> UpdateDocument::read(const QByteArray& bytes) {
                 break;
             }
             rooted = true;
-            // A prefix needs the namespace declared around it.
-            if (!reader.prefix().isEmpty())
+            // A child may use a namespace that the root declares; one that it declares itself
+            // goes with it.
+            if (depth == 0 && !reader.namespaceDeclarations().isEmpty())
                 apart = false;
-            for (const QXmlStreamAttribute& a : reader.attributes()) {
-                if (!a.prefix().isEmpty())
-                    apart = false;
-            }
             if (depth == 1) {
                 if (!document.m_text) {
                     document.m_text = std::make_shared<const QString>(documentText(bytes, declaredEncoding));

@@ -11,7 +11,7 @@
 // the root built only when the updater comes to it, so that a file of a hundred thousand
 // actions costs the memory of its text and of the one element being applied, not of a tree of
 // millions of elements. A document whose elements cannot be read apart from it (one with a
-// document type, whose entities they may use, or with names in a namespace) is built whole.
+// document type, whose entities they may use, or whose root declares namespaces) is built whole.
 class UpdateDocument {
 public:
     // The document, or nullopt when it is not well-formed XML.

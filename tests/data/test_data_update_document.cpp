@@ -55,6 +55,10 @@ private slots:
             << QByteArray("<u:updates xmlns:u=\"urn:u\"><u:session><u:action>delete</u:action><u:sessionID>3"
                           "</u:sessionID></u:session>" +
                           kSessions + "</u:updates>");
+        QTest::newRow("a namespace that a child declares itself")
+            << QByteArray("<updates><session xmlns:x=\"urn:x\"><x:action>add</x:action><room x:kind=\"lab\">B"
+                          "</room></session>" +
+                          kSessions + "</updates>");
         QTest::newRow("entities of a document type, built whole")
             << QByteArray("<!DOCTYPE updates [<!ENTITY room \"Lab B\">]><updates><session><room>&room;</room>"
                           "</session></updates>");

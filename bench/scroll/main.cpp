@@ -46,7 +46,9 @@ QJsonArray day(const QString& name, int date, int firstId, int sessions) {
             {"day", name},
             {"time", hhmm},
             {"timestamp", QString("2012-04-%1 %2:00").arg(date).arg(hhmm)},
-            {"title", QString("Session %1 on building apps that stay fast on every phone").arg(i)},
+            // Titles of one length on every day, so that no day has more of them to cut short.
+            {"title",
+             QString("Session %1 on building apps that stay fast on every phone").arg(i, 4, 10, QChar('0'))},
             {"speakerID", QString::number(1 + i % 50)},
             {"trackName", tracks[i % 7]},
             {"room", QString("Room %1").arg(200 + i % 6)},

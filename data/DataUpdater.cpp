@@ -13,11 +13,13 @@ using platform::SqlStatement;
 
 namespace {
 
-// Far beyond any real file, and far below what would strain the device: a time stamp file is
-// one short line, and the update file of a whole programme of a hundred sessions, every one
-// changed, is under 200 KB.
+// Far beyond any real file, and below what would strain the device: a time stamp file is one
+// short line; the update file of a whole programme of a hundred sessions, every one changed, is
+// under 200 KB, that of the largest programme (10,000 sessions, 2,000 speakers) about 20 MB,
+// and a hundred thousand actions about 100 MB. Read element by element, a file costs about
+// three times its size while it is applied.
 constexpr qint64 kTimeCheckMaxBytes = qint64{64} * 1024;
-constexpr qint64 kUpdateFileMaxBytes = qint64{32} * 1024 * 1024;
+constexpr qint64 kUpdateFileMaxBytes = qint64{128} * 1024 * 1024;
 
 } // namespace
 
@@ -94,7 +96,7 @@ void DataUpdater::updateTimeCheck_complete(const QByteArray& answer) {
 
 void DataUpdater::updateDataLoad_complete(const QByteArray& answer) {
     m_hooks.statusText(QStringLiteral("Updating..."));
-    updateDataXML = parseXml(answer);
+    updateDataXML = UpdateDocument::read(answer);
     if (!updateDataXML) {
         m_services.log(
             QStringLiteral("the update file of the conference data server is not well-formed XML"));
@@ -133,8 +135,26 @@ const DataUpdater::Phase DataUpdater::kSessionPhase{true,          sessionUpdate
 const DataUpdater::Phase DataUpdater::kSpeakerPhase{
     false, speakerUpdate, speakerDelete, speakerLookup, speakerInsert, &DataUpdater::finish, "speaker"};
 
+const XmlElement& DataUpdater::elementAt(qsizetype position) {
+    if (m_nextAt == position) {
+        m_element = std::move(m_next);
+        m_nextAt = -1;
+    } else {
+        m_element = updateDataXML->child(position);
+    }
+    return m_element;
+}
+
+void DataUpdater::buildNext() {
+    const auto next = static_cast<qsizetype>(updateIndex) + 1;
+    if (next < updateData.size()) {
+        m_nextAt = updateData.at(next);
+        m_next = updateDataXML->child(m_nextAt);
+    }
+}
+
 void DataUpdater::processUpdate(const Phase& phase) {
-    const XmlElement& element = *updateData.at(static_cast<qsizetype>(updateIndex));
+    const XmlElement& element = elementAt(updateData.at(static_cast<qsizetype>(updateIndex)));
     platform::SqlConnection& db = connectionOf(phase);
     auto next = [this, &phase](const SqlResult&) { getNextUpdate(phase); };
     auto failed = [this, &phase](const SqlError& e) { updateDBError(phase, e); };
@@ -152,8 +172,10 @@ void DataUpdater::processUpdate(const Phase& phase) {
     case UpdateAction::Other:
         // An action the app does not know changes nothing; the next element follows.
         getNextUpdate(phase);
-        break;
+        return;
     }
+    // While the statement runs on its connection's thread.
+    buildNext();
 }
 
 void DataUpdater::checkAdd(const Phase& phase, const SqlResult& result) {
@@ -162,9 +184,8 @@ void DataUpdater::checkAdd(const Phase& phase, const SqlResult& result) {
         getNextUpdate(phase);
         return;
     }
-    const XmlElement& element = *updateData.at(static_cast<qsizetype>(updateIndex));
     run(
-        connectionOf(phase), phase.insert(element),
+        connectionOf(phase), phase.insert(m_element),
         [this, &phase](const SqlResult&) { getNextUpdate(phase); },
         [this, &phase](const SqlError& e) { updateDBError(phase, e); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "UpdateDocument.h"
 #include "UpdateFile.h"
-#include "XmlTree.h"
 
 #include <QString>
 #include <functional>
@@ -86,6 +86,14 @@ private:
     State m_state = State::Idle;
     QString m_updateURL;
     std::optional<QDateTime> m_updateTimeStamp;
-    std::optional<XmlElement> updateDataXML;
-    QList<const XmlElement*> updateData;
+    std::optional<UpdateDocument> updateDataXML;
+    // The positions of the phase's elements among the root's children, and the element being
+    // applied (an add reads it twice: the lookup, then the insert).
+    QList<qsizetype> updateData;
+    XmlElement m_element;
+    // The phase's next element, built while the statement of the one before runs.
+    XmlElement m_next;
+    qsizetype m_nextAt = -1;
+    const XmlElement& elementAt(qsizetype position);
+    void buildNext();
 };

@@ -3,17 +3,9 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <functional>
 
-namespace {
-
-// The server's files lie a few levels deep (root, action, value, and the simple HTML of a
-// description); a thousand levels is far beyond any of them and still a small tree to build
-// and to free. Anything deeper is taken as a malformed file rather than read.
-constexpr qsizetype kMaxDepth = 1000;
-
-// The document's text as the reader decodes it, for the markup of elements: in the encoding its
-// declaration names, else the one its byte-order mark (or a first "<" in UTF-16 or UTF-32)
-// shows, else UTF-8.
+// The byte-order mark may also be a first "<" in UTF-16 or UTF-32.
 QString documentText(const QByteArray& bytes, const QString& declaredEncoding) {
     QStringDecoder decoder =
         declaredEncoding.isEmpty()
@@ -21,8 +13,6 @@ QString documentText(const QByteArray& bytes, const QString& declaredEncoding) {
             : QStringDecoder(declaredEncoding.toLatin1().constData());
     return decoder(bytes);
 }
-
-} // namespace
 
 const XmlElement* XmlElement::child(const QString& childName) const {
     for (const auto& c : children) {
@@ -52,10 +42,12 @@ QString XmlElement::markup() const {
     return source ? source->mid(begin, end - begin) : QString();
 }
 
-std::optional<XmlElement> parseXml(const QByteArray& bytes) {
-    // The reader is given the bytes, so that it reads them in the encoding that the byte-order
-    // mark or the declaration names.
-    QXmlStreamReader reader(bytes);
+namespace {
+
+// Builds the tree from a reader; `text` gives the document's text as the reader decodes it, for
+// the places of elements in it.
+std::optional<XmlElement> build(QXmlStreamReader& reader,
+                                const std::function<std::shared_ptr<const QString>(const QString&)>& text) {
     QString declaredEncoding;
     std::shared_ptr<const QString> source;
     std::shared_ptr<XmlElement> root;
@@ -78,8 +70,8 @@ std::optional<XmlElement> parseXml(const QByteArray& bytes) {
             }
         }
         if (reader.isStartElement()) {
-            if (open.size() == kMaxDepth) {
-                reader.raiseError(QStringLiteral("elements nested more than %1 deep").arg(kMaxDepth));
+            if (open.size() == kMaxXmlDepth) {
+                reader.raiseError(QStringLiteral("elements nested more than %1 deep").arg(kMaxXmlDepth));
                 break;
             }
             auto element = std::make_shared<XmlElement>();
@@ -89,7 +81,7 @@ std::optional<XmlElement> parseXml(const QByteArray& bytes) {
             // Its place in the text is kept rather than a copy of its markup: only few values
             // need it.
             if (!source)
-                source = std::make_shared<const QString>(documentText(bytes, declaredEncoding));
+                source = text(declaredEncoding);
             element->source = source;
             element->begin = source->lastIndexOf(QLatin1Char('<'), reader.characterOffset() - 1);
             if (open.isEmpty())
@@ -112,4 +104,20 @@ std::optional<XmlElement> parseXml(const QByteArray& bytes) {
     if (reader.hasError() || !root)
         return std::nullopt;
     return *root;
+}
+
+} // namespace
+
+std::optional<XmlElement> parseXml(const QByteArray& bytes) {
+    // The reader is given the bytes, so that it reads them in the encoding that the byte-order
+    // mark or the declaration names.
+    QXmlStreamReader reader(bytes);
+    return build(reader, [&](const QString& declaredEncoding) {
+        return std::make_shared<const QString>(documentText(bytes, declaredEncoding));
+    });
+}
+
+std::optional<XmlElement> parseXmlText(const std::shared_ptr<const QString>& text) {
+    QXmlStreamReader reader(*text);
+    return build(reader, [&](const QString&) { return text; });
 }

@@ -30,7 +30,19 @@ struct XmlElement {
     qsizetype end = 0;
 };
 
+// The deepest nesting read. The server's files lie a few levels deep (root, action, value, and
+// the simple HTML of a description); a thousand levels is far beyond any of them and still a
+// small tree to build and to free. Anything deeper is taken as a malformed file.
+constexpr qsizetype kMaxXmlDepth = 1000;
+
 // The root element of a well-formed document, or nullopt. The bytes are read in any encoding
 // that a byte-order mark or the XML declaration names and the system can decode (UTF-8 when
 // neither says).
 std::optional<XmlElement> parseXml(const QByteArray& bytes);
+
+// The root element of a well-formed document given as text, its places in that text.
+std::optional<XmlElement> parseXmlText(const std::shared_ptr<const QString>& text);
+
+// The document's text as a reader of its bytes decodes it: in the encoding that its declaration
+// names, else the one its byte-order mark shows, else UTF-8.
+QString documentText(const QByteArray& bytes, const QString& declaredEncoding);

@@ -43,26 +43,29 @@ void FavoritesScreen::displayFavDayName() {
 
 void FavoritesScreen::displayFavoriteSessions() {
     Element& list = m_context.element(kList);
-    m_favoriteCount = 0;
+    list.setY(180);
     std::vector<SessionVO>* day = &m_context.data().day(static_cast<int>(m_favDay));
     m_context.shared().sessions = day;
+    // The k-th row shows the k-th favourite of the day; its index is the record's position.
+    m_favorites.clear();
     for (std::size_t i = 0; i < day->size(); ++i) {
-        const SessionVO& session = (*day)[i];
-        if (!session.favorite)
-            continue;
-        const unsigned k = m_favoriteCount++;
+        if ((*day)[i].favorite)
+            m_favorites.push_back(i);
+    }
+    m_favoriteCount = static_cast<unsigned>(m_favorites.size());
+    m_rows.fill(list, m_favorites.size(), m_context.height(), [this, day](std::size_t k) {
+        const std::size_t i = m_favorites[k];
         // Every row here is a favourite: the star keeps its laid-out (shown) state.
-        Element* row = buildSessionRow(m_context.services().layouts, m_context.width(), session,
+        Element* row = buildSessionRow(m_context.services().layouts, m_context.width(), (*day)[i],
                                        static_cast<int>(i), false);
         row->setName(QStringLiteral("session") + QString::number(k));
         row->listen(InputKind::Tap, "favoriteSessionSelect",
                     [this](TouchEvent& t) { favoriteSessionSelect(t); });
-        row->setPos(0, 100.0 * k);
-        list.addChild(row);
-    }
+        row->setPos(0, 100.0 * static_cast<double>(k));
+        return row;
+    });
     m_context.scroller().setBounds(ScrollRow::Favorites,
                                    {m_favoriteCount, 0, m_context.width(), m_context.height()});
-    list.setY(180);
     m_context.element(kHelp).setShown(m_favoriteCount == 0);
 }
 
@@ -75,8 +78,7 @@ void FavoritesScreen::changeDay(int step) {
 }
 
 void FavoritesScreen::clearFavoriteSessionItems() {
-    removeSessionRows(m_context.element(kList), static_cast<int>(m_favoriteCount),
-                      QStringLiteral("favoriteSessionSelect"));
+    m_rows.clear();
 }
 
 void FavoritesScreen::favoriteSessionSelect(TouchEvent& tap) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "DayArrows.h"
+#include "RowWindow.h"
 #include "Screen.h"
 #include "input/TouchEvent.h"
+
+#include <vector>
 
 class ScreenContext;
 
@@ -36,4 +39,7 @@ private:
     DayArrows m_arrows;
     double m_favDay = 0;
     unsigned m_favoriteCount = 0;
+    // The positions in the day list of the day's favourites, and their rows.
+    std::vector<std::size_t> m_favorites;
+    RowWindow m_rows{100};
 };

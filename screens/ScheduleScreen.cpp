@@ -24,7 +24,6 @@ ScheduleScreen::ScheduleScreen(ScreenContext& context)
 }
 
 void ScheduleScreen::enter() {
-    m_displayIndex = 0;
     initSessionScreen();
 }
 
@@ -51,18 +50,17 @@ void ScheduleScreen::displaySessions() {
     list.setOnGround(m_context.services().stage.background());
     // The list shows below the day header only; what scrolls under the header is not drawn.
     list.setVisibleWindow(QRectF(0, kListTop, m_context.width(), m_context.height() - kListTop));
-    for (std::size_t i = 0; i < sessions.size(); ++i) {
+    list.setY(shared.savedScrollY);
+    m_rows.fill(list, sessions.size(), m_context.height(), [this, &sessions](std::size_t i) {
         Element* row = buildSessionRow(m_context.services().layouts, m_context.width(), sessions[i],
                                        static_cast<int>(i), true);
         row->setName(QStringLiteral("session") + QString::number(i));
         row->listen(InputKind::Tap, "sessionSelect", [this](TouchEvent& t) { sessionSelect(t); });
         row->setPos(0, 100.0 * static_cast<double>(i));
-        list.addChild(row);
-    }
-    m_displayIndex = static_cast<int>(sessions.size());
+        return row;
+    });
     m_context.scroller().setBounds(ScrollRow::Schedule,
                                    {sessions.size(), 0, m_context.width(), m_context.height()});
-    list.setY(shared.savedScrollY);
 }
 
 void ScheduleScreen::changeDay(int step) {
@@ -75,7 +73,7 @@ void ScheduleScreen::changeDay(int step) {
 }
 
 void ScheduleScreen::clearSessionItems() {
-    removeSessionRows(m_context.element(kList), m_displayIndex, QStringLiteral("sessionSelect"));
+    m_rows.clear();
 }
 
 void ScheduleScreen::sessionSelect(TouchEvent& tap) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DayArrows.h"
+#include "RowWindow.h"
 #include "Screen.h"
 #include "input/TouchEvent.h"
 
@@ -31,5 +32,6 @@ private:
     ScreenContext& m_context;
     platform::LayoutNeeds m_needs;
     DayArrows m_arrows;
-    int m_displayIndex = 0;
+    // The rows of the day on show (displayIndex is their count).
+    RowWindow m_rows{100};
 };

@@ -50,15 +50,6 @@ Element* buildSessionRow(const platform::Layouts& layouts, double screenWidth, c
     return row;
 }
 
-void removeSessionRows(Element& list, int count, const QString& tapListener) {
-    for (int k = 0; k < count; ++k) {
-        if (Element* row = list.child(QStringLiteral("session") + QString::number(k))) {
-            row->unlisten(platform::InputKind::Tap, tapListener);
-            list.removeChild(row);
-        }
-    }
-}
-
 SessionVO* tappedSession(platform::TouchEvent& tap, bool listMoved, std::vector<SessionVO>* sessions) {
     if (listMoved)
         return nullptr;

@@ -22,10 +22,6 @@ extern const platform::LayoutNeeds kSessionRowNeeds;
 platform::Element* buildSessionRow(const platform::Layouts& layouts, double screenWidth,
                                    const SessionVO& session, int index, bool setsStar);
 
-// Takes the rows "session0" to "session<count - 1>" out of the list, each with its tap
-// listener of that key.
-void removeSessionRows(platform::Element& list, int count, const QString& tapListener);
-
 // The record of a tapped row (by its `index` in the day list on show), or nullptr for a tap
 // that closes a drag. A tap that is taken goes no further.
 SessionVO* tappedSession(platform::TouchEvent& tap, bool listMoved, std::vector<SessionVO>* sessions);

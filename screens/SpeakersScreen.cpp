@@ -28,7 +28,8 @@ void SpeakersScreen::initSpeakers() {
     Element& list = m_context.element(kList);
     m_context.scroller().attach(&list, ScrollRow::Speakers, kScrollHandlers);
     const std::vector<SpeakerVO>& speakers = m_context.data().speakers;
-    for (std::size_t i = 0; i < speakers.size(); ++i) {
+    list.setY(m_context.shared().savedScrollY);
+    m_rows.fill(list, speakers.size(), m_context.height(), [this, &speakers](std::size_t i) {
         Element* row = m_context.services().layouts.create(kRowNeeds.layout, m_context.width());
         row->setName(QStringLiteral("speaker_") + QString::number(i));
         row->setAttribute(QStringLiteral("index"), static_cast<int>(i));
@@ -40,11 +41,10 @@ void SpeakersScreen::initSpeakers() {
             .setLook(getPhotoIndex(speakers[i].speaker_photo));
         row->listen(InputKind::Tap, "speakerSelect", [this](TouchEvent& t) { speakerSelect(t); });
         row->setPos(0, 75.0 * static_cast<double>(i));
-        list.addChild(row);
-    }
+        return row;
+    });
     m_context.scroller().setBounds(ScrollRow::Speakers,
                                    {speakers.size(), 0, m_context.width(), m_context.height()});
-    list.setY(m_context.shared().savedScrollY);
     m_context.clearFocus();
 }
 
@@ -74,12 +74,6 @@ void SpeakersScreen::exitSpeakerScreen() {
 }
 
 void SpeakersScreen::removeSpeakerLO() {
-    Element& list = m_context.element(kList);
-    m_context.scroller().detach(&list, kScrollHandlers);
-    for (std::size_t i = 0; i < m_context.data().speakers.size(); ++i) {
-        if (Element* row = list.child(QStringLiteral("speaker_") + QString::number(i))) {
-            row->unlisten(InputKind::Tap, "speakerSelect");
-            list.removeChild(row);
-        }
-    }
+    m_context.scroller().detach(&m_context.element(kList), kScrollHandlers);
+    m_rows.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowWindow.h"
 #include "Screen.h"
 #include "input/TouchEvent.h"
 
@@ -29,4 +30,5 @@ private:
     void goSpeaker();
 
     ScreenContext& m_context;
+    RowWindow m_rows{75};
 };

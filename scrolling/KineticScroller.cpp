@@ -5,6 +5,7 @@
 #include "time/Clock.h"
 #include "time/Tweens.h"
 
+#include <algorithm>
 #include <cmath>
 
 using platform::InputKind;
@@ -28,6 +29,7 @@ void KineticScroller::attach(platform::Element* content, ScrollRow row, const QS
                     [this, content, row](TouchEvent& e) { move(*content, row, e.stageY()); });
     content->listen(InputKind::TouchEnd, handlerPrefix + "MoveEnd",
                     [this, content, row](TouchEvent& e) { moveEnd(*content, row, e.stageY()); });
+    content->setPageScroll([this, content, row](int pages) { page(*content, row, pages); });
 }
 
 void KineticScroller::detach(platform::Element* content, const QString& handlerPrefix) {
@@ -35,6 +37,7 @@ void KineticScroller::detach(platform::Element* content, const QString& handlerP
     content->unlisten(InputKind::TouchMove, handlerPrefix + "Move");
     content->unlisten(InputKind::TouchEnd, handlerPrefix + "MoveEnd");
     content->setCapturesTouch(false);
+    content->setPageScroll({});
     if (m_touchedContent == content)
         m_touchedContent = nullptr;
 }
@@ -42,6 +45,16 @@ void KineticScroller::detach(platform::Element* content, const QString& handlerP
 void KineticScroller::setBounds(ScrollRow row, const ScrollContent& content) {
     m_state.bottomY = scrollBottom(row, content);
     m_state.bufferY = scrollBuffer(row, m_state.bottomY);
+    m_pageHeight = content.height * 0.75;
+}
+
+void KineticScroller::page(platform::Element& content, ScrollRow row, int pages) {
+    if (m_state.isMoving)
+        return;
+    m_tweens.stopAll();
+    const double top = scrollLimits(row).topRest;
+    const double bottom = std::isnan(m_state.bottomY) ? top : std::min(m_state.bottomY, top);
+    content.setY(std::clamp(content.y() - pages * m_pageHeight, bottom, top));
 }
 
 void KineticScroller::moveStart(platform::Element& content, ScrollRow row, double touchY) {

@@ -41,6 +41,9 @@ public:
     void moveStart(platform::Element& content, ScrollRow row, double touchY);
     void move(platform::Element& content, ScrollRow row, double touchY);
     void moveEnd(platform::Element& content, ScrollRow row, double touchY);
+    // Moves the content by whole pages (three quarters of the screen), down for positive, within
+    // its resting limits: a screen reader's scrolling.
+    void page(platform::Element& content, ScrollRow row, int pages);
 
 private:
     ScrollState& m_state;
@@ -50,4 +53,5 @@ private:
     // Moves and ends count only for a touch that began on the content.
     QPointer<platform::Element> m_touchedContent;
     std::function<void()> m_dragListener;
+    double m_pageHeight = 600;
 };

@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "MachineFacts.h"
 #include "Samples.h"
 
 #include <QString>
@@ -36,6 +37,19 @@ void printMemoryTarget(const std::vector<StartupCase>& cases, const QString& nam
                 extra <= limitMiB ? "met" : "MISSED");
 }
 
+// The peak memory of a case against that of another case of the same run.
+void printMemoryBeside(const std::vector<StartupCase>& cases, const QString& name, const QString& base,
+                       double limitMiB) {
+    const StartupCase* c = find(cases, name);
+    const StartupCase* b = find(cases, base);
+    if (!c || !b)
+        return;
+    const double extra = summarize(c->peakMiB()).median - summarize(b->peakMiB()).median;
+    std::printf("  %-50s main menu %+6.1f MiB, at most %+.0f MiB: %s\n",
+                qPrintable(QStringLiteral("peak memory, ") + name + QLatin1Char(':')), extra, limitMiB,
+                extra <= limitMiB ? "met" : "MISSED");
+}
+
 } // namespace
 
 void printReport(const std::vector<StartupCase>& cases, int runs) {
@@ -46,6 +60,7 @@ void printReport(const std::vector<StartupCase>& cases, int runs) {
         "turns; ratios against the floor's median of %.1f ms, peak memory (maxrss, median) against\n"
         "the floor's %.1f MiB; the exit column is the median to the end of the process\n\n",
         runs, floorTime.median, floorMemory.median);
+    std::printf("%s\n\n", qPrintable(machineLine()));
     std::printf("%-34s %9s %9s %8s %8s %9s %9s %11s\n", "case", "median ms", "p90 ms", "median", "p90",
                 "exit ms", "peak MiB", "peak");
     std::printf("%-34s %9s %9s %8s %8s %9s %9s %11s\n", "", "", "", "x floor", "x floor", "", "", "vs floor");
@@ -58,8 +73,10 @@ void printReport(const std::vector<StartupCase>& cases, int runs) {
     }
     std::printf("\nTargets (medians):\n");
     printTimeTarget(cases, QStringLiteral("bundled, later run"), floorTime.median, 1.5);
-    printTimeTarget(cases, QStringLiteral("10,000 sessions, first run"), floorTime.median, 3);
-    printTimeTarget(cases, QStringLiteral("10,000 sessions, later run"), floorTime.median, 3);
+    printTimeTarget(cases, QStringLiteral("10,000 sessions, first run"), floorTime.median, 2);
+    printTimeTarget(cases, QStringLiteral("10,000 sessions, later run"), floorTime.median, 2);
     printMemoryTarget(cases, QStringLiteral("10,000 sessions, first run"), floorMemory.median, 40);
     printMemoryTarget(cases, QStringLiteral("10,000 sessions, later run"), floorMemory.median, 40);
+    printMemoryBeside(cases, QStringLiteral("10,000 sessions, longest day open"),
+                      QStringLiteral("10,000 sessions, later run"), 10);
 }

@@ -5,19 +5,28 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace {
 
-// The state line comes once the start-up chain has run and the main menu has been painted: its
-// arrival is the moment the menu is shown.
-const QByteArray kTimedScript = "settle\nstate\nquit\n";
+// The state line comes once the start-up chain has run and the main menu has been painted (and
+// whatever the case does after it has run): its arrival is the moment the menu is shown.
 
-qsizetype sourceLength(const QString& path) {
+QJsonArray sourceArray(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    return QJsonDocument::fromJson(file.readAll()).array().size();
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).array();
 }
+
+qsizetype sourceLength(const QString& path) {
+    return QFile::exists(path) ? sourceArray(path).size() : -1;
+}
+
+const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday"};
+// The day arrow that steps to the next day, and the main menu's schedule button.
+const QByteArray kNextDay = "tap 448 141\n";
+const QByteArray kOpenSchedule = "tap 125 225\n";
 
 QString firstLines(const QString& path) {
     QFile file(path);
@@ -39,6 +48,22 @@ StartupCase::StartupCase(QString name, QString app, QString package, QString sou
     , m_source(std::move(source))
     , m_storage(storage) {}
 
+void StartupCase::openLongestDay() {
+    int counts[4] = {0, 0, 0, 0};
+    for (const auto& v : sourceArray(QDir(m_source).filePath(QStringLiteral("sessions.json")))) {
+        for (int day = 0; day < 4; ++day)
+            counts[day] +=
+                v.toObject().value(QLatin1String("day")).toString() == QLatin1String(kDayNames[day]);
+    }
+    m_openedDay = static_cast<int>(std::max_element(counts, counts + 4) - counts);
+    // The run starts on Monday, so the schedule opens on Monday.
+    m_afterMenu = kOpenSchedule + kNextDay.repeated((m_openedDay + 3) % 4) + "settle\n";
+}
+
+QByteArray StartupCase::timedScript() const {
+    return m_storage == Storage::None ? QByteArray() : "settle\n" + m_afterMenu + "state\nquit\n";
+}
+
 ChildRun StartupCase::runOnce(const QByteArray& script, QString& storageUsed) {
     const QDir work(m_workDir);
     storageUsed = m_storage == Storage::Installed
@@ -49,6 +74,9 @@ ChildRun StartupCase::runOnce(const QByteArray& script, QString& storageUsed) {
     if (m_storage != Storage::None) {
         QDir().mkpath(storageUsed);
         arguments = {"--script", "-", "--storage", storageUsed, "--package", m_package, "--network", "none"};
+        if (m_openedDay >= 0)
+            arguments << "--now"
+                      << "2012-04-15T09:00:00";
     }
     return runChild(m_program, arguments, script, work.filePath(QStringLiteral("stdout")),
                     work.filePath(QStringLiteral("stderr")), work.filePath(QStringLiteral("result")));
@@ -64,8 +92,11 @@ QString StartupCase::checkState(const QString& storageUsed) const {
         if (line.contains(QLatin1String("counts")))
             state = line;
     }
-    if (state.value(QLatin1String("screenID")).toString() != QLatin1String("main"))
+    if (m_openedDay < 0 && state.value(QLatin1String("screenID")).toString() != QLatin1String("main"))
         return QStringLiteral("the app did not reach the main menu");
+    if (m_openedDay >= 0 && (state.value(QLatin1String("screenID")).toString() != QLatin1String("schedule") ||
+                             state.value(QLatin1String("currentDay")).toInt() != m_openedDay))
+        return QStringLiteral("the app did not open the schedule on day %1").arg(m_openedDay);
     const QJsonObject counts = state.value(QLatin1String("counts")).toObject();
     const int sessions = counts.value(QLatin1String("sundayData")).toInt() +
                          counts.value(QLatin1String("mondayData")).toInt() +
@@ -91,12 +122,12 @@ QString StartupCase::prepare(const QString& workDir) {
     QDir().mkpath(m_workDir);
     QString storageUsed;
     if (m_storage == Storage::Installed) {
-        const ChildRun install = runOnce(kTimedScript, storageUsed);
+        const ChildRun install = runOnce(timedScript(), storageUsed);
         if (!install.problem.isEmpty() || install.exitCode != 0)
             return QStringLiteral("the installing run failed: %1 %2")
                 .arg(install.problem, firstLines(QDir(m_workDir).filePath(QStringLiteral("stderr"))));
     }
-    const ChildRun check = runOnce(m_storage == Storage::None ? QByteArray() : kTimedScript, storageUsed);
+    const ChildRun check = runOnce(timedScript(), storageUsed);
     if (!check.problem.isEmpty())
         return check.problem;
     if (check.exitCode != 0)
@@ -112,7 +143,7 @@ QString StartupCase::prepare(const QString& workDir) {
 
 QString StartupCase::measure() {
     QString storageUsed;
-    const ChildRun run = runOnce(m_storage == Storage::None ? QByteArray() : kTimedScript, storageUsed);
+    const ChildRun run = runOnce(timedScript(), storageUsed);
     if (m_storage == Storage::Fresh)
         QDir(storageUsed).removeRecursively();
     if (!run.problem.isEmpty())

@@ -17,6 +17,10 @@ public:
     // every run, an Installed one keeps its folder from its untimed first run on.
     StartupCase(QString name, QString app, QString package, QString source, Storage storage);
 
+    // Each run, once the main menu is shown, opens the schedule on the day of the programme
+    // with the most sessions and then reports; the run starts on the Monday of the conference.
+    void openLongestDay();
+
     // The untimed runs before the timed ones: an Installed case installs its programme, and every
     // case is run once with `state` to check that the main menu came with the whole programme.
     // Returns an empty text or what was wrong.
@@ -34,6 +38,7 @@ public:
 
 private:
     ChildRun runOnce(const QByteArray& script, QString& storageUsed);
+    QByteArray timedScript() const;
     QString checkState(const QString& storageUsed) const;
 
     QString m_name;
@@ -41,6 +46,9 @@ private:
     QString m_package;
     QString m_source;
     Storage m_storage = Storage::None;
+    // Driver lines run after the main menu is shown, and the day that they open (-1: none).
+    QByteArray m_afterMenu;
+    int m_openedDay = -1;
     QString m_workDir;
     QString m_notes;
     int m_runCount = 0;

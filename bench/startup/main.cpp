@@ -3,13 +3,15 @@
 // measured in the same run: the least a Qt widgets program does to show one painted view, to
 // its end. The time to the app's exit is shown beside it. Cases: the bundled programme and generated
 // ones of 1,000 and 10,000 sessions, each on a first run (an empty storage folder, so the
-// databases are copied in) and a later run (the databases installed).
+// databases are copied in) and a later run (the databases installed); and, for the peak memory
+// of a long day, later runs of 10,000 sessions that open the schedule on the longest day.
 //
 // usage: bench-startup [--runs N] [--app PATH] [--generator PATH] [--builder PATH] [--floor PATH]
 //                      [--package DIR]
 
 #include "ChildRun.h"
 #include "GeneratedPackage.h"
+#include "MachineFacts.h"
 #include "Report.h"
 #include "StartupCase.h"
 
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
 
+    std::printf("files on %s\n", qPrintable(fileSystemOf(work.path())));
     std::vector<StartupCase> cases;
     cases.emplace_back(QStringLiteral("floor: one painted view"), parser.value(floorOption));
     cases.emplace_back(QStringLiteral("bundled, first run"), appPath, bundled, BENCH_BUNDLED_SOURCE,
@@ -90,6 +93,11 @@ int main(int argc, char** argv) {
                            StartupCase::Storage::Fresh);
         cases.emplace_back(QStringLiteral("%1 sessions, later run").arg(label), appPath, package, source,
                            StartupCase::Storage::Installed);
+        if (sessions == 10000) {
+            cases.emplace_back(QStringLiteral("%1 sessions, longest day open").arg(label), appPath, package,
+                               source, StartupCase::Storage::Installed);
+            cases.back().openLongestDay();
+        }
     }
 
     for (std::size_t i = 0; i < cases.size(); ++i) {

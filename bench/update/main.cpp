@@ -1,28 +1,42 @@
-// How fast the start-up update applies a large update file: generated files of 1,000 and
-// 10,000 mixed actions (new and existing adds, updates, deletes, sessions and speakers), applied
-// through the app's updater from the stand-in data server, against the same statements run
-// straight through SQLite on a copy of the same databases with the same journal settings.
+// How fast the start-up update applies a large update file, and whether its cost per action
+// stays flat: generated files of 1,000, 10,000 and 100,000 mixed actions (new and existing adds,
+// updates, deletes, sessions and speakers), applied through the app's updater from the
+// stand-in data server, against the same statements run straight through SQLite on a copy of
+// the same databases with the same journal settings. Each size runs in a process of its own.
+// The figures depend on the machine: the file system and what a sync costs on it, the journal
+// and sync modes, the cost of handing a statement to the connection's thread and back, and of
+// compiling a statement (the baseline compiles each one; the app's connection keeps them
+// compiled). The benchmark measures and prints each of them.
 //
-// usage: bench-update
+// usage: bench-update [--actions N] [--dir DIR]   (with --actions, one size, as one line of JSON;
+//                                                  --dir: where the files go, default /tmp)
 
 #include "DataUpdater.h"
 #include "Device.h"
+#include "MachineFacts.h"
 #include "ProgrammeWriter.h"
+#include "UpdateDocument.h"
 #include "UpdateFile.h"
 #include "sql/SqlConnection.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -55,6 +69,21 @@ QJsonArray programmeSpeakers() {
     return out;
 }
 
+// Text of the given length that compresses as prose does, not as one letter repeated: the
+// client refuses an answer that inflates far beyond what came over the wire.
+QString filler(int seed, int length) {
+    const char* words[] = {"session", "speaker", "mobile", "design", "quiet",  "river",  "lantern", "compass",
+                           "garden",  "harbour", "pixel",  "thread", "yellow", "marble", "orbit",   "ember"};
+    QString out;
+    auto state = static_cast<unsigned>(seed) * 2654435761U + 1;
+    while (out.size() < length) {
+        state = state * 1103515245U + 12345U;
+        out += QLatin1String(words[(state >> 16) % 16]) + QString::number((state >> 8) % 97) + ' ';
+    }
+    out.truncate(length);
+    return out;
+}
+
 // Actions in turn: an update, a new add, an existing add, a delete; four sessions to a speaker.
 QByteArray updateFile(int actions) {
     QByteArray xml = "<updates>";
@@ -72,7 +101,7 @@ QByteArray updateFile(int actions) {
                        "</speaker_photo><speaker_bio>&lt;p&gt;%3&lt;/p&gt;</speaker_bio></speakerData>")
                        .arg(kind)
                        .arg(id)
-                       .arg(QString(400, 'b'))
+                       .arg(filler(i, 400))
                        .toUtf8();
             continue;
         }
@@ -87,7 +116,7 @@ QByteArray updateFile(int actions) {
                    "</session>")
                    .arg(kind)
                    .arg(id)
-                   .arg(QString(600, 'x'))
+                   .arg(filler(i, 600))
                    .toUtf8();
     }
     return xml + "</updates>";
@@ -98,8 +127,44 @@ bool write(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// One action of the file as the baseline runs it: on which database, and its statements (an
+// add: the lookup, then the insert when the lookup finds nothing).
+struct Step {
+    bool sessions;
+    UpdateAction action;
+    UpdateStatement statement;
+    UpdateStatement insert;
+};
+
+// The statements of the file, made before the baseline is timed, sessions first.
+std::vector<Step> steps(const UpdateDocument& document) {
+    std::vector<Step> out;
+    for (const bool sessions : {true, false}) {
+        for (const qsizetype at : document.childrenNamed(sessions ? "session" : "speakerData")) {
+            const XmlElement e = document.child(at);
+            Step step{sessions, actionOf(e), {}, {}};
+            switch (step.action) {
+            case UpdateAction::Update:
+                step.statement = sessions ? sessionUpdate(e) : speakerUpdate(e);
+                break;
+            case UpdateAction::Delete:
+                step.statement = sessions ? sessionDelete(e) : speakerDelete(e);
+                break;
+            case UpdateAction::Add:
+                step.statement = sessions ? sessionLookup(e) : speakerLookup(e);
+                step.insert = sessions ? sessionInsert(e) : speakerInsert(e);
+                break;
+            case UpdateAction::Other:
+                break;
+            }
+            out.push_back(std::move(step));
+        }
+    }
+    return out;
+}
+
 // The same statements straight through SQLite, each its own commit, as the updater sends them.
-double baseline(const QString& dir, const XmlElement& root) {
+double baseline(const QString& dir, const std::vector<Step>& plan) {
     sqlite3* sessions = nullptr;
     sqlite3* speakers = nullptr;
     sqlite3_open((dir + "/sessions.db").toUtf8().constData(), &sessions);
@@ -126,37 +191,12 @@ double baseline(const QString& dir, const XmlElement& root) {
     };
     QElapsedTimer t;
     t.start();
-    for (const XmlElement* s : root.childrenNamed("session")) {
-        switch (actionOf(*s)) {
-        case UpdateAction::Update:
-            exec(sessions, sessionUpdate(*s));
-            break;
-        case UpdateAction::Delete:
-            exec(sessions, sessionDelete(*s));
-            break;
-        case UpdateAction::Add:
-            if (!exec(sessions, sessionLookup(*s)))
-                exec(sessions, sessionInsert(*s));
-            break;
-        case UpdateAction::Other:
-            break;
-        }
-    }
-    for (const XmlElement* s : root.childrenNamed("speakerData")) {
-        switch (actionOf(*s)) {
-        case UpdateAction::Update:
-            exec(speakers, speakerUpdate(*s));
-            break;
-        case UpdateAction::Delete:
-            exec(speakers, speakerDelete(*s));
-            break;
-        case UpdateAction::Add:
-            if (!exec(speakers, speakerLookup(*s)))
-                exec(speakers, speakerInsert(*s));
-            break;
-        case UpdateAction::Other:
-            break;
-        }
+    for (const Step& step : plan) {
+        sqlite3* db = step.sessions ? sessions : speakers;
+        if (step.action == UpdateAction::Update || step.action == UpdateAction::Delete)
+            exec(db, step.statement);
+        else if (step.action == UpdateAction::Add && !exec(db, step.statement))
+            exec(db, step.insert);
     }
     const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
     sqlite3_close(sessions);
@@ -181,6 +221,8 @@ double throughTheUpdater(const QString& dir, const QString& serverDir) {
     const QString port = QString::fromLatin1(f.readAll()).trimmed();
 
     platform::Settings settings;
+    // The stand-in server compresses a large file for a while before it sends it.
+    settings.networkTimeoutMs = 300000;
     platform::Device device(
         {{480, 800}, platform::AppFolders(dir, dir), settings, QStringLiteral("WIFI:up"), {}, false});
     platform::SqlConnection sessions(device.activity());
@@ -207,10 +249,179 @@ double throughTheUpdater(const QString& dir, const QString& serverDir) {
     updater.checkForUpdates(QStringLiteral("http://127.0.0.1:%1/clients/mobile/quillon/2012/").arg(port),
                             std::nullopt);
     loop.exec();
-    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    // An update file that never arrived applied nothing: no figure.
+    const double ms = t.isValid() ? static_cast<double>(t.nsecsElapsed()) / 1e6 : -1;
     server.terminate();
     server.waitForFinished();
     return ms;
+}
+
+// What the two databases of a folder hold, in short: rows, and the sums of their text lengths.
+QString contents(const QString& dir) {
+    QString out;
+    for (const auto& [file, query] :
+         {std::pair{"/sessions.db",
+                    "SELECT count(*), total(length(details)), total(length(title)) FROM sessions"},
+          std::pair{"/speakers.db", "SELECT count(*), total(length(speaker_bio)) FROM speakers"}}) {
+        sqlite3* db = nullptr;
+        sqlite3_open((dir + file).toUtf8().constData(), &db);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, query, -1, &stmt, nullptr);
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                out += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))) + ' ';
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    return out;
+}
+
+// What a sync of a small write costs on the file system of `dir`, in microseconds (median).
+double syncMicros(const QString& dir) {
+    std::vector<double> times;
+    QFile f(dir + "/sync-probe");
+    if (!f.open(QIODevice::WriteOnly))
+        return -1;
+    const QByteArray page(4096, 'p');
+    for (int i = 0; i < 21; ++i) {
+        f.write(page);
+        f.flush();
+        QElapsedTimer t;
+        t.start();
+        ::fsync(f.handle());
+        times.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+    }
+    f.close();
+    f.remove();
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// A call handed to a thread's event loop and its answer handed back, as a statement of the
+// app's connections goes and its result comes, in microseconds (median).
+double roundTripMicros() {
+    QThread worker;
+    QObject onWorker;
+    onWorker.moveToThread(&worker);
+    worker.start();
+    std::vector<double> times;
+    QEventLoop loop;
+    for (int i = 0; i < 2001; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QMetaObject::invokeMethod(&onWorker, [&loop] {
+            QMetaObject::invokeMethod(
+                &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        });
+        loop.exec();
+        times.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+    }
+    worker.quit();
+    worker.wait();
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Compiling the session update once, in microseconds (median), and the modes that a
+// connection set up as the app's gets.
+struct SqliteFacts {
+    double prepareMicros = 0;
+    QString journalMode;
+    QString synchronous;
+    int autoCheckpoint = 0;
+};
+
+SqliteFacts sqliteFacts(const QString& dir) {
+    SqliteFacts facts;
+    const auto programme = completeProgramme(programmeSpeakers(), programmeSessions());
+    const QString probe = dir + "/facts";
+    QDir().mkpath(probe);
+    if (!programme || !writeProgramme(programme.value(), probe))
+        return facts;
+    sqlite3* db = nullptr;
+    sqlite3_open((probe + "/sessions.db").toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    auto pragma = [db](const char* name) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, (QByteArray("PRAGMA ") + name).constData(), -1, &stmt, nullptr);
+        QString value;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        return value;
+    };
+    facts.journalMode = pragma("journal_mode");
+    const QString sync = pragma("synchronous");
+    const char* syncNames[] = {"OFF", "NORMAL", "FULL", "EXTRA"};
+    facts.synchronous = sync.toInt() >= 0 && sync.toInt() < 4 ? syncNames[sync.toInt()] : sync;
+    facts.autoCheckpoint = pragma("wal_autocheckpoint").toInt();
+    const QByteArray text =
+        sessionUpdate(*parseXml(updateFile(1))->childrenNamed("session").first()).text.toUtf8();
+    std::vector<double> times;
+    for (int i = 0; i < 201; ++i) {
+        QElapsedTimer t;
+        t.start();
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, text.constData(), -1, &stmt, nullptr);
+        sqlite3_finalize(stmt);
+        times.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+    }
+    sqlite3_close(db);
+    QDir(probe).removeRecursively();
+    std::sort(times.begin(), times.end());
+    facts.prepareMicros = times[times.size() / 2];
+    return facts;
+}
+
+// One size, measured in this process: the figures as one JSON object, or an empty one.
+QJsonObject measure(int actions, const QString& dir) {
+    QTemporaryDir work(dir + "/bench-update-XXXXXX");
+    const QString ours = work.filePath("ours");
+    const QString theirs = work.filePath("baseline");
+    const QString served = work.filePath("served");
+    const auto programme = completeProgramme(programmeSpeakers(), programmeSessions());
+    for (const QString& d : {ours, theirs, served})
+        QDir().mkpath(d);
+    if (!programme || !writeProgramme(programme.value(), ours) ||
+        !writeProgramme(programme.value(), theirs)) {
+        std::fputs("bench-update: cannot build the programme\n", stderr);
+        return {};
+    }
+    const QByteArray updates = updateFile(actions);
+    write(served + "/updates.xml", updates);
+    write(served + "/timecheck.xml", "<t><timestamp>2012-04-14 18:00:00</timestamp></t>");
+    // What the updater does with the file before its first statement: reading it for its form.
+    QElapsedTimer parse;
+    parse.start();
+    const std::optional<UpdateDocument> document = UpdateDocument::read(updates);
+    const double parseMs = static_cast<double>(parse.nsecsElapsed()) / 1e6;
+    const double base = baseline(theirs, steps(*document));
+    const double updater = throughTheUpdater(ours, served);
+    if (updater < 0) {
+        std::fputs("bench-update: the stand-in server did not start or the update file did not arrive\n",
+                   stderr);
+        return {};
+    }
+    if (contents(ours) != contents(theirs)) {
+        std::fputs("bench-update: the updater and the baseline left different databases\n", stderr);
+        return {};
+    }
+    return {{"actions", actions},
+            {"fileMiB", static_cast<double>(updates.size()) / (1024.0 * 1024.0)},
+            {"parseMs", parseMs},
+            {"updaterMs", updater},
+            {"baselineMs", base}};
+}
+
+QJsonObject measureInChild(const QString& self, int actions, const QString& dir) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, {QStringLiteral("--actions"), QString::number(actions), QStringLiteral("--dir"), dir});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return {};
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    return QJsonDocument::fromJson(lines.last()).object();
 }
 
 } // namespace
@@ -218,37 +429,63 @@ double throughTheUpdater(const QString& dir, const QString& serverDir) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf(
-        "applying an update file (parse and statements): the app's updater against the same statements run "
-        "straight through SQLite (WAL, synchronous=NORMAL, one commit each)\n");
-    bool met = true;
-    for (const int actions : {1000, 10000}) {
-        QTemporaryDir work;
-        const QString ours = work.filePath("ours");
-        const QString theirs = work.filePath("baseline");
-        const QString served = work.filePath("served");
-        const auto programme = completeProgramme(programmeSpeakers(), programmeSessions());
-        for (const QString& d : {ours, theirs, served})
-            QDir().mkpath(d);
-        if (!programme || !writeProgramme(programme.value(), ours) ||
-            !writeProgramme(programme.value(), theirs)) {
-            std::fputs("bench-update: cannot build the programme\n", stderr);
-            return 1;
-        }
-        const QByteArray updates = updateFile(actions);
-        write(served + "/updates.xml", updates);
-        write(served + "/timecheck.xml", "<t><timestamp>2012-04-14 18:00:00</timestamp></t>");
-        const double base = baseline(theirs, *parseXml(updates));
-        const double updater = throughTheUpdater(ours, served);
-        if (updater < 0) {
-            std::fputs("bench-update: the stand-in server did not start\n", stderr);
-            return 1;
-        }
-        std::printf("  %5d actions: updater %8.1f ms, baseline %8.1f ms, ratio %.2f x\n", actions, updater,
-                    base, updater / base);
-        met = met && updater <= 2 * base && (actions < 10000 || updater < 2000);
+    QCommandLineParser parser;
+    const QCommandLineOption actionsOption("actions", "One size, as a line of JSON.", "N");
+    const QCommandLineOption dirOption("dir", "Where the files go.", "DIR", QDir::tempPath());
+    parser.addOptions({actionsOption, dirOption});
+    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+        std::fputs("usage: bench-update [--actions N] [--dir DIR]\n", stderr);
+        return 2;
     }
-    std::printf("targets: at most 2 x the baseline, and 10,000 actions under 2 s: %s\n",
-                met ? "met" : "MISSED");
+    const QString dir = QDir(parser.value(dirOption)).absolutePath();
+    if (parser.isSet(actionsOption)) {
+        const QJsonObject figures = measure(parser.value(actionsOption).toInt(), dir);
+        if (figures.isEmpty())
+            return 1;
+        std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
+        return 0;
+    }
+
+    const SqliteFacts facts = sqliteFacts(dir);
+    const double sync = syncMicros(dir);
+    const double roundTrip = roundTripMicros();
+    std::printf(
+        "applying an update file (parse and statements): the app's updater against the same statements "
+        "run straight through SQLite, one commit each\n");
+    std::printf("%s\n", qPrintable(machineLine()));
+    std::printf("files on %s; a 4 KiB write and sync there: %.0f us\n", qPrintable(fileSystemOf(dir)), sync);
+    std::printf("SQLite %s, journal_mode=%s, synchronous=%s, wal_autocheckpoint=%d pages\n",
+                sqlite3_libversion(), qPrintable(facts.journalMode), qPrintable(facts.synchronous),
+                facts.autoCheckpoint);
+    std::printf(
+        "compiling the session update: %.1f us (the baseline does it for every statement, the app's "
+        "connection once);\n  a call to a thread and back, as each statement of the app goes and comes: "
+        "%.1f us\n\n",
+        facts.prepareMicros, roundTrip);
+    std::printf("  %8s %9s %9s %11s %11s %7s %13s %13s\n", "actions", "file MiB", "parse ms", "updater ms",
+                "baseline ms", "ratio", "updater us/a", "baseline us/a");
+    std::vector<QJsonObject> sizes;
+    for (const int actions : {1000, 10000, 100000}) {
+        const QJsonObject s = measureInChild(QCoreApplication::applicationFilePath(), actions, dir);
+        if (s.isEmpty()) {
+            std::fprintf(stderr, "bench-update: the run of %d actions failed\n", actions);
+            return 1;
+        }
+        const double updater = s.value("updaterMs").toDouble();
+        const double base = s.value("baselineMs").toDouble();
+        std::printf("  %8d %9.1f %9.1f %11.1f %11.1f %6.2fx %13.1f %13.1f\n", actions,
+                    s.value("fileMiB").toDouble(), s.value("parseMs").toDouble(), updater, base,
+                    updater / base, 1000 * updater / actions, 1000 * base / actions);
+        sizes.push_back(s);
+    }
+    const bool withinBaseline = std::all_of(sizes.begin(), sizes.end(), [](const QJsonObject& s) {
+        return s.value("updaterMs").toDouble() <= 2 * s.value("baselineMs").toDouble();
+    });
+    const double flat =
+        (sizes[2].value("updaterMs").toDouble() / 100000) / (sizes[0].value("updaterMs").toDouble() / 1000);
+    std::printf(
+        "targets: each at most 2 x the baseline: %s; per action at 100,000 %.2f x that at 1,000, at most "
+        "1.2 x: %s\n",
+        withinBaseline ? "met" : "MISSED", flat, flat <= 1.2 ? "met" : "MISSED");
     return 0;
 }

@@ -60,7 +60,7 @@ void Element::addChildAt(Element* child, int drawingIndex) {
     drawingIndex = std::clamp(drawingIndex, 0, static_cast<int>(m_children.size()));
     m_children.insert(m_children.begin() + drawingIndex, child);
     restack(std::min(changedFrom, static_cast<std::size_t>(drawingIndex)));
-    invalidateCachedAncestor();
+    childChanged(*child);
     if (m_onScreen && !child->m_onScreen)
         child->enterScreen();
 }
@@ -106,6 +106,20 @@ void Element::whenPlaced(const QString& key, std::function<void()> handler) {
     m_placedListeners.emplace_back(key, std::move(handler));
 }
 
+void Element::whenMoved(const QString& key, std::function<void()> handler) {
+    if (m_moveListeners.empty()) {
+        auto moved = [this] {
+            const auto listeners = m_moveListeners;
+            for (const auto& [k, h] : listeners)
+                h();
+        };
+        connect(this, &QGraphicsObject::xChanged, this, moved);
+        connect(this, &QGraphicsObject::yChanged, this, moved);
+    }
+    std::erase_if(m_moveListeners, [&](const auto& l) { return l.first == key; });
+    m_moveListeners.emplace_back(key, std::move(handler));
+}
+
 QPointF Element::screenPosition() const {
     QPointF at;
     const Element* top = this;
@@ -127,7 +141,7 @@ void Element::detach(Element* child) {
     if (child->scene())
         child->scene()->removeItem(child);
     child->setParentItem(nullptr);
-    invalidateCachedAncestor();
+    childChanged(*child);
 }
 
 void Element::removeChild(Element* child) {
@@ -179,7 +193,9 @@ void Element::setShown(bool shown) {
         return;
     m_shown = shown;
     setVisible(shown);
-    invalidateCachedAncestor();
+    // The element's own picture, if it has one, stays as it is: it is only shown or not.
+    if (m_parent)
+        m_parent->invalidateCachedAncestor();
     accessibleEvents::shownChanged(*this);
 }
 
@@ -223,6 +239,15 @@ void Element::setHeight(double height) {
         m_width = width();
     prepareGeometryChange();
     m_declaredSize = true;
+    m_height = height;
+    contentChanged();
+}
+
+void Element::setSpan(double width, double height) {
+    prepareGeometryChange();
+    m_span = true;
+    m_declaredSize = true;
+    m_width = width;
     m_height = height;
     contentChanged();
 }
@@ -443,6 +468,29 @@ void Element::paintSubtree(QPainter* painter) {
 void Element::contentChanged() {
     update();
     invalidateCachedAncestor();
+}
+
+void Element::forEachListed(const Visit& visit) const {
+    if (m_childLister) {
+        m_childLister(visit);
+    } else {
+        for (const Element* c : m_children)
+            visit(*c);
+    }
+    for (const Element* part : introspectedParts())
+        visit(*part);
+}
+
+void Element::childChanged(const Element& child) {
+    if (!m_tiles || !m_span) {
+        invalidateCachedAncestor();
+        return;
+    }
+    prepareGeometryChange();
+    m_tiles->invalidate(TileCache::areaOf(child));
+    update();
+    if (m_parent)
+        m_parent->invalidateCachedAncestor();
 }
 
 void Element::invalidateCachedAncestor() {

@@ -55,6 +55,9 @@ public:
     // before its parts do.
     bool isOnScreen() const { return m_onScreen; }
     void whenPlaced(const QString& key, std::function<void()> handler);
+    // Listeners of every change of the element's position, keyed by handler name; they run as it
+    // moves (a drag, a glide, a placement).
+    void whenMoved(const QString& key, std::function<void()> handler);
     // The stage's root is on the screen by definition.
     void markAsScreenRoot() { m_onScreen = true; }
 
@@ -70,6 +73,12 @@ public:
     void setWidth(double width);
     void setHeight(double height);
     bool hasDeclaredSize() const { return m_declaredSize; }
+    // Declares the size that the children span whichever of them are present: a long list that
+    // keeps only the rows near the screen still measures, takes touches and, rendered into a
+    // cached picture, keeps its bands where they are, a row that comes or goes redrawing only
+    // the bands it lies in.
+    void setSpan(double width, double height);
+    bool hasSpan() const { return m_span; }
 
     // Whether touches land on this element itself (children are tested first). A group with a
     // declared size takes no touches outside that size, which spares testing its children.
@@ -167,6 +176,20 @@ public:
     // position is then in that element's coordinates. Null for an element of the tree.
     Element* drawnBy() const { return m_drawnBy; }
     void setDrawnBy(Element* owner) { m_drawnBy = owner; }
+    // Reading the tree out: the children in drawing order, then the introspected parts. An
+    // element that keeps only some of its children (the rows of a long list near the screen)
+    // has a lister that visits all of them in order, building the others for the moment they
+    // are read.
+    using Visit = std::function<void(const Element&)>;
+    void setChildLister(std::function<void(const Visit&)> lister) { m_childLister = std::move(lister); }
+    void forEachListed(const Visit& visit) const;
+
+    // How a screen reader moves scrolling content that a finger drags: by pages, up (negative)
+    // or down (positive), set by whoever scrolls the content. Empty for content that does not
+    // scroll.
+    using PageScroll = std::function<void(int pages)>;
+    void setPageScroll(PageScroll scroll) { m_pageScroll = std::move(scroll); }
+    const PageScroll& pageScroll() const { return m_pageScroll; }
 
     // Called by subclasses when what they draw changed.
     void contentChanged();
@@ -179,6 +202,8 @@ private:
     void restack(std::size_t from);
     void detach(Element* child);
     void invalidateCachedAncestor();
+    // A child came or went: with a span, only the bands of the cached picture that it lies in.
+    void childChanged(const Element& child);
     void paintSubtree(QPainter* painter);
     friend class TileCache;
 
@@ -190,6 +215,7 @@ private:
     bool m_touchable = true;
     bool m_capturesTouch = false;
     bool m_declaredSize = false;
+    bool m_span = false;
     bool m_onScreen = false;
     bool m_focusable = false;
     bool m_hasFocus = false;
@@ -208,6 +234,9 @@ private:
     };
     std::vector<EventListener> m_eventListeners;
     std::vector<std::pair<QString, std::function<void()>>> m_placedListeners;
+    std::vector<std::pair<QString, std::function<void()>>> m_moveListeners;
+    std::function<void(const Visit&)> m_childLister;
+    PageScroll m_pageScroll;
     std::vector<std::pair<QString, std::function<void(bool)>>> m_focusListeners;
     QPointer<MaskShape> m_mask;
     std::vector<std::pair<QString, int>> m_attributes;

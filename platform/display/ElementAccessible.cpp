@@ -156,13 +156,25 @@ void* ElementAccessible::interface_cast(QAccessible::InterfaceType type) {
 QStringList ElementAccessible::actionNames() const {
     if (!m_element)
         return {};
-    const QString& action = actionOf(accessibleTree::role(*m_element));
-    return action.isEmpty() ? QStringList() : QStringList{action};
+    QStringList actions;
+    if (const QString& action = actionOf(accessibleTree::role(*m_element)); !action.isEmpty())
+        actions << action;
+    // Rows of a long list are built only near the screen: a screen reader reaches the others by
+    // scrolling the list, as a finger does.
+    if (m_element->pageScroll())
+        actions << QAccessibleActionInterface::scrollUpAction()
+                << QAccessibleActionInterface::scrollDownAction();
+    return actions;
 }
 
 void ElementAccessible::doAction(const QString& actionName) {
     if (!isValid() || !actionNames().contains(actionName) || state().invisible)
         return;
+    if (actionName == QAccessibleActionInterface::scrollUpAction() ||
+        actionName == QAccessibleActionInterface::scrollDownAction()) {
+        m_element->pageScroll()(actionName == QAccessibleActionInterface::scrollUpAction() ? -1 : 1);
+        return;
+    }
     DeviceView* view = viewOf(*m_element);
     const auto& declaration = m_element->accessibleDeclaration();
     if (declaration && declaration->key == QLatin1String("back")) {

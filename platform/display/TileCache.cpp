@@ -22,16 +22,26 @@ QRectF subtreeBounds(const Element& e) {
 
 } // namespace
 
-QRectF TileCache::bounds() const {
+QRectF TileCache::areaOf(const Element& child) {
+    return subtreeBounds(child).translated(child.pos());
+}
+
+QRectF TileCache::bounds() {
     if (!m_boundsKnown) {
-        QRectF all = m_owner.hasContent() ? QRectF(0, 0, m_owner.width(), m_owner.height()) : QRectF();
+        QRectF all = m_owner.hasContent() || m_owner.hasSpan()
+                         ? QRectF(0, 0, m_owner.width(), m_owner.height())
+                         : QRectF();
         m_childBounds.clear();
         for (const Element* c : m_owner.children()) {
             const QRectF r = c->isShown() ? subtreeBounds(*c).translated(c->pos()) : QRectF();
             m_childBounds.push_back(r);
             all |= r;
         }
-        m_bounds = all.toAlignedRect();
+        const QRectF measured = all.toAlignedRect();
+        // Bands are laid from the top of the bounds: when that moves, none of them still fits.
+        if (measured != m_bounds)
+            m_tiles.clear();
+        m_bounds = measured;
         m_boundsKnown = true;
     }
     return m_bounds;
@@ -42,6 +52,19 @@ TileCache::~TileCache() = default;
 void TileCache::invalidate() {
     m_boundsKnown = false;
     m_tiles.clear();
+}
+
+void TileCache::invalidate(const QRectF& area) {
+    // The children are measured again; the bands stay put, as the span holds them.
+    m_boundsKnown = false;
+    const double top = m_bounds.top();
+    for (auto it = m_tiles.begin(); it != m_tiles.end();) {
+        const double bandTop = top + it->first * kTileHeight;
+        if (area.bottom() > bandTop && area.top() < bandTop + kTileHeight)
+            it = m_tiles.erase(it);
+        else
+            ++it;
+    }
 }
 
 const TileCache::Tile& TileCache::tile(int row, double left, double right) {

@@ -25,9 +25,13 @@ public:
     TileCache(const TileCache&) = delete;
     TileCache& operator=(const TileCache&) = delete;
 
-    QRectF bounds() const;
+    QRectF bounds();
     void paint(QPainter* painter, const QRectF& exposed);
     void invalidate();
+    // Only the bands that an area of the element meets (a child that came or went).
+    void invalidate(const QRectF& area);
+    // Where a child's drawn subtree lies in its parent.
+    static QRectF areaOf(const Element& child);
     // Invalidated and not drawn or measured since.
     bool isStale() const { return !m_boundsKnown && m_tiles.empty(); }
 
@@ -48,10 +52,10 @@ private:
     static constexpr int kBandsAhead = 2;
     static constexpr int kBandsKept = 6;
     Element& m_owner;
-    mutable bool m_boundsKnown = false;
-    mutable QRectF m_bounds;
+    bool m_boundsKnown = false;
+    QRectF m_bounds;
     // Where each child's subtree lies, so that a band draws only the children it shows.
-    mutable std::vector<QRectF> m_childBounds;
+    std::vector<QRectF> m_childBounds;
     std::map<int, Tile> m_tiles;
     int m_firstShown = 0;
     int m_lastShown = -1;

@@ -197,7 +197,8 @@ Done ScriptDriver::act(const QStringList& words) {
     QAccessibleActionInterface* actions = object->actionInterface();
     const QStringList offered = actions ? actions->actionNames() : QStringList();
     const auto it = std::find_if(offered.begin(), offered.end(), [&](const QString& a) {
-        return a.compare(action, Qt::CaseInsensitive) == 0;
+        // An action of several words ("Scroll Down") is named as one ("ScrollDown").
+        return QString(a).remove(QLatin1Char(' ')).compare(action, Qt::CaseInsensitive) == 0;
     });
     if (it == offered.end())
         return Done::failure(

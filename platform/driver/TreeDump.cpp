@@ -19,10 +19,8 @@ QJsonValue textOrNull(const Element& e, bool html) {
 }
 
 void walk(const Element& e, const QString& prefix, QPointF origin, bool shownAbove, QJsonArray& out) {
-    std::vector<const Element*> children(e.children().begin(), e.children().end());
-    for (const Element* part : e.introspectedParts())
-        children.push_back(part);
-    for (const Element* c : children) {
+    e.forEachListed([&](const Element& listed) {
+        const Element* c = &listed;
         const QPointF scenePos = origin + c->pos();
         const bool shown = shownAbove && c->isShown();
         // Unnamed containers (the screen layer, a screen's root) do not appear in paths.
@@ -48,7 +46,7 @@ void walk(const Element& e, const QString& prefix, QPointF origin, bool shownAbo
             out.append(o);
         }
         walk(*c, path, scenePos, shown, out);
-    }
+    });
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "sql/SqlConnection.h"
 
+#include "sql/Handoff.h"
 #include "sql/SqlWorker.h"
 #include "system/Activity.h"
 
+#include <QAbstractEventDispatcher>
 #include <QPointer>
 
 namespace platform {
@@ -10,10 +12,21 @@ namespace platform {
 SqlConnection::SqlConnection(Activity& activity, QObject* parent)
     : QObject(parent)
     , m_activity(activity)
-    , m_worker(new SqlWorker) {
+    , m_worker(new SqlWorker)
+    , m_handoff(std::make_shared<Handoff>()) {
     m_worker->moveToThread(&m_thread);
     m_thread.setObjectName(QStringLiteral("sql"));
     m_thread.start();
+    // Each side waits a little for what the other is about to hand it before its loop sleeps.
+    if (QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance(thread())) {
+        connect(events, &QAbstractEventDispatcher::aboutToBlock, this,
+                [handoff = m_handoff] { handoff->beforeEventThreadSleeps(); });
+    }
+    QMetaObject::invokeMethod(m_worker, [handoff = m_handoff] {
+        QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+        QObject::connect(events, &QAbstractEventDispatcher::aboutToBlock, events,
+                         [handoff] { handoff->beforeConnectionThreadSleeps(); });
+    });
 }
 
 SqlConnection::~SqlConnection() {
@@ -52,23 +65,32 @@ SqlStatement* SqlConnection::execute(const QString& text, const SqlParams& param
     auto* statement = new SqlStatement(text, params, this);
     m_activity.begin();
     QPointer<SqlStatement> target(statement);
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, target, text, params, sink = std::move(sink), &activity = m_activity] {
-            auto ran = worker->run(text, params, sink);
-            QMetaObject::invokeMethod(
-                &activity,
-                [target, ran = std::move(ran), &activity] {
-                    activity.end();
-                    if (!target)
-                        return;
-                    if (ran)
-                        emit target->result(ran.value());
-                    else
-                        emit target->failed(ran.problem());
-                    target->deleteLater();
-                },
-                Qt::QueuedConnection);
-        });
+    // A statement that hands its rows to a sink reads a whole table (the load) and takes far
+    // longer than a hand-over wait: nothing waits for it.
+    const bool quick = !sink;
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, target, text, params, sink = std::move(sink),
+                                         &activity = m_activity, handoff = m_handoff, quick] {
+        if (quick)
+            handoff->taken();
+        auto ran = worker->run(text, params, sink);
+        QMetaObject::invokeMethod(
+            &activity,
+            [target, ran = std::move(ran), &activity] {
+                activity.end();
+                if (!target)
+                    return;
+                if (ran)
+                    emit target->result(ran.value());
+                else
+                    emit target->failed(ran.problem());
+                target->deleteLater();
+            },
+            Qt::QueuedConnection);
+        if (quick)
+            handoff->answered();
+    });
+    if (quick)
+        m_handoff->sent();
     return statement;
 }
 

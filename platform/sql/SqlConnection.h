@@ -4,10 +4,12 @@
 
 #include <QObject>
 #include <QThread>
+#include <memory>
 
 namespace platform {
 
 class Activity;
+class Handoff;
 class SqlWorker;
 
 // One statement on its way: a fresh object for every execution. Exactly one of `result` or
@@ -64,6 +66,7 @@ private:
     Activity& m_activity;
     QThread m_thread;
     SqlWorker* m_worker;
+    std::shared_ptr<Handoff> m_handoff;
     QString m_readOnlyReason;
 };
 

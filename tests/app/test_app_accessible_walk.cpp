@@ -113,18 +113,23 @@ private slots:
         QCOMPARE(balloon.value("role").toString(), "StaticText");
     }
 
-    // Rows scrolled out of view are objects too (off the screen), and open as a visible one does.
-    void aRowOutOfViewOpens() {
+    // A list builds its rows near the screen only: a row far down is no object until the list
+    // is scrolled by its accessible actions, and then opens as a visible one does.
+    void aRowFarDownIsReachedByScrollingTheList() {
         const QString localizing =
             QStringLiteral("Localizing Apps for Twenty Languages, 4:00 PM to 5:00 PM, Room 204, "
                            "with Sofia Marchetti");
         QTemporaryDir storage;
-        const AppResult r =
-            runApp(AppOptions(storage.path()),
-                   "settle\nact Schedule Press\naccessible\nact " + localizing + " Press\nstate\n");
-        const QJsonObject row =
-            object(r.linesWith("accessible").first().value("accessible").toArray(), localizing);
-        QVERIFY(strings(row.value("states")).contains("offscreen"));
+        const AppResult r = runApp(AppOptions(storage.path()),
+                                   "settle\nact Schedule Press\naccessible\nact Sessions ScrollDown\n"
+                                   "act Sessions ScrollDown\naccessible\nact " +
+                                       localizing + " Press\nstate\n");
+        const PrintedLines trees = r.linesWith("accessible");
+        QCOMPARE(trees.size(), 2);
+        const QJsonObject list = object(trees.at(0).value("accessible").toArray(), "Sessions");
+        QCOMPARE(strings(list.value("actions")), (QStringList{"Scroll Up", "Scroll Down"}));
+        QVERIFY(object(trees.at(0).value("accessible").toArray(), localizing).isEmpty());
+        QVERIFY(!object(trees.at(1).value("accessible").toArray(), localizing).isEmpty());
         const QJsonObject state = r.states().first();
         QCOMPARE(state.value("screenID").toString(), "sessionDetails");
         QCOMPARE(state.value("currentSession").toObject().value("title").toString(),

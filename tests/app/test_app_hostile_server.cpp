@@ -52,8 +52,8 @@ private slots:
         QTest::newRow("trickling update file")
             << "updates.xml" << Reply{200, deletion, Behaviour::Trickle} << 1500;
         // Time limits long enough that only the size of the answer can end these requests in time.
-        QTest::newRow("update file of 40 MiB")
-            << "updates.xml" << Reply{200, deletion, Behaviour::Flood, 0, qint64{40} * 1024 * 1024} << 60000;
+        QTest::newRow("update file of 160 MiB")
+            << "updates.xml" << Reply{200, deletion, Behaviour::Flood, 0, qint64{160} * 1024 * 1024} << 60000;
         QTest::newRow("time check declaring a terabyte")
             << "timecheck.xml" << Reply{200, kTimeCheck, Behaviour::Overstate, 0, qint64(1) << 40} << 60000;
         QTest::newRow("update file declaring a terabyte")

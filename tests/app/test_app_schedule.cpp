@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -312,6 +313,44 @@ private slots:
         QCOMPARE(r.states().first().value("bottomY").toDouble(), bottomY);
         QCOMPARE(r.states().first().value("bufferY").toDouble(), bottomY - 20);
         QCOMPARE(listY(r.dumps().first()), landsAt);
+    }
+
+    // A long day keeps only the rows near the screen, yet every row is listed, in order and
+    // where it stands, and the row under the finger far down the day opens its own session.
+    void aLongDayListsEveryRowAndOpensTheOneTapped() {
+        QJsonArray sessions;
+        for (int i = 0; i < 500; ++i) {
+            QJsonObject s = monday(1000 + i, 0, "Mobile");
+            s["timestamp"] = QString("2012-04-16 %1:%2:00")
+                                 .arg(8 + i / 60, 2, 10, QChar('0'))
+                                 .arg(i % 60, 2, 10, QChar('0'));
+            sessions.append(s);
+        }
+        FixturePackage package(speakers(), sessions);
+        QString flicks;
+        for (int i = 0; i < 5; ++i)
+            flicks += "drag 240 700 240 100 100\nadvance 1100\n";
+        const AppResult r = onSchedule("dump\n" + flicks + "dump\ntap 240 450\nstate\nkey back\ndump\n",
+                                       "2012-04-16T09:30:00", package.path());
+        const QJsonObject top = r.dumps().at(0);
+        QCOMPARE(rowCount(top), 500);
+        for (const int k : {0, 17, 18, 250, 499}) {
+            const QJsonObject row = element(top, QString("sessionList_mc/session%1").arg(k));
+            QCOMPARE(row.value("y").toDouble(), 100.0 * k);
+            QCOMPARE(element(top, QString("sessionList_mc/session%1/sessionName_txt").arg(k))
+                         .value("text")
+                         .toString(),
+                     QString("Session %1").arg(1000 + k));
+        }
+        const QJsonObject far = r.dumps().at(1);
+        const double y = listY(far);
+        QVERIFY2(y < -10000, qPrintable(QString::number(y)));
+        QCOMPARE(rowCount(far), 500);
+        const int under = static_cast<int>(std::floor((450 - y) / 100));
+        QCOMPARE(r.states().first().value("currentSession").toObject().value("title").toString(),
+                 QString("Session %1").arg(1000 + under));
+        QCOMPARE(listY(r.dumps().at(2)), y);
+        QCOMPARE(rowCount(r.dumps().at(2)), 500);
     }
 
     void backReturnsToTheMenuAndTheNextVisitStartsAtTheTop() {

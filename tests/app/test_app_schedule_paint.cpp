@@ -76,6 +76,41 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY2(windowMatchesScene(device), "a day of two rows");
     }
+
+    // A long day keeps only the rows near the screen: a list moved far down its day, its rows
+    // coming and going on the way, shows what the same list built where it stands shows.
+    void aListMovedFarShowsWhatOneBuiltThereShows() {
+        QJsonArray sessions;
+        for (int i = 0; i < 400; ++i)
+            sessions.append(session(1000 + i, "Monday", i % 60));
+        FixturePackage package({}, sessions);
+        InProcessApp running(package.path());
+        QVERIFY(running.reachMainMenu());
+        platform::Device& device = running.device();
+        ConferenceApp& app = running.app();
+        device.view().show();
+        app.shared().currentDay = 1;
+        app.shared().savedScrollY = 180;
+        app.showScreen(QStringLiteral("schedule"));
+        QCoreApplication::processEvents();
+        for (const double stop : {-9000.0, -30017.5, -2400.0}) {
+            platform::Element* list = &app.element(QStringLiteral("sessionList_mc"));
+            const double from = list->y();
+            const double step = stop < from ? -37 : 37;
+            for (double y = from; (step < 0) ? y > stop : y < stop; y += step) {
+                list->setY(y);
+                QCoreApplication::processEvents();
+            }
+            list->setY(stop);
+            QCoreApplication::processEvents();
+            const QImage moved = windowPixels(device);
+            app.shared().savedScrollY = stop;
+            app.showScreen(QStringLiteral("schedule"));
+            QCoreApplication::processEvents();
+            QVERIFY2(!isBlank(moved) && windowPixels(device) == moved,
+                     qPrintable(QStringLiteral("list at %1").arg(stop)));
+        }
+    }
 };
 
 QTEST_MAIN(SchedulePaintTest)

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -187,6 +188,33 @@ private slots:
         QCOMPARE(r.states().at(1).value("savedScrollY").toDouble(), stopped);
         QCOMPARE(listY(r.dumps().at(2)), stopped);
         QCOMPARE(listY(r.dumps().at(3)), 110.0);
+    }
+
+    // A long list keeps only the rows near the screen, yet lists every row in order, and the
+    // row under the finger far down the list opens its own speaker.
+    void aLongListListsEveryRowAndOpensTheOneTapped() {
+        QJsonArray many;
+        for (int i = 0; i < 400; ++i)
+            many.append(speaker(i + 1, QString("First%1").arg(i, 4, 10, QChar('0')), "Last", "-"));
+        FixturePackage package(many, {});
+        QString flicks;
+        for (int i = 0; i < 4; ++i)
+            flicks += "drag 240 700 240 100 100\nadvance 1100\n";
+        const AppResult r = onSpeakers(package.path(), "dump\n" + flicks + "dump\ntap 240 450\nstate\n");
+        int rows = 0;
+        for (const auto& v : r.dumps().at(1).value("elements").toArray())
+            rows += v.toObject().value("path").toString().count('/') == 1 &&
+                    v.toObject().value("path").toString().startsWith("speakerList_mc/speaker_");
+        QCOMPARE(rows, 400);
+        QCOMPARE(element(r.dumps().at(0), "speakerList_mc/speaker_399").value("y").toDouble(), 75.0 * 399);
+        QCOMPARE(
+            element(r.dumps().at(0), "speakerList_mc/speaker_399/speakerName_txt").value("text").toString(),
+            QString("First0399 Last"));
+        const double y = listY(r.dumps().at(1));
+        QVERIFY2(y < -5000, qPrintable(QString::number(y)));
+        const int under = static_cast<int>(std::floor((450 - y) / 75));
+        QCOMPARE(r.states().first().value("currentSpeaker").toObject().value("speaker_id").toInt(),
+                 under + 1);
     }
 
     void everyReleaseRunsItsTouchEnd() {

@@ -1,0 +1,77 @@
+#include "UpdateDocument.h"
+
+#include <QXmlStreamReader>
+
+std::optional<UpdateDocument> UpdateDocument::read(const QByteArray& bytes) {
+    UpdateDocument document;
+    // The bytes are read in the encoding that the byte-order mark or the declaration names; the
+    // places of the root's children are taken in the text as the reader decodes it.
+    QXmlStreamReader reader(bytes);
+    qsizetype depth = 0;
+    bool apart = true;
+    bool rooted = false;
+    QString declaredEncoding;
+    Child child;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartDocument())
+            declaredEncoding = reader.documentEncoding().toString();
+        if (reader.isDTD())
+            apart = false;
+        if (reader.isStartElement()) {
+            if (depth == kMaxXmlDepth) {
+                reader.raiseError(QStringLiteral("elements nested more than %1 deep").arg(kMaxXmlDepth));
+                break;
+            }
+            rooted = true;
+            // A child may use a namespace that the root declares; one that it declares itself
+            // goes with it.
+            if (depth == 0 && !reader.namespaceDeclarations().isEmpty())
+                apart = false;
+            if (depth == 1) {
+                if (!document.m_text) {
+                    document.m_text = std::make_shared<const QString>(documentText(bytes, declaredEncoding));
+                }
+                child.name = reader.name().toString();
+                child.begin = document.m_text->lastIndexOf(QLatin1Char('<'), reader.characterOffset() - 1);
+            }
+            ++depth;
+        } else if (reader.isEndElement()) {
+            --depth;
+            if (depth == 1) {
+                child.end = reader.characterOffset();
+                document.m_children.append(child);
+            }
+        }
+    }
+    if (reader.hasError() || !rooted)
+        return std::nullopt;
+    if (!apart) {
+        // Built whole by the same reading as every other document, which refuses what it must
+        // (entities from outside among them).
+        document.m_whole = parseXml(bytes);
+        if (!document.m_whole)
+            return std::nullopt;
+        document.m_text.reset();
+    }
+    return document;
+}
+
+QList<qsizetype> UpdateDocument::childrenNamed(const QString& name) const {
+    QList<qsizetype> out;
+    for (qsizetype i = 0; i < m_children.size(); ++i) {
+        if (m_children[i].name == name)
+            out.append(i);
+    }
+    return out;
+}
+
+XmlElement UpdateDocument::child(qsizetype position) const {
+    if (m_whole)
+        return *m_whole->children.at(position);
+    const Child& c = m_children.at(position);
+    // A child of a well-formed document that needs nothing from around it is well-formed on its own.
+    const std::optional<XmlElement> built =
+        parseXmlText(std::make_shared<const QString>(m_text->mid(c.begin, c.end - c.begin)));
+    return built ? *built : XmlElement{};
+}

@@ -1,7 +1,7 @@
 #include "display/Layouts.h"
 
-#include "display/AccessibleDeclaration.h"
 #include "base/OneLine.h"
+#include "display/AccessibleDeclaration.h"
 #include "display/LayoutNeeds.h"
 #include "display/Picture.h"
 #include "display/PictureLibrary.h"

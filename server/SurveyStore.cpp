@@ -87,8 +87,11 @@ bool SurveyStore::read(const std::string& location, const SurveyRowSink& row, st
 
 bool SurveyStore::exportCsv(const std::string& location, std::FILE* out, std::string& problem) {
     std::string line;
-    for (const std::string& name : storedColumns())
-        line += (line.empty() ? "" : ",") + name;
+    for (const std::string& name : storedColumns()) {
+        if (!line.empty())
+            line += ',';
+        line += name;
+    }
     line += '\n';
     // The header goes out with the first survey, or once the reading is done: a store that
     // cannot be read writes nothing at all.
@@ -105,8 +108,11 @@ bool SurveyStore::exportCsv(const std::string& location, std::FILE* out, std::st
             if (!headerWritten)
                 headerWritten = write(header);
             line.clear();
-            for (std::size_t i = 0; i < survey.size(); ++i)
-                line += (i > 0 ? "," : "") + csvField(survey[i]);
+            for (std::size_t i = 0; i < survey.size(); ++i) {
+                if (i > 0)
+                    line += ',';
+                line += csvField(survey[i]);
+            }
             return write(line + '\n');
         },
         problem);

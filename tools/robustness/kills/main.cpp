@@ -5,6 +5,7 @@
 //
 // usage: quillon-kills [--kills N] [--seed S] [--padding MIB] [--app FILE] [--package DIR] [--server FILE]
 
+#include "HarnessOptions.h"
 #include "KillRound.h"
 #include "PaddedPackage.h"
 #include "StandInServices.h"
@@ -23,15 +24,11 @@ struct Options {
     int kills = 20;
     quint64 seed = 1;
     int paddingMiB = 64;
-    QString app = QStringLiteral(QUILLON_APP_BINARY);
-    QString package = QStringLiteral(QUILLON_PACKAGE);
-    QString server = QStringLiteral(QUILLON_SERVER_BINARY);
+    HarnessPrograms programs;
 };
 
 bool parse(const QStringList& arguments, Options& options) {
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-        const QString& name = arguments.at(i);
-        const QString& value = arguments.at(i + 1);
+    const bool read = readOptionPairs(arguments, [&options](const QString& name, const QString& value) {
         bool ok = true;
         if (name == "--kills")
             options.kills = value.toInt(&ok);
@@ -39,18 +36,11 @@ bool parse(const QStringList& arguments, Options& options) {
             options.seed = value.toULongLong(&ok);
         else if (name == "--padding")
             options.paddingMiB = value.toInt(&ok);
-        else if (name == "--app")
-            options.app = value;
-        else if (name == "--package")
-            options.package = value;
-        else if (name == "--server")
-            options.server = value;
         else
-            ok = false;
-        if (!ok)
-            return false;
-    }
-    return arguments.size() % 2 == 1 && options.kills > 0 && options.paddingMiB >= 2;
+            ok = options.programs.take(name, value);
+        return ok;
+    });
+    return read && options.kills > 0 && options.paddingMiB >= 2;
 }
 
 // Schedule, then on each row after the first (a breakfast) the session's details and its star.
@@ -101,8 +91,8 @@ int main(int argc, char** argv) {
                              "[--package DIR] [--server FILE]\n");
         return 2;
     }
-    const StandInServices services(options.server, QStringLiteral(QUILLON_SOURCE));
-    const PaddedPackage padded(options.package, options.paddingMiB);
+    const StandInServices services(options.programs.server, QStringLiteral(QUILLON_SOURCE));
+    const PaddedPackage padded(options.programs.package, options.paddingMiB);
     if (!services.problem().isEmpty() || !padded.problem().isEmpty())
         return fail(services.problem() + padded.problem());
 
@@ -111,12 +101,15 @@ int main(int argc, char** argv) {
     QTemporaryDir work;
     const QString installed = work.filePath("installed");
     const QString withData = work.filePath("with-data");
-    Round install{options.app, options.package, installed, "none", {}, kStartScript};
+    Round install{options.programs.app, options.programs.package, installed, "none", {}, kStartScript};
     if (!runRound(install, -1).ended || !copyFolder(installed, withData))
         return fail("the first run did not end");
-    Round favourites{
-        options.app,      options.package, withData, "WIFI:up", services.surveyOnlySettingsFile(),
-        favouriteScript()};
+    Round favourites{options.programs.app,
+                     options.programs.package,
+                     withData,
+                     "WIFI:up",
+                     services.surveyOnlySettingsFile(),
+                     favouriteScript()};
     const RoundResult favoured = runRound(favourites, -1);
     Round badge = favourites;
     badge.script = kBadgeScript;
@@ -129,10 +122,13 @@ int main(int argc, char** argv) {
     beyondTheUpdate.favourites -= sessionsUpdated();
 
     QList<Moment> moments{
-        {"first-run copy", {options.app, padded.path(), {}, "none", {}, kStartScript}, {}},
-        {"start-up", {options.app, options.package, withData, "none", {}, kStartScript}, everything},
+        {"first-run copy", {options.programs.app, padded.path(), {}, "none", {}, kStartScript}, {}},
+        {"start-up",
+         {options.programs.app, options.programs.package, withData, "none", {}, kStartScript},
+         everything},
         {"update",
-         {options.app, options.package, withData, "WIFI:up", services.settingsFile(), kStartScript},
+         {options.programs.app, options.programs.package, withData, "WIFI:up", services.settingsFile(),
+          kStartScript},
          beyondTheUpdate},
         {"favourite toggle",
          {favourites.app, favourites.package, installed, favourites.network, favourites.settings,
@@ -174,7 +170,8 @@ int main(int argc, char** argv) {
         confirmed.favourites += QSet<int>(killed.favourites.begin(), killed.favourites.end());
         if (killed.badge)
             confirmed.badge = killed.badge;
-        const QString problem = checkAfterKill(options.app, round.package, storage.path(), confirmed);
+        const QString problem =
+            checkAfterKill(options.programs.app, round.package, storage.path(), confirmed);
         if (!problem.isEmpty()) {
             ++failures;
             std::printf("kill %d (%s, after %lld ms): FAILED: %s\n", kill, moment.name,

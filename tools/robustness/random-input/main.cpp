@@ -9,6 +9,7 @@
 
 #include "AppSession.h"
 #include "EventGenerator.h"
+#include "HarnessOptions.h"
 #include "ScriptShrinker.h"
 #include "StandInServices.h"
 
@@ -28,15 +29,11 @@ struct Options {
     int perRun = 400;
     int jobs = 2;
     QString out = QDir::currentPath();
-    QString app = QStringLiteral(QUILLON_APP_BINARY);
-    QString package = QStringLiteral(QUILLON_PACKAGE);
-    QString server = QStringLiteral(QUILLON_SERVER_BINARY);
+    HarnessPrograms programs;
 };
 
 bool parse(const QStringList& arguments, Options& options) {
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-        const QString& name = arguments.at(i);
-        const QString& value = arguments.at(i + 1);
+    const bool read = readOptionPairs(arguments, [&options](const QString& name, const QString& value) {
         bool ok = true;
         if (name == "--events")
             options.events = value.toLongLong(&ok);
@@ -48,18 +45,11 @@ bool parse(const QStringList& arguments, Options& options) {
             options.jobs = value.toInt(&ok);
         else if (name == "--out")
             options.out = value;
-        else if (name == "--app")
-            options.app = value;
-        else if (name == "--package")
-            options.package = value;
-        else if (name == "--server")
-            options.server = value;
         else
-            ok = false;
-        if (!ok)
-            return false;
-    }
-    return arguments.size() % 2 == 1 && options.events > 0 && options.perRun > 0 && options.jobs > 0;
+            ok = options.programs.take(name, value);
+        return ok;
+    });
+    return read && options.events > 0 && options.perRun > 0 && options.jobs > 0;
 }
 
 // The reference size comes up twice as often as each of the others.
@@ -70,8 +60,8 @@ std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
                                            const StandInServices& services) {
     std::mt19937_64 pick(seed);
     SessionSetup setup;
-    setup.app = options.app;
-    setup.package = options.package;
+    setup.app = options.programs.app;
+    setup.package = options.programs.package;
     setup.screen = kScreens.at(static_cast<qsizetype>(pick() % kScreens.size()));
     switch (pick() % 3) {
     case 0:
@@ -112,7 +102,7 @@ int main(int argc, char** argv) {
                              "[--out DIR] [--app FILE] [--package DIR] [--server FILE]\n");
         return 2;
     }
-    const StandInServices services(options.server, QStringLiteral(QUILLON_SOURCE));
+    const StandInServices services(options.programs.server, QStringLiteral(QUILLON_SOURCE));
     if (!services.problem().isEmpty()) {
         std::fprintf(stderr, "quillon-random-input: %s\n", qPrintable(services.problem()));
         return 2;

@@ -7,39 +7,14 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSemaphore>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 TileTestServer::TileTestServer(Mode mode)
-    : m_mode(mode) {
-    QSemaphore listening;
-    m_thread.start();
-    auto* starter = new QObject;
-    starter->moveToThread(&m_thread);
-    QMetaObject::invokeMethod(
-        starter,
-        [this, starter, &listening] {
-            starter->deleteLater();
-            m_server = new QTcpServer;
-            m_server->listen(QHostAddress::LocalHost, 0);
-            m_port = m_server->serverPort();
-            QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this] { accept(); });
-            listening.release();
-        },
-        Qt::QueuedConnection);
-    listening.acquire();
-}
-
-TileTestServer::~TileTestServer() {
-    QMetaObject::invokeMethod(
-        m_server, [server = m_server] { delete server; }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
-}
+    : m_mode(mode)
+    , m_listener([this](QTcpSocket* socket) { accept(socket); }) {}
 
 QString TileTestServer::tileUrl() const {
-    return QString("http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png?key={key}").arg(m_port);
+    return QString("http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png?key={key}").arg(port());
 }
 
 void TileTestServer::setCacheControl(const QByteArray& value) {
@@ -87,19 +62,16 @@ QByteArray TileTestServer::tilePng(int z, int x, int y) {
     return png;
 }
 
-void TileTestServer::accept() {
-    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        socket->setParent(m_server);
-        socket->setProperty("waiting", false);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
-            if (socket->property("waiting").toBool()) {
-                QMutexLocker lock(&m_mutex);
-                ++m_abandoned;
-            }
-            socket->deleteLater();
-        });
-    }
+void TileTestServer::accept(QTcpSocket* socket) {
+    socket->setProperty("waiting", false);
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+        if (socket->property("waiting").toBool()) {
+            QMutexLocker lock(&m_mutex);
+            ++m_abandoned;
+        }
+        socket->deleteLater();
+    });
 }
 
 void TileTestServer::serve(QTcpSocket* socket) {

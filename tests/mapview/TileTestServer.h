@@ -1,13 +1,13 @@
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QStringList>
-#include <QThread>
 
-class QTcpServer;
 class QTcpSocket;
 
 // A tile server on 127.0.0.1 at a port chosen at run time, on a thread of its own. `Tiles`
@@ -23,9 +23,8 @@ public:
     };
 
     explicit TileTestServer(Mode mode = Mode::Tiles);
-    ~TileTestServer();
 
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_listener.port(); }
     // The tile address template of this server.
     QString tileUrl() const;
     void setCacheControl(const QByteArray& value);
@@ -41,14 +40,11 @@ public:
     static QByteArray tilePng(int z, int x, int y);
 
 private:
-    void accept();
+    void accept(QTcpSocket* socket);
     void serve(QTcpSocket* socket);
     QByteArray answer(const QByteArray& head);
 
     Mode m_mode;
-    QThread m_thread;
-    QTcpServer* m_server = nullptr;
-    quint16 m_port = 0;
     mutable QMutex m_mutex;
     QByteArray m_cacheControl = "max-age=3600";
     int m_refusalStatus = 403;
@@ -57,4 +53,6 @@ private:
     int m_abandoned = 0;
     QHash<QString, QByteArray> m_pngs;
     QSet<QString> m_held;
+    // Last, so that it goes first: no connection is served by a server half gone.
+    LoopbackListener m_listener;
 };

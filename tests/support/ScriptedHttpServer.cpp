@@ -1,38 +1,13 @@
 #include "ScriptedHttpServer.h"
 
 #include <QMutexLocker>
-#include <QSemaphore>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
 #include <sys/socket.h>
 
-ScriptedHttpServer::ScriptedHttpServer() {
-    QSemaphore listening;
-    m_thread.start();
-    auto* starter = new QObject;
-    starter->moveToThread(&m_thread);
-    QMetaObject::invokeMethod(
-        starter,
-        [this, starter, &listening] {
-            starter->deleteLater();
-            m_server = new QTcpServer;
-            m_server->listen(QHostAddress::LocalHost, 0);
-            m_port = m_server->serverPort();
-            QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this] { serve(); });
-            listening.release();
-        },
-        Qt::QueuedConnection);
-    listening.acquire();
-}
-
-ScriptedHttpServer::~ScriptedHttpServer() {
-    QMetaObject::invokeMethod(
-        m_server, [server = m_server] { delete server; }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
-}
+ScriptedHttpServer::ScriptedHttpServer()
+    : m_listener([this](QTcpSocket* socket) { serve(socket); }) {}
 
 void ScriptedHttpServer::on(const QString& path, const Reply& reply) {
     QMutexLocker lock(&m_mutex);
@@ -123,57 +98,54 @@ void ScriptedHttpServer::flood(QTcpSocket* socket, const QString& path, const Re
     more();
 }
 
-void ScriptedHttpServer::serve() {
-    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        socket->setParent(m_server);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            const qsizetype length = completeRequest(socket->peek(qint64{1024} * 1024));
-            if (length == 0)
-                return;
-            const QByteArray request = socket->read(length);
-            const QString path = QString::fromLatin1(request.split(' ').value(1));
-            Reply reply{404, "not here", Behaviour::Answer};
-            {
-                QMutexLocker lock(&m_mutex);
-                m_requests << path;
-                m_bodies.insert(path, request.mid(request.indexOf("\r\n\r\n") + 4));
-                reply = m_replies.value(path, reply);
-            }
-            if (reply.behaviour == Behaviour::NeverAnswer)
-                return;
-            if (reply.behaviour == Behaviour::Flood) {
-                flood(socket, path, reply);
-                return;
-            }
-            if (reply.behaviour == Behaviour::Overstate) {
-                socket->write(head(reply.status, reply.length) + reply.body);
-                return;
-            }
-            if (reply.behaviour == Behaviour::Trickle) {
-                trickle(socket, reply);
-                return;
-            }
-            if (reply.behaviour == Behaviour::Redirect) {
-                socket->write("HTTP/1.1 302 Found\r\nLocation: " + path.toLatin1() +
-                              "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
-                socket->disconnectFromHost();
-                return;
-            }
-            if (reply.behaviour == Behaviour::Reset) {
-                // No lingering: the close sends a reset instead of the end of the stream.
-                ::linger hard{1, 0};
-                ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-                socket->abort();
-                return;
-            }
-            if (reply.behaviour == Behaviour::Drop) {
-                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<upd");
-                socket->flush();
-                socket->abort();
-                return;
-            }
-            socket->write(head(reply.status, reply.body.size()) + reply.body);
+void ScriptedHttpServer::serve(QTcpSocket* socket) {
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+        const qsizetype length = completeRequest(socket->peek(qint64{1024} * 1024));
+        if (length == 0)
+            return;
+        const QByteArray request = socket->read(length);
+        const QString path = QString::fromLatin1(request.split(' ').value(1));
+        Reply reply{404, "not here", Behaviour::Answer};
+        {
+            QMutexLocker lock(&m_mutex);
+            m_requests << path;
+            m_bodies.insert(path, request.mid(request.indexOf("\r\n\r\n") + 4));
+            reply = m_replies.value(path, reply);
+        }
+        if (reply.behaviour == Behaviour::NeverAnswer)
+            return;
+        if (reply.behaviour == Behaviour::Flood) {
+            flood(socket, path, reply);
+            return;
+        }
+        if (reply.behaviour == Behaviour::Overstate) {
+            socket->write(head(reply.status, reply.length) + reply.body);
+            return;
+        }
+        if (reply.behaviour == Behaviour::Trickle) {
+            trickle(socket, reply);
+            return;
+        }
+        if (reply.behaviour == Behaviour::Redirect) {
+            socket->write("HTTP/1.1 302 Found\r\nLocation: " + path.toLatin1() +
+                          "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
             socket->disconnectFromHost();
-        });
-    }
+            return;
+        }
+        if (reply.behaviour == Behaviour::Reset) {
+            // No lingering: the close sends a reset instead of the end of the stream.
+            ::linger hard{1, 0};
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            socket->abort();
+            return;
+        }
+        if (reply.behaviour == Behaviour::Drop) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<upd");
+            socket->flush();
+            socket->abort();
+            return;
+        }
+        socket->write(head(reply.status, reply.body.size()) + reply.body);
+        socket->disconnectFromHost();
+    });
 }

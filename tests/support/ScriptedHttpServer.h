@@ -1,12 +1,12 @@
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
-#include <QThread>
 
-class QTcpServer;
 class QTcpSocket;
 
 // A small HTTP server on 127.0.0.1 for tests that script what a server does wrong: answers by
@@ -34,10 +34,9 @@ public:
     };
 
     ScriptedHttpServer();
-    ~ScriptedHttpServer();
 
     void on(const QString& path, const Reply& reply);
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_listener.port(); }
     // The paths requested so far, in order.
     QStringList requests() const;
     // The body of the last request for the path (a form POST's fields).
@@ -46,14 +45,13 @@ public:
     qint64 bytesSent(const QString& path) const;
 
 private:
-    void serve();
+    void serve(QTcpSocket* socket);
     void flood(QTcpSocket* socket, const QString& path, const Reply& reply);
-    QThread m_thread;
-    QTcpServer* m_server = nullptr;
-    quint16 m_port = 0;
     mutable QMutex m_mutex;
     QHash<QString, Reply> m_replies;
     QStringList m_requests;
     QHash<QString, QByteArray> m_bodies;
     QHash<QString, qint64> m_sent;
+    // Last, so that it goes first: no connection is served by a server half gone.
+    LoopbackListener m_listener;
 };

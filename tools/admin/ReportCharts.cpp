@@ -47,6 +47,31 @@ QByteArray draw(QChart* chart, int height) {
     return png;
 }
 
+// A chart of the bar series over a category axis on the given side and the value axis across
+// from it; the chart takes the series and both axes.
+QChart* barChart(const QString& title, QAbstractBarSeries* series, const QStringList& categories,
+                 QValueAxis* values, Qt::Alignment categoriesAt) {
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    chart->addSeries(series);
+    auto* categoryAxis = new QBarCategoryAxis;
+    categoryAxis->append(categories);
+    chart->addAxis(categoryAxis, categoriesAt);
+    chart->addAxis(values, categoriesAt == Qt::AlignLeft ? Qt::AlignBottom : Qt::AlignLeft);
+    series->attachAxis(categoryAxis);
+    series->attachAxis(values);
+    return chart;
+}
+
+// Whole counts from 0 to at least `most`.
+QValueAxis* countAxis(int most) {
+    auto* counts = new QValueAxis;
+    counts->setRange(0, most);
+    counts->applyNiceNumbers();
+    counts->setLabelFormat(QStringLiteral("%d"));
+    return counts;
+}
+
 // A chart of one bar per session, from the top down in the given order.
 template <typename Value>
 QChart* perSession(const QString& title, const QList<const SessionFigures*>& sessions, const QString& setName,
@@ -60,18 +85,10 @@ QChart* perSession(const QString& title, const QList<const SessionFigures*>& ses
         labels << label(**it);
     }
     series->append(set);
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    chart->addSeries(series);
-    auto* sessionsAxis = new QBarCategoryAxis;
-    sessionsAxis->append(labels);
     auto* valueAxis = new QValueAxis;
     valueAxis->setRange(0, most);
     valueAxis->applyNiceNumbers();
-    chart->addAxis(sessionsAxis, Qt::AlignLeft);
-    chart->addAxis(valueAxis, Qt::AlignBottom);
-    series->attachAxis(sessionsAxis);
-    series->attachAxis(valueAxis);
+    QChart* chart = barChart(title, series, labels, valueAxis, Qt::AlignLeft);
     chart->legend()->hide();
     return chart;
 }
@@ -111,18 +128,10 @@ Chart shareOfYesChart(const SurveyFigures& figures) {
     }
     series->append(set);
     const QString title = QStringLiteral("Share of yes for each question, all sessions");
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    chart->addSeries(series);
-    auto* questions = new QBarCategoryAxis;
-    questions->append(labels);
     auto* percent = new QValueAxis;
     percent->setRange(0, 100);
     percent->setLabelFormat(QStringLiteral("%d %%"));
-    chart->addAxis(questions, Qt::AlignBottom);
-    chart->addAxis(percent, Qt::AlignLeft);
-    series->attachAxis(questions);
-    series->attachAxis(percent);
+    QChart* chart = barChart(title, series, labels, percent, Qt::AlignBottom);
     chart->legend()->hide();
     return {title, draw(chart, 420)};
 }
@@ -137,19 +146,8 @@ Chart overallRatingsChart(const SurveyFigures& figures) {
     }
     series->append(set);
     const QString title = QStringLiteral("Rating distribution, all sessions");
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    chart->addSeries(series);
-    auto* ratings = new QBarCategoryAxis;
-    ratings->append({"1 (bad)", "2 (poor)", "3 (average)", "4 (good)", "5 (awesome)"});
-    auto* counts = new QValueAxis;
-    counts->setRange(0, most);
-    counts->applyNiceNumbers();
-    counts->setLabelFormat(QStringLiteral("%d"));
-    chart->addAxis(ratings, Qt::AlignBottom);
-    chart->addAxis(counts, Qt::AlignLeft);
-    series->attachAxis(ratings);
-    series->attachAxis(counts);
+    QChart* chart = barChart(title, series, {"1 (bad)", "2 (poor)", "3 (average)", "4 (good)", "5 (awesome)"},
+                             countAxis(most), Qt::AlignBottom);
     chart->legend()->hide();
     return {title, draw(chart, 400)};
 }
@@ -170,19 +168,7 @@ Chart sessionRatingsChart(const SurveyFigures& figures) {
         series->append(set);
     }
     const QString title = QStringLiteral("Rating distribution per session");
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    chart->addSeries(series);
-    auto* sessionsAxis = new QBarCategoryAxis;
-    sessionsAxis->append(labels);
-    auto* counts = new QValueAxis;
-    counts->setRange(0, most);
-    counts->applyNiceNumbers();
-    counts->setLabelFormat(QStringLiteral("%d"));
-    chart->addAxis(sessionsAxis, Qt::AlignLeft);
-    chart->addAxis(counts, Qt::AlignBottom);
-    series->attachAxis(sessionsAxis);
-    series->attachAxis(counts);
+    QChart* chart = barChart(title, series, labels, countAxis(most), Qt::AlignLeft);
     chart->legend()->setAlignment(Qt::AlignTop);
     return {title, draw(chart, heightFor(sessions.size()) + 40)};
 }

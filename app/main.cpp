@@ -2,12 +2,14 @@
 // device's facilities and hands them to the controller, then runs the event loop or a script.
 
 #include "ConferenceApp.h"
+#include "ConferenceDatabase.h"
 #include "Device.h"
 #include "display/FontWarmUp.h"
 #include "display/Fonts.h"
 #include "driver/ScriptDriver.h"
 #include "driver/ScriptLines.h"
 #include "system/CommandLine.h"
+#include "system/EarlyInstall.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
+#include <malloc.h>
 #include <optional>
 
 namespace {
@@ -34,9 +37,18 @@ QString defaultPackageDir(const QString& binaryDir) {
     return QStringLiteral(QUILLON_BUILD_PACKAGE_DIR);
 }
 
+// The programme is loaded on several threads at once, each with a heap of its own, which the C
+// library otherwise grows a few pages at a time: every step changes the process's mappings and
+// stalls the other threads' first touches of their memory. Steps of 16 MiB take the load of a
+// large programme from about 12 ms to 6; what is reserved and never touched costs no memory.
+void growHeapsInLargeSteps() {
+    mallopt(M_TOP_PAD, 16 << 20);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    growHeapsInLargeSteps();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -95,6 +107,9 @@ int main(int argc, char** argv) {
         fail(ready.problem());
         return 2;
     }
+    // The programme's databases are copied on a first run while the toolkit starts.
+    platform::EarlyInstall install(folders,
+                                   {ConferenceDatabase::kSpeakerFile, ConferenceDatabase::kSessionFile});
     std::optional<platform::ScriptLines> script;
     if (driven) {
         script.emplace(cl->script);
@@ -104,7 +119,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    platform::Device device({cl->screen, folders, settings, cl->network, cl->now, driven});
+    platform::Device device({cl->screen, folders, settings, cl->network, cl->now, driven, &install});
     ConferenceApp app(device.services());
     const QStringList layoutProblems = device.loadLayouts(app.layoutNeeds());
     if (!layoutProblems.isEmpty()) {

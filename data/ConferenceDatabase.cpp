@@ -35,14 +35,12 @@ ConferenceDatabase::ConferenceDatabase(platform::Services& services, ConferenceD
     , m_hooks(std::move(hooks)) {}
 
 QString ConferenceDatabase::install(const QString& name) {
-    if (!m_services.folders.existsInStorage(name)) {
-        const platform::Done copied = m_services.folders.copyToStorage(name);
-        if (!copied) {
-            m_services.log(QStringLiteral("database %1 not installed: %2").arg(name, copied.problem()));
-            // Opening a missing file would create an empty one, which a later run would then
-            // take for the installed programme; such a database stays closed this run.
-            return {};
-        }
+    const platform::Done installed = m_services.install(name);
+    if (!installed) {
+        m_services.log(QStringLiteral("database %1 not installed: %2").arg(name, installed.problem()));
+        // Opening a missing file would create an empty one, which a later run would then take
+        // for the installed programme; such a database stays closed this run.
+        return {};
     }
     return m_services.folders.storagePath(name);
 }
@@ -50,17 +48,20 @@ QString ConferenceDatabase::install(const QString& name) {
 void ConferenceDatabase::moveDatabases() {
     speakerDBFile = install(kSpeakerFile);
     sessionDBFile = install(kSessionFile);
+    // Both files open side by side, each on its connection's thread.
+    m_opensRunning = 2;
     openSpeakerDatabaseConnection();
+    openSessionDatabaseConnection();
 }
 
 void ConferenceDatabase::openSpeakerDatabaseConnection() {
     if (speakerDBFile.isEmpty()) {
-        openSessionDatabaseConnection();
+        openEnded();
         return;
     }
     QObject::connect(&speakerDBConn, &platform::SqlConnection::opened, &speakerDBConn, [this] {
         QObject::disconnect(&speakerDBConn, nullptr, &speakerDBConn, nullptr);
-        openSessionDatabaseConnection();
+        openEnded();
     });
     QObject::connect(&speakerDBConn, &platform::SqlConnection::openFailed, &speakerDBConn,
                      [this](const SqlError& e) { openSpeakerFailure(e); });
@@ -70,12 +71,12 @@ void ConferenceDatabase::openSpeakerDatabaseConnection() {
 void ConferenceDatabase::openSpeakerFailure(const SqlError& error) {
     QObject::disconnect(&speakerDBConn, nullptr, &speakerDBConn, nullptr);
     m_services.log(QStringLiteral("speaker database not opened: %1").arg(describe(error)));
-    openSessionDatabaseConnection();
+    openEnded();
 }
 
 void ConferenceDatabase::openSessionDatabaseConnection() {
     if (sessionDBFile.isEmpty()) {
-        m_hooks.bothOpen();
+        openEnded();
         return;
     }
     QObject::connect(&sessionDBConn, &platform::SqlConnection::opened, &sessionDBConn,
@@ -87,20 +88,29 @@ void ConferenceDatabase::openSessionDatabaseConnection() {
 
 void ConferenceDatabase::openSessionSuccess() {
     QObject::disconnect(&sessionDBConn, nullptr, &sessionDBConn, nullptr);
+    m_sessionsOpen = true;
     if (!sessionDBConn.readOnlyReason().isEmpty())
         m_services.log(QStringLiteral("favourites cannot be saved this run: %1 can only be read (%2)")
                            .arg(sessionDBFile, sessionDBConn.readOnlyReason()));
-    m_hooks.bothOpen();
+    openEnded();
 }
 
 void ConferenceDatabase::openSessionFailure(const SqlError& error) {
     QObject::disconnect(&sessionDBConn, nullptr, &sessionDBConn, nullptr);
     m_services.log(QStringLiteral("session database not opened: %1").arg(describe(error)));
-    m_hooks.bothOpen();
+    openEnded();
+}
+
+void ConferenceDatabase::openEnded() {
+    if (--m_opensRunning == 0)
+        m_hooks.bothOpen();
 }
 
 void ConferenceDatabase::loadSpeakerData() {
     m_hooks.statusText(QStringLiteral("Loading Data..."));
+    // The two files are read side by side: the speakers on their connection's thread while the
+    // sessions' days are read.
+    m_loadsRunning = 2;
     // Rows become records away from the event thread, while the connection reads the next
     // ones; the result brings the records over.
     auto loaded = std::make_shared<std::vector<SpeakerVO>>();
@@ -111,6 +121,7 @@ void ConferenceDatabase::loadSpeakerData() {
     QObject::connect(stmt, &SqlStatement::result, stmt,
                      [this, loaded](const SqlResult&) { getSpeakerResult(*loaded); });
     QObject::connect(stmt, &SqlStatement::failed, stmt, [this](const SqlError& e) { selectSpeakerError(e); });
+    loadSessionData();
 }
 
 void ConferenceDatabase::getSpeakerResult(std::vector<SpeakerVO>& loaded) {
@@ -118,49 +129,66 @@ void ConferenceDatabase::getSpeakerResult(std::vector<SpeakerVO>& loaded) {
         m_data.speakers = std::move(loaded);
     else
         m_data.speakers.insert(m_data.speakers.end(), loaded.begin(), loaded.end());
-    loadSessionData();
+    loadEnded();
 }
 
 void ConferenceDatabase::selectSpeakerError(const SqlError& error) {
     m_services.log(QStringLiteral("speakers not loaded: %1").arg(describe(error)));
-    loadSessionData();
+    loadEnded();
 }
 
 void ConferenceDatabase::loadSessionData() {
-    auto loaded = std::make_shared<std::vector<SessionVO>>();
-    SqlStatement* stmt = sessionDBConn.execute(QString::fromLatin1(kDayQueries[loadIndex]), {},
-                                               appendRecords(loaded, &sessionFromRow));
-    selectStmt = stmt;
-    QObject::connect(stmt, &SqlStatement::result, stmt,
-                     [this, loaded](const SqlResult&) { getSessionResult(*loaded); });
-    QObject::connect(stmt, &SqlStatement::failed, stmt, [this](const SqlError& e) { selectSessionError(e); });
+    // The four days are read side by side, each on a connection of its own to the session file,
+    // so that a large programme loads in about the time of its longest day; the connections
+    // close once the days are in. Each reads the pages of its day once, so it keeps a small page
+    // cache: four caches of the usual size would be megabytes allocated on four threads at once,
+    // which costs more than the reading. Without an open session file the queries fail on the
+    // main connection, one line each.
+    for (unsigned day = 0; day < 4; ++day) {
+        platform::SqlConnection* reader = &sessionDBConn;
+        if (m_sessionsOpen) {
+            reader = new platform::SqlConnection(m_services.activity, &sessionDBConn);
+            reader->openAsync(sessionDBFile);
+            reader->execute(QStringLiteral("PRAGMA cache_size = -64"));
+            m_dayReaders.push_back(reader);
+        }
+        auto loaded = std::make_shared<std::vector<SessionVO>>();
+        SqlStatement* stmt = reader->execute(QString::fromLatin1(kDayQueries[day]), {},
+                                             appendRecords(loaded, &sessionFromRow));
+        selectStmt = stmt;
+        QObject::connect(stmt, &SqlStatement::result, stmt,
+                         [this, day, loaded](const SqlResult&) { getSessionResult(day, *loaded); });
+        QObject::connect(stmt, &SqlStatement::failed, stmt,
+                         [this, day](const SqlError& e) { selectSessionError(day, e); });
+    }
 }
 
-void ConferenceDatabase::getSessionResult(std::vector<SessionVO>& loaded) {
-    std::vector<SessionVO>& list = m_data.day(static_cast<int>(loadIndex));
+void ConferenceDatabase::getSessionResult(unsigned day, std::vector<SessionVO>& loaded) {
+    std::vector<SessionVO>& list = m_data.day(static_cast<int>(day));
     if (list.empty())
         list = std::move(loaded);
     else
         list.insert(list.end(), loaded.begin(), loaded.end());
-    nextDay();
+    dayEnded();
 }
 
-void ConferenceDatabase::selectSessionError(const SqlError& error) {
-    m_services.log(QStringLiteral("sessions of day %1 not loaded: %2").arg(loadIndex).arg(describe(error)));
-    nextDay();
+void ConferenceDatabase::selectSessionError(unsigned day, const SqlError& error) {
+    m_services.log(QStringLiteral("sessions of day %1 not loaded: %2").arg(day).arg(describe(error)));
+    dayEnded();
 }
 
-void ConferenceDatabase::nextDay() {
-    ++loadIndex;
-    if (loadIndex == 4) {
-        m_hooks.loaded();
+void ConferenceDatabase::dayEnded() {
+    if (++loadIndex < 4)
         return;
-    }
-    // The next day's query starts once the rows just converted have been let go: freeing them
-    // while the connection's thread builds the next rows makes the two threads wait on each
-    // other's memory.
-    QMetaObject::invokeMethod(
-        &sessionDBConn, [this] { loadSessionData(); }, Qt::QueuedConnection);
+    for (platform::SqlConnection* reader : m_dayReaders)
+        reader->deleteLater(); // not while its statement's outcome is being delivered
+    m_dayReaders.clear();
+    loadEnded();
+}
+
+void ConferenceDatabase::loadEnded() {
+    if (--m_loadsRunning == 0)
+        m_hooks.loaded();
 }
 
 void ConferenceDatabase::updateFavorite(const SessionVO& session, std::function<void()> onSaved,

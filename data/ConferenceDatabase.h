@@ -33,7 +33,7 @@ public:
     QString sessionDBFile;
     QPointer<platform::SqlStatement> selectStmt;
     QPointer<platform::SqlStatement> updateStmt;
-    unsigned loadIndex = 0;
+    unsigned loadIndex = 0; // the days loaded (or failed) so far; 4 once the sessions are in
 
     void moveDatabases();
     void loadSpeakerData();
@@ -52,14 +52,23 @@ private:
     void openSessionSuccess();
     void openSpeakerFailure(const platform::SqlError& error);
     void openSessionFailure(const platform::SqlError& error);
+    // One of the two files has opened or failed to; the second calls `bothOpen`.
+    void openEnded();
     void getSpeakerResult(std::vector<SpeakerVO>& loaded);
     void selectSpeakerError(const platform::SqlError& error);
     void loadSessionData();
-    void getSessionResult(std::vector<SessionVO>& loaded);
-    void selectSessionError(const platform::SqlError& error);
-    void nextDay();
+    void getSessionResult(unsigned day, std::vector<SessionVO>& loaded);
+    void selectSessionError(unsigned day, const platform::SqlError& error);
+    // One day's query has ended; after the fourth, the sessions' load has.
+    void dayEnded();
+    // One of the two loads, speakers and sessions, has ended; the second to end calls `loaded`.
+    void loadEnded();
 
     platform::Services& m_services;
     ConferenceData& m_data;
     Hooks m_hooks;
+    int m_opensRunning = 0;
+    int m_loadsRunning = 0;
+    bool m_sessionsOpen = false;
+    std::vector<platform::SqlConnection*> m_dayReaders; // children of sessionDBConn while the days load
 };

@@ -1,6 +1,7 @@
 #include "Device.h"
 
 #include "display/ViewAccessible.h"
+#include "system/EarlyInstall.h"
 #include "time/RealClock.h"
 #include "time/VirtualClock.h"
 
@@ -56,6 +57,9 @@ Device::Device(const DeviceOptions& options)
                  [this] { m_exit(); },
                  [](const QString& line) {
                      std::fprintf(stderr, "quillon-guide: %s\n", line.toLocal8Bit().constData());
+                 },
+                 [early = options.earlyInstall, folders = options.folders](const QString& name) {
+                     return early ? early->wait(name) : folders.install(name);
                  }} {
     installAccessibility();
     QObject::connect(&m_stage, &Stage::closeRequested, &m_stage, [this] { m_exit(); });

@@ -18,15 +18,17 @@
 
 namespace platform {
 
+class EarlyInstall;
 class VirtualClock;
 
 struct DeviceOptions {
     QSize screen{480, 800};
     AppFolders folders;
     Settings settings;
-    std::optional<QString> network; // a --network text; the system's interfaces when absent
-    QDateTime now;                  // the clock's start; now when invalid
-    bool virtualClock = false;      // time moves only when advanced (the scripted driver)
+    std::optional<QString> network;       // a --network text; the system's interfaces when absent
+    QDateTime now;                        // the clock's start; now when invalid
+    bool virtualClock = false;            // time moves only when advanced (the scripted driver)
+    EarlyInstall* earlyInstall = nullptr; // copies begun before the device; none: copies when asked
 };
 
 // The facilities of the device the app runs on, built once and handed to the controller as

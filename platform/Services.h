@@ -35,6 +35,9 @@ struct Services {
     std::function<void()> exitApp;
     // One line of diagnostics for the people who maintain the app (standard error).
     std::function<void(const QString&)> log;
+    // Installs a package file into storage when storage lacks it (AppFolders::install), waiting
+    // for a copy that began as the process started.
+    std::function<Done(const QString&)> install;
 };
 
 } // namespace platform

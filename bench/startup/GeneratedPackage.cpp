@@ -16,6 +16,19 @@ QString runTool(const QString& program, const QStringList& arguments) {
     return {};
 }
 
+// Copies a folder with everything under it.
+bool copyTree(const QString& from, const QString& to) {
+    const QDir source(from);
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString makeGeneratedPackage(const QString& generator, const QString& builder, const QString& bundledPackage,
@@ -28,11 +41,12 @@ QString makeGeneratedPackage(const QString& generator, const QString& builder, c
         problem = runTool(builder, {source, package});
     if (!problem.isEmpty())
         return problem;
-    // Only the programme differs from the bundled package; the layouts and pictures are shared.
+    // Only the programme differs from the bundled package. The layouts and pictures are copies,
+    // not links: the app reads a linked folder measurably slower than a package folder of its own.
     for (const QString& name :
          {QStringLiteral("layouts"), QStringLiteral("pictures"), QStringLiteral("prerendered")}) {
-        if (!QFile::link(QDir(bundledPackage).filePath(name), QDir(package).filePath(name)))
-            return QStringLiteral("cannot link %1 into %2").arg(name, package);
+        if (!copyTree(QDir(bundledPackage).filePath(name), QDir(package).filePath(name)))
+            return QStringLiteral("cannot copy %1 into %2").arg(name, package);
     }
     return {};
 }

@@ -8,8 +8,12 @@
 // compiling a statement (the baseline compiles each one; the app's connection keeps them
 // compiled). The benchmark measures and prints each of them.
 //
-// usage: bench-update [--actions N] [--dir DIR]   (with --actions, one size, as one line of JSON;
-//                                                  --dir: where the files go, default /tmp)
+// Each size is measured in several rounds (--rounds, default 3), a process each, and the round
+// of the median ratio is shown with the spread: a sync that stalls for a moment in one round then
+// does not decide the figure.
+//
+// usage: bench-update [--actions N] [--rounds N] [--dir DIR]
+//        (with --actions, one size, as one line of JSON; --dir: where the files go, default /tmp)
 
 #include "DataUpdater.h"
 #include "Device.h"
@@ -431,10 +435,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption actionsOption("actions", "One size, as a line of JSON.", "N");
+    const QCommandLineOption roundsOption("rounds", "Rounds a size (default 3).", "N", "3");
     const QCommandLineOption dirOption("dir", "Where the files go.", "DIR", QDir::tempPath());
-    parser.addOptions({actionsOption, dirOption});
-    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
-        std::fputs("usage: bench-update [--actions N] [--dir DIR]\n", stderr);
+    parser.addOptions({actionsOption, roundsOption, dirOption});
+    bool roundsOk = false;
+    const int rounds =
+        parser.parse(QCoreApplication::arguments()) ? parser.value(roundsOption).toInt(&roundsOk) : 0;
+    if (!roundsOk || rounds < 1 || !parser.positionalArguments().isEmpty()) {
+        std::fputs("usage: bench-update [--actions N] [--rounds N] [--dir DIR]\n", stderr);
         return 2;
     }
     const QString dir = QDir(parser.value(dirOption)).absolutePath();
@@ -462,20 +470,35 @@ int main(int argc, char** argv) {
         "connection once);\n  a call to a thread and back, as each statement of the app goes and comes: "
         "%.1f us\n\n",
         facts.prepareMicros, roundTrip);
-    std::printf("  %8s %9s %9s %11s %11s %7s %13s %13s\n", "actions", "file MiB", "parse ms", "updater ms",
-                "baseline ms", "ratio", "updater us/a", "baseline us/a");
+    std::printf("each size: the round of the median ratio of %d, and the ratio's spread over them\n\n",
+                rounds);
+    std::printf("  %8s %9s %9s %11s %11s %7s %15s %13s %13s\n", "actions", "file MiB", "parse ms",
+                "updater ms", "baseline ms", "ratio", "(spread)", "updater us/a", "baseline us/a");
     std::vector<QJsonObject> sizes;
     for (const int actions : {1000, 10000, 100000}) {
-        const QJsonObject s = measureInChild(QCoreApplication::applicationFilePath(), actions, dir);
-        if (s.isEmpty()) {
-            std::fprintf(stderr, "bench-update: the run of %d actions failed\n", actions);
-            return 1;
+        std::vector<QJsonObject> measured;
+        for (int round = 0; round < rounds; ++round) {
+            measured.push_back(measureInChild(QCoreApplication::applicationFilePath(), actions, dir));
+            if (measured.back().isEmpty()) {
+                std::fprintf(stderr, "bench-update: the run of %d actions failed\n", actions);
+                return 1;
+            }
         }
+        const auto ratioOf = [](const QJsonObject& m) {
+            return m.value("updaterMs").toDouble() / m.value("baselineMs").toDouble();
+        };
+        std::sort(measured.begin(), measured.end(),
+                  [&](const QJsonObject& a, const QJsonObject& b) { return ratioOf(a) < ratioOf(b); });
+        // The round of the median ratio stands for the size.
+        const QJsonObject& s = measured[measured.size() / 2];
         const double updater = s.value("updaterMs").toDouble();
         const double base = s.value("baselineMs").toDouble();
-        std::printf("  %8d %9.1f %9.1f %11.1f %11.1f %6.2fx %13.1f %13.1f\n", actions,
+        const QString spread = QStringLiteral("(%1-%2)")
+                                   .arg(ratioOf(measured.front()), 0, 'f', 2)
+                                   .arg(ratioOf(measured.back()), 0, 'f', 2);
+        std::printf("  %8d %9.1f %9.1f %11.1f %11.1f %6.2fx %15s %13.1f %13.1f\n", actions,
                     s.value("fileMiB").toDouble(), s.value("parseMs").toDouble(), updater, base,
-                    updater / base, 1000 * updater / actions, 1000 * base / actions);
+                    updater / base, qPrintable(spread), 1000 * updater / actions, 1000 * base / actions);
         sizes.push_back(s);
     }
     const bool withinBaseline = std::all_of(sizes.begin(), sizes.end(), [](const QJsonObject& s) {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -351,6 +352,47 @@ private slots:
                  QString("Session %1").arg(1000 + under));
         QCOMPARE(listY(r.dumps().at(2)), y);
         QCOMPARE(rowCount(r.dumps().at(2)), 500);
+    }
+
+    // Each day's list holds its own sessions and no other day's, ordered by time and then room,
+    // whatever the order of the rows in the file; the days are of different lengths.
+    void everyDayListsItsOwnSessionsInTheirOrder() {
+        const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday"};
+        const char* rooms[] = {"Room A", "Room B", "Room C", "Room D"};
+        QJsonArray sessions;
+        std::vector<QStringList> expected(4);
+        for (int day = 0; day < 4; ++day) {
+            QStringList& titles = expected[static_cast<std::size_t>(day)];
+            const int count = 40 + 25 * day;
+            for (int k = 0; k < count; ++k)
+                titles << QString("%1 %2 %3").arg(day).arg(k / 4).arg(rooms[k % 4]);
+            for (int i = 0; i < count; ++i) {
+                const int k = (i * 37 + day) % count; // 37 is prime to every count: each k once
+                QJsonObject s = monday(10000 * (day + 1) + k, 0, "Mobile");
+                s["day"] = days[day];
+                s["timestamp"] =
+                    QString("2012-04-%1 %2:00:00").arg(15 + day).arg(8 + k / 4, 2, 10, QChar('0'));
+                s["room"] = rooms[k % 4];
+                s["title"] = titles.at(k);
+                sessions.append(s);
+            }
+        }
+        FixturePackage package(speakers(), sessions);
+        const AppResult r = onSchedule(QString("dump\nstate\ntap 448 141\n").repeated(4),
+                                       "2012-04-15T09:00:00", package.path());
+        QCOMPARE(r.dumps().size(), 4);
+        std::set<int> seen;
+        for (int i = 0; i < 4; ++i) {
+            const QJsonObject dump = r.dumps().at(i);
+            const int day = r.states().at(i).value("currentDay").toInt();
+            QVERIFY(day >= 0 && day < 4 && seen.insert(day).second);
+            QStringList shown;
+            for (int k = 0; k < rowCount(dump); ++k)
+                shown << element(dump, QString("sessionList_mc/session%1/sessionName_txt").arg(k))
+                             .value("text")
+                             .toString();
+            QCOMPARE(shown, expected[static_cast<std::size_t>(day)]);
+        }
     }
 
     void backReturnsToTheMenuAndTheNextVisitStartsAtTheTop() {

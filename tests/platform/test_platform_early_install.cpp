@@ -1,6 +1,7 @@
 // The package's files copied into storage from the start of the process, against real folders:
 // what a run finds installed, what it leaves alone, and how a failed copy is told.
 
+#include "Files.h"
 #include "system/EarlyInstall.h"
 
 #include <QDir>
@@ -10,20 +11,6 @@
 
 using platform::AppFolders;
 using platform::EarlyInstall;
-
-namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
 
 class EarlyInstallTest : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // The persistent key-value store against a real folder: what a later run reads back, what a
 // damaged file turns into, and that writes leave nothing else behind.
 
+#include "Files.h"
 #include "system/PreferencesStore.h"
 
 #include <QDir>
@@ -13,16 +14,6 @@ using platform::PreferencesStore;
 namespace {
 
 const QString kName = QStringLiteral("prefs");
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 

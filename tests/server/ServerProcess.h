@@ -20,9 +20,6 @@ HttpReply exchange(quint16 port, const QByteArray& request);
 // A GET of the path, with any further header lines ("Name: value\r\n") as given.
 HttpReply fetch(quint16 port, const QByteArray& path, const QByteArray& extraHeaders = {});
 
-// Writes a file the server will read (a data folder's files, a badge list); false when it could not.
-bool writeFile(const QString& path, const QByteArray& bytes);
-
 // A running quillon-server on a port of its own choosing; port is 0 when it did not come up.
 // A server whose log is discarded can answer any number of requests without its log being read.
 class ServerProcess {

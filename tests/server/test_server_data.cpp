@@ -1,4 +1,5 @@
 // The data role of quillon-server, run as the real program and spoken to over real HTTP.
+#include "Files.h"
 #include "ServerProcess.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 // The survey role of quillon-server, run as the real program and spoken to over real HTTP: the
 // validation answer, the checks of a submission, what is stored and exported, and the log.
+#include "Files.h"
 #include "ServerProcess.h"
 
 #include <QDateTime>

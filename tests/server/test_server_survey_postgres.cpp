@@ -2,6 +2,7 @@
 // that the test starts on a temporary folder: the table created when missing, two servers taking
 // submissions at once with every accepted one stored once, what a survey holds never changing a
 // statement, and a URI whose password never reaches a log or a message.
+#include "Files.h"
 #include "PostgresCluster.h"
 #include "ServerProcess.h"
 

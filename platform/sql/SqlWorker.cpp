@@ -26,7 +26,8 @@ struct StatementGuard {
     }
 };
 
-SqlValue readColumn(sqlite3_stmt* stmt, int i, RepeatedTexts& texts) {
+// A column's value; a text through the texts that the column gave lately, when there are any.
+SqlValue readColumn(sqlite3_stmt* stmt, int i, RepeatedTexts* texts) {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
         return SqlValue::fromInteger(sqlite3_column_int64(stmt, i));
@@ -34,7 +35,8 @@ SqlValue readColumn(sqlite3_stmt* stmt, int i, RepeatedTexts& texts) {
         return SqlValue::fromReal(sqlite3_column_double(stmt, i));
     case SQLITE_TEXT: {
         const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        return SqlValue::fromText(texts.text(utf8, sqlite3_column_bytes(stmt, i)));
+        const int size = sqlite3_column_bytes(stmt, i);
+        return SqlValue::fromText(texts ? texts->text(utf8, size) : QString::fromUtf8(utf8, size));
     }
     case SQLITE_BLOB: {
         SqlValue v;
@@ -48,16 +50,16 @@ SqlValue readColumn(sqlite3_stmt* stmt, int i, RepeatedTexts& texts) {
     }
 }
 
-int bind(sqlite3_stmt* stmt, int index, const SqlValue& value) {
+// A text is bound as the UTF-8 kept in `texts`, which outlives the statement's run.
+int bind(sqlite3_stmt* stmt, int index, const SqlValue& value, std::vector<QByteArray>& texts) {
     switch (value.type) {
     case SqlValue::Type::Integer:
         return sqlite3_bind_int64(stmt, index, value.integer);
     case SqlValue::Type::Real:
         return sqlite3_bind_double(stmt, index, value.real);
     case SqlValue::Type::Text: {
-        const QByteArray utf8 = value.text.toUtf8();
-        return sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()),
-                                 SQLITE_TRANSIENT);
+        const QByteArray& utf8 = texts.emplace_back(value.text.toUtf8());
+        return sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
     }
     case SqlValue::Type::Blob:
         return sqlite3_bind_blob(stmt, index, value.blob.constData(), static_cast<int>(value.blob.size()),
@@ -75,14 +77,15 @@ SqlWorker::~SqlWorker() {
 }
 
 void SqlWorker::clearCache() {
-    for (sqlite3_stmt* stmt : std::as_const(m_cache))
-        sqlite3_finalize(stmt);
+    for (const Prepared& prepared : std::as_const(m_cache))
+        sqlite3_finalize(prepared.stmt);
     m_cache.clear();
 }
 
-sqlite3_stmt* SqlWorker::prepared(const QByteArray& sql) {
-    if (sqlite3_stmt* cached = m_cache.value(sql))
-        return cached;
+SqlWorker::Prepared* SqlWorker::prepared(const QString& text) {
+    if (const auto cached = m_cache.find(text); cached != m_cache.end())
+        return &cached.value();
+    const QByteArray sql = text.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(m_db, sql.constData(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                            &stmt, nullptr) != SQLITE_OK) {
@@ -91,8 +94,38 @@ sqlite3_stmt* SqlWorker::prepared(const QByteArray& sql) {
     }
     if (m_cache.size() >= kCachedStatements)
         clearCache();
-    m_cache.insert(sql, stmt);
-    return stmt;
+    return &m_cache.insert(text, {stmt, {}, {}, {}}).value();
+}
+
+int SqlWorker::parameterIndex(Prepared& prepared, const QString& name) {
+    if (const auto known = prepared.parameters.constFind(name); known != prepared.parameters.cend())
+        return known.value();
+    const QByteArray key = (name.startsWith(':') ? name : ':' + name).toUtf8();
+    const int index = sqlite3_bind_parameter_index(prepared.stmt, key.constData());
+    prepared.parameters.insert(name, index);
+    return index;
+}
+
+std::shared_ptr<const SqlColumns> SqlWorker::columnsOf(Prepared& prepared) {
+    // SQLite compiles a statement again when the schema changes, and "SELECT *" may then name
+    // other columns: the names kept are checked against the statement's own, which costs no
+    // allocation, and made afresh when they differ. Asked after the first step, which is where
+    // that compiling happens.
+    const int count = sqlite3_column_count(prepared.stmt);
+    bool same = prepared.columns && prepared.columns->names.size() == count;
+    for (int i = 0; same && i < count; ++i)
+        same = prepared.utf8Names.at(i) == sqlite3_column_name(prepared.stmt, i);
+    if (same)
+        return prepared.columns;
+    auto names = std::make_shared<SqlColumns>();
+    prepared.utf8Names.clear();
+    for (int i = 0; i < count; ++i) {
+        prepared.utf8Names << QByteArray(sqlite3_column_name(prepared.stmt, i));
+        names->names << QString::fromUtf8(prepared.utf8Names.last());
+        names->index.insert(names->names.last(), i);
+    }
+    prepared.columns = std::move(names);
+    return prepared.columns;
 }
 
 SqlError SqlWorker::lastError(const QString& context) const {
@@ -174,51 +207,53 @@ Outcome<SqlResult, SqlError> SqlWorker::run(const QString& text, const SqlParams
     if (!m_db) {
         return Ran::failure(lastError(text));
     }
-    StatementGuard guard{prepared(text.toUtf8())};
-    if (!guard.stmt) {
+    Prepared* compiled = prepared(text);
+    if (!compiled) {
         return Ran::failure(lastError(text));
     }
+    std::vector<QByteArray> boundTexts;
+    boundTexts.reserve(static_cast<std::size_t>(params.size()));
+    StatementGuard guard{compiled->stmt};
     for (const auto& [name, value] : params) {
-        const QByteArray key = (name.startsWith(':') ? name : ':' + name).toUtf8();
-        const int index = sqlite3_bind_parameter_index(guard.stmt, key.constData());
+        const int index = parameterIndex(*compiled, name);
         if (index == 0) {
-            return Ran::failure(
-                {QStringLiteral("unknown parameter %1").arg(QString::fromUtf8(key)), text, SQLITE_RANGE});
+            const QString key = name.startsWith(':') ? name : ':' + name;
+            return Ran::failure({QStringLiteral("unknown parameter %1").arg(key), text, SQLITE_RANGE});
         }
-        if (bind(guard.stmt, index, value) != SQLITE_OK) {
+        if (bind(guard.stmt, index, value, boundTexts) != SQLITE_OK) {
             return Ran::failure(lastError(text));
         }
     }
     SqlResult result;
-    const int columns = sqlite3_column_count(guard.stmt);
-    auto names = std::make_shared<SqlColumns>();
-    for (int i = 0; i < columns; ++i) {
-        names->names << QString::fromUtf8(sqlite3_column_name(guard.stmt, i));
-        names->index.insert(names->names.last(), i);
-    }
-    const std::shared_ptr<const SqlColumns> shared = std::move(names);
-    // Whole rows share their repeated texts here; a sink's rows share them in its pipeline.
-    std::vector<RepeatedTexts> texts(sink ? 0 : static_cast<std::size_t>(columns));
+    // A statement compiled before the schema changed is compiled again by its first step, and
+    // may then have other columns: they are named after that step.
+    int rc = sqlite3_step(guard.stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return Ran::failure(lastError(text));
+    const std::shared_ptr<const SqlColumns> shared = columnsOf(*compiled);
+    const auto columns = static_cast<int>(shared->names.size());
+    // Whole rows share their repeated texts here, from the second row on (a lookup of one row
+    // has nothing to share); a sink's rows share them in its pipeline.
+    std::vector<RepeatedTexts> texts;
     std::optional<RowPipeline> toSink;
     if (sink)
         toSink.emplace(*shared, sink);
-    for (;;) {
-        const int rc = sqlite3_step(guard.stmt);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW) {
-            return Ran::failure(lastError(text));
-        }
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(guard.stmt)) {
         if (toSink) {
             toSink->add(guard.stmt);
             continue;
         }
+        if (!result.rows.isEmpty() && texts.empty())
+            texts.resize(static_cast<std::size_t>(columns));
         QList<SqlValue> values;
         values.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            values.append(readColumn(guard.stmt, i, texts[static_cast<std::size_t>(i)]));
+            values.append(
+                readColumn(guard.stmt, i, texts.empty() ? nullptr : &texts[static_cast<std::size_t>(i)]));
         result.rows.append(SqlRow(shared, std::move(values)));
     }
+    if (rc != SQLITE_DONE)
+        return Ran::failure(lastError(text));
     if (toSink)
         toSink->finish();
     result.rowsAffected = sqlite3_changes64(m_db);

@@ -4,7 +4,9 @@
 #include "sql/SqlValue.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,16 +38,25 @@ private:
     // Fills the error of a failed open and closes the handle; returns false.
     SqlDone failOpen(const QString& path);
     SqlError lastError(const QString& context) const;
-    // A prepared statement for the text, ready to bind; nullptr when it does not compile.
-    sqlite3_stmt* prepared(const QByteArray& sql);
+    // A compiled statement with the names of its result's columns, made at its first run.
+    struct Prepared {
+        sqlite3_stmt* stmt = nullptr;
+        std::shared_ptr<const SqlColumns> columns;
+        QList<QByteArray> utf8Names;    // as SQLite gives them, to check the kept ones against
+        QHash<QString, int> parameters; // the index of each parameter name bound so far; 0: none
+    };
+    // The compiled statement for the text, ready to bind; nullptr when it does not compile.
+    Prepared* prepared(const QString& text);
+    std::shared_ptr<const SqlColumns> columnsOf(Prepared& prepared);
+    static int parameterIndex(Prepared& prepared, const QString& name);
     void clearCache();
 
     sqlite3* m_db = nullptr;
     // The system's error number behind the latest failed open (0 when none was involved).
     int m_openSystemError = 0;
     // The same few statements come again and again (the load, the updater, the favourite):
-    // each is compiled once.
-    QHash<QByteArray, sqlite3_stmt*> m_cache;
+    // each is compiled once, and its columns are named once.
+    QHash<QString, Prepared> m_cache;
 };
 
 } // namespace platform

@@ -265,6 +265,42 @@ private slots:
         QCOMPARE(activity.outstanding(), 0);
     }
 
+    // A statement run again after the table changed names the columns the table has now, though
+    // the connection keeps statements compiled with the names of their columns.
+    void aStatementAfterASchemaChangeNamesTheNewColumns_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("column added")
+            << "ALTER TABLE t ADD COLUMN extra" << QStringList{"id", "name", "extra"};
+        QTest::newRow("column renamed")
+            << "ALTER TABLE t RENAME COLUMN name TO title" << QStringList{"id", "title"};
+    }
+    void aStatementAfterASchemaChangeNamesTheNewColumns() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, columns);
+        Activity activity;
+        SqlConnection connection(activity);
+        connection.openAsync(m_path);
+        Outcomes outcomes;
+        outcomes.track(connection.execute("CREATE TABLE t (id INTEGER, name TEXT)"));
+        outcomes.track(connection.execute("INSERT INTO t VALUES (1, 'Ines'), (2, 'Omar')"));
+        outcomes.track(connection.execute("SELECT * FROM t ORDER BY id"));
+        outcomes.track(connection.execute(change));
+        outcomes.track(connection.execute("SELECT * FROM t ORDER BY id"));
+        QVERIFY(outcomes.waitForAll());
+        for (const Outcome& o : outcomes.list())
+            QVERIFY2(o.ok, qPrintable(o.error.message));
+        const QList<platform::SqlRow>& before = outcomes.list().at(2).result.rows;
+        const QList<platform::SqlRow>& after = outcomes.list().at(4).result.rows;
+        QCOMPARE(before.size(), 2);
+        QCOMPARE(before.first().size(), 2);
+        QCOMPARE(after.size(), 2);
+        QCOMPARE(after.first().size(), columns.size());
+        for (const QString& column : columns)
+            QVERIFY2(after.first().contains(column), qPrintable(column));
+        QCOMPARE(after.last().value(columns.at(1)).text, QString("Omar"));
+    }
+
     // A sink takes a large result row by row, in order, with every value as it was stored;
     // texts that repeat down a column come out as one shared string.
     void sinkSeesEveryRowInOrder() {

@@ -3,13 +3,13 @@
 #include "sql/SqlValue.h"
 
 #include <QObject>
-#include <QThread>
 #include <memory>
 
 namespace platform {
 
 class Activity;
-class Handoff;
+class Answers;
+class ConnectionThread;
 class SqlWorker;
 
 // One statement on its way: a fresh object for every execution. Exactly one of `result` or
@@ -64,9 +64,10 @@ signals:
 
 private:
     Activity& m_activity;
-    QThread m_thread;
+    std::shared_ptr<Answers> m_answers;
+    // Used on the connection's thread only, and deleted there.
     SqlWorker* m_worker;
-    std::shared_ptr<Handoff> m_handoff;
+    std::unique_ptr<ConnectionThread> m_thread;
     QString m_readOnlyReason;
 };
 

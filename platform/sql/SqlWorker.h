@@ -5,7 +5,7 @@
 
 #include <QHash>
 #include <QList>
-#include <QObject>
+#include <QString>
 #include <memory>
 
 struct sqlite3;
@@ -14,11 +14,12 @@ struct sqlite3_stmt;
 namespace platform {
 
 // Lives on a connection's thread and owns the SQLite handle; every call runs there.
-class SqlWorker : public QObject {
-    Q_OBJECT
-
+class SqlWorker {
 public:
-    ~SqlWorker() override;
+    SqlWorker() = default;
+    ~SqlWorker();
+    SqlWorker(const SqlWorker&) = delete;
+    SqlWorker& operator=(const SqlWorker&) = delete;
 
     // Opens for reading and writing, or, when the file can only be read, for reading only:
     // then `readOnlyReason` says why writing failed.

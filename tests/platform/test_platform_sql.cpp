@@ -7,6 +7,7 @@
 #include "system/Activity.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -164,6 +165,41 @@ private slots:
             QCOMPARE(rows.at(n).value("n").integer, std::int64_t(n));
         QCOMPARE(activity.outstanding(), 0);
         QVERIFY(QFile::exists(m_path));
+    }
+
+    // An outcome runs while the event thread waits for it, or from an event when it was busy;
+    // either way every outcome arrives: in an event loop that an outcome's handler starts, and
+    // to a caller that polls for events without ever waiting for them.
+    void everyOutcomeArrivesHoweverTheEventThreadWaits() {
+        Activity activity;
+        SqlConnection connection(activity);
+        connection.openAsync(m_path);
+        SqlStatement* first = connection.execute("SELECT 1 AS n");
+        std::int64_t inner = 0;
+        bool innerArrived = false;
+        connect(first, &SqlStatement::result, this, [&] {
+            SqlStatement* second = connection.execute("SELECT 2 AS n");
+            connect(second, &SqlStatement::result, this,
+                    [&](const SqlResult& r) { inner = r.rows.value(0).value("n").integer; });
+            QSignalSpy arrived(second, &SqlStatement::result);
+            innerArrived = arrived.wait(kTimeoutMs);
+        });
+        QSignalSpy firstArrived(first, &SqlStatement::result);
+        QVERIFY(firstArrived.wait(kTimeoutMs));
+        QVERIFY(innerArrived);
+        QCOMPARE(inner, std::int64_t(2));
+
+        Outcomes polled;
+        for (int n = 0; n < 20; ++n)
+            polled.track(connection.execute("SELECT :n AS n", {{":n", SqlValue::fromInteger(n)}}));
+        QElapsedTimer waited;
+        waited.start();
+        while (polled.list().size() < 20 && waited.elapsed() < kTimeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCOMPARE(polled.list().size(), 20);
+        for (int n = 0; n < 20; ++n)
+            QCOMPARE(polled.list().at(n).result.rows.value(0).value("n").integer, std::int64_t(n));
+        QCOMPARE(activity.outstanding(), 0);
     }
 
     void statementStartedBeforeTheOpenRunsAfterIt() {

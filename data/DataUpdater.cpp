@@ -16,8 +16,8 @@ namespace {
 // Far beyond any real file, and below what would strain the device: a time stamp file is one
 // short line; the update file of a whole programme of a hundred sessions, every one changed, is
 // under 200 KB, that of the largest programme (10,000 sessions, 2,000 speakers) about 20 MB,
-// and a hundred thousand actions about 100 MB. Read element by element, a file costs about
-// three times its size while it is applied.
+// and a hundred thousand actions about 100 MB. Read element by element, a file costs about its
+// size while it is applied, or three times its size when it is not plain XML.
 constexpr qint64 kTimeCheckMaxBytes = qint64{64} * 1024;
 constexpr qint64 kUpdateFileMaxBytes = qint64{128} * 1024 * 1024;
 

@@ -4,6 +4,11 @@
 
 std::optional<UpdateDocument> UpdateDocument::read(const QByteArray& bytes) {
     UpdateDocument document;
+    if (std::optional<QList<plainxml::ChildPlace>> plain = plainxml::rootChildren(bytes)) {
+        document.m_plainBytes = bytes;
+        document.m_children = std::move(*plain);
+        return document;
+    }
     // The bytes are read in the encoding that the byte-order mark or the declaration names; the
     // places of the root's children are taken in the text as the reader decodes it.
     QXmlStreamReader reader(bytes);
@@ -11,7 +16,7 @@ std::optional<UpdateDocument> UpdateDocument::read(const QByteArray& bytes) {
     bool apart = true;
     bool rooted = false;
     QString declaredEncoding;
-    Child child;
+    plainxml::ChildPlace child;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartDocument())
@@ -69,7 +74,9 @@ QList<qsizetype> UpdateDocument::childrenNamed(const QString& name) const {
 XmlElement UpdateDocument::child(qsizetype position) const {
     if (m_whole)
         return *m_whole->children.at(position);
-    const Child& c = m_children.at(position);
+    const plainxml::ChildPlace& c = m_children.at(position);
+    if (!m_plainBytes.isNull())
+        return plainxml::child(m_plainBytes, c);
     // A child of a well-formed document that needs nothing from around it is well-formed on its own.
     const std::optional<XmlElement> built =
         parseXmlText(std::make_shared<const QString>(m_text->mid(c.begin, c.end - c.begin)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlainXml.h"
 #include "XmlTree.h"
 
 #include <QList>
@@ -12,6 +13,8 @@
 // actions costs the memory of its text and of the one element being applied, not of a tree of
 // millions of elements. A document whose elements cannot be read apart from it (one with a
 // document type, whose entities they may use, or whose root declares namespaces) is built whole.
+// A document in plain XML, as the server writes it, is read by the quick reader and stays in
+// its bytes; any other by the full reader.
 class UpdateDocument {
 public:
     // The document, or nullopt when it is not well-formed XML.
@@ -23,12 +26,9 @@ public:
     XmlElement child(qsizetype position) const;
 
 private:
-    struct Child {
-        QString name;
-        qsizetype begin;
-        qsizetype end;
-    };
+    // Plain XML: the children's places in these bytes. Otherwise in the text, as decoded.
+    QByteArray m_plainBytes;
     std::shared_ptr<const QString> m_text;
-    QList<Child> m_children;
+    QList<plainxml::ChildPlace> m_children;
     std::optional<XmlElement> m_whole;
 };

@@ -2,11 +2,14 @@
 // session actions, then the speaker actions; an add only where its lookup finds nothing; a
 // failed statement ends its phase) on in-memory copies of the bundled programme. Whatever the
 // file holds, reading it and building its statements never fails, each statement runs or is
-// refused by SQLite, and both databases stay sound.
+// refused by SQLite, and both databases stay sound. The updater's reading of the file, quick
+// for plain XML, agrees with the full reader: it refuses the same files, and builds every
+// element as the whole document's tree holds it.
 
 #include "FuzzInput.h"
 #include "ProgrammeSource.h"
 #include "ProgrammeWriter.h"
+#include "UpdateDocument.h"
 #include "UpdateFile.h"
 #include "XmlTree.h"
 
@@ -82,20 +85,38 @@ struct Phase {
     UpdateStatement (*insert)(const XmlElement&);
 };
 
-void apply(sqlite3* db, const XmlElement& root, const Phase& phase) {
-    for (const XmlElement* element : root.childrenNamed(QString::fromLatin1(phase.element))) {
+bool sameElement(const XmlElement& a, const XmlElement& b) {
+    if (a.name != b.name || a.text != b.text || a.markup() != b.markup() || a.attributes != b.attributes ||
+        a.children.size() != b.children.size())
+        return false;
+    for (qsizetype i = 0; i < a.children.size(); ++i) {
+        if (!sameElement(*a.children[i], *b.children[i]))
+            return false;
+    }
+    return true;
+}
+
+void apply(sqlite3* db, const UpdateDocument& document, const XmlElement& whole, const Phase& phase) {
+    const QString name = QString::fromLatin1(phase.element);
+    const QList<const XmlElement*> expected = whole.childrenNamed(name);
+    const QList<qsizetype> positions = document.childrenNamed(name);
+    if (positions.size() != expected.size())
+        qFatal("the update file's reader found other elements than the full reader");
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        const XmlElement element = document.child(positions[i]);
+        if (!sameElement(element, *expected[i]))
+            qFatal("the update file's reader built an element otherwise than the full reader");
         int rows = 0;
         bool ran = true;
-        switch (actionOf(*element)) {
+        switch (actionOf(element)) {
         case UpdateAction::Update:
-            ran = run(db, phase.update(*element), rows);
+            ran = run(db, phase.update(element), rows);
             break;
         case UpdateAction::Delete:
-            ran = run(db, phase.remove(*element), rows);
+            ran = run(db, phase.remove(element), rows);
             break;
         case UpdateAction::Add:
-            ran =
-                run(db, phase.lookup(*element), rows) && (rows > 0 || run(db, phase.insert(*element), rows));
+            ran = run(db, phase.lookup(element), rows) && (rows > 0 || run(db, phase.insert(element), rows));
             break;
         case UpdateAction::Other:
             break;
@@ -131,13 +152,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::optional<XmlElement> root = parseXml(fuzz::bytesOf(data, size));
-    if (!root)
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    const std::optional<XmlElement> whole = parseXml(bytes);
+    const std::optional<UpdateDocument> document = UpdateDocument::read(bytes);
+    if (whole.has_value() != document.has_value())
+        qFatal("the update file's reader and the full reader disagree on whether it is well-formed");
+    if (!document)
         return 0;
     sqlite3* sessions = inMemoryCopy(g_programme + "/sessions.db");
     sqlite3* speakers = inMemoryCopy(g_programme + "/speakers.db");
-    apply(sessions, *root, {"session", sessionUpdate, sessionDelete, sessionLookup, sessionInsert});
-    apply(speakers, *root, {"speakerData", speakerUpdate, speakerDelete, speakerLookup, speakerInsert});
+    apply(sessions, *document, *whole,
+          {"session", sessionUpdate, sessionDelete, sessionLookup, sessionInsert});
+    apply(speakers, *document, *whole,
+          {"speakerData", speakerUpdate, speakerDelete, speakerLookup, speakerInsert});
     checkSound(sessions);
     checkSound(speakers);
     sqlite3_close(sessions);

@@ -22,6 +22,7 @@
 #include "UpdateDocument.h"
 #include "UpdateFile.h"
 #include "sql/SqlConnection.h"
+#include "system/Activity.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -38,6 +39,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <vector>
@@ -302,9 +304,9 @@ double syncMicros(const QString& dir) {
     return times[times.size() / 2];
 }
 
-// A call handed to a thread's event loop and its answer handed back, as a statement of the
-// app's connections goes and its result comes, in microseconds (median).
-double roundTripMicros() {
+// A call handed to a thread's event loop and its answer handed back, in microseconds (median):
+// what a hand-over costs through Qt's events on this machine.
+double eventLoopRoundTripMicros() {
     QThread worker;
     QObject onWorker;
     onWorker.moveToThread(&worker);
@@ -323,6 +325,34 @@ double roundTripMicros() {
     }
     worker.quit();
     worker.wait();
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// A statement that touches no table, sent through the app's connection and answered, each one
+// sent from the answer of the one before as the updater sends them, in microseconds (median):
+// what a statement of the updater costs on its way there and back.
+double statementRoundTripMicros(const QString& dir) {
+    platform::Activity activity;
+    platform::SqlConnection connection(activity);
+    connection.openAsync(dir + "/round-trip.db");
+    std::vector<double> times;
+    QEventLoop loop;
+    QElapsedTimer t;
+    std::function<void()> next = [&] {
+        t.start();
+        platform::SqlStatement* statement = connection.execute(QStringLiteral("SELECT 1"));
+        QObject::connect(statement, &platform::SqlStatement::result, &loop, [&] {
+            times.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+            if (times.size() < 2001)
+                next();
+            else
+                loop.quit();
+        });
+    };
+    next();
+    loop.exec();
+    QFile::remove(dir + "/round-trip.db");
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -456,7 +486,8 @@ int main(int argc, char** argv) {
 
     const SqliteFacts facts = sqliteFacts(dir);
     const double sync = syncMicros(dir);
-    const double roundTrip = roundTripMicros();
+    const double eventLoopRoundTrip = eventLoopRoundTripMicros();
+    const double statementRoundTrip = statementRoundTripMicros(dir);
     std::printf(
         "applying an update file (parse and statements): the app's updater against the same statements "
         "run straight through SQLite, one commit each\n");
@@ -467,9 +498,10 @@ int main(int argc, char** argv) {
                 facts.autoCheckpoint);
     std::printf(
         "compiling the session update: %.1f us (the baseline does it for every statement, the app's "
-        "connection once);\n  a call to a thread and back, as each statement of the app goes and comes: "
+        "connection once);\n  a call to a thread and back through Qt's event loops: %.1f us; an empty "
+        "statement to the app's connection and back, as each statement of the updater goes and comes: "
         "%.1f us\n\n",
-        facts.prepareMicros, roundTrip);
+        facts.prepareMicros, eventLoopRoundTrip, statementRoundTrip);
     std::printf("each size: the round of the median ratio of %d, and the ratio's spread over them\n\n",
                 rounds);
     std::printf("  %8s %9s %9s %11s %11s %7s %15s %13s %13s\n", "actions", "file MiB", "parse ms",

@@ -1,7 +1,9 @@
 // The update file read for its form once and built element by element: every child of the root
 // comes out as the whole document's tree holds it, whatever the document's encoding, markup,
 // entities or namespaces, and a document that is not well-formed is refused before any element.
+// The quick reader takes plain XML only and leaves every other document to the full reader.
 
+#include "PlainXml.h"
 #include "UpdateDocument.h"
 
 #include <QStringEncoder>
@@ -63,6 +65,13 @@ private slots:
             << QByteArray("<!DOCTYPE updates [<!ENTITY room \"Lab B\">]><updates><session><room>&room;</room>"
                           "</session></updates>");
         QTest::newRow("a root without children") << QByteArray("<updates/>");
+        QTest::newRow("plain: attributes, references, sections, comments, empty elements") << QByteArray(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- feed -->\n<updates at=\"18:00\">\n "
+            "<session kind='a \"b\" &amp; &#x41;' n=\"&lt;1&gt;\"><action>add</action><title>"
+            "Caf\xc3\xa9 \xe2\x80\x93 &#x1F680;&#65;&lt;&gt;&apos;&quot;</title><details><![CDATA[<p>"
+            "raw & text</p>]]><!-- inside --><p>Held <b>twice</b></p></details><room/>"
+            "<externalURL />\n </session>\n <speakerData><action>update</action><speaker_bio>"
+            "&lt;p&gt;Bio&lt;/p&gt; tail</speaker_bio></speakerData>\n</updates>\n<!-- end -->\n");
     }
 
     void everyChildAsTheWholeTreeHoldsIt() {
@@ -78,6 +87,55 @@ private slots:
             for (qsizetype i = 0; i < positions.size(); ++i)
                 QCOMPARE(described(document->child(positions[i])), described(*expected[i]));
         }
+    }
+
+    // Which documents the quick reader takes; whichever reads a document, it is refused exactly
+    // when the full reader refuses it.
+    void theQuickReaderTakesPlainXmlOnly_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("quick");
+        const QByteArray child = "<session><action>add</action><title>T</title></session>";
+        auto in = [&](const QByteArray& inner) { return "<updates>" + inner + "</updates>"; };
+        QTest::newRow("plain") << in(child + kSessions) << true;
+        QTest::newRow("a declaration and comments around the root")
+            << "<?xml version='1.0'?>\n<!--a-->" + in(child) + "<!--b-->\n"
+            << true;
+        QTest::newRow("a byte-order mark") << "\xEF\xBB\xBF" + in(child) << false;
+        QTest::newRow("a document type") << "<!DOCTYPE updates>" + in(child) << false;
+        QTest::newRow("an instruction") << in("<?pi x?>" + child) << false;
+        QTest::newRow("another encoding")
+            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + in(child) << false;
+        QTest::newRow("a name in a namespace") << in("<x:session xmlns:x=\"urn:x\"/>") << false;
+        QTest::newRow("a namespace declared") << in("<session xmlns=\"urn:x\"/>") << false;
+        QTest::newRow("a carriage return") << in(child + "\r\n") << false;
+        QTest::newRow("a line feed in an attribute") << in("<session a=\"1\n2\"/>") << false;
+        QTest::newRow("a line feed by reference in an attribute") << in("<session a=\"1&#10;2\"/>") << false;
+        QTest::newRow("a name that XML reserves") << in("<session><XMLdata/></session>") << false;
+        QTest::newRow("a control character") << in("<session>\x01</session>") << false;
+        QTest::newRow("a noncharacter by reference") << in("<session>&#xFFFF;</session>") << false;
+        QTest::newRow("UTF-8 cut short") << in("<session>\xC3</session>") << false;
+        QTest::newRow("an overlong form") << in("<session>\xC0\xBC</session>") << false;
+        QTest::newRow("an encoded surrogate") << in("<session>\xED\xA0\x80</session>") << false;
+        QTest::newRow("an undeclared entity") << in("<session>&nbsp;</session>") << false;
+        QTest::newRow("a section's end in text") << in("<session>a]]>b</session>") << false;
+        QTest::newRow("the same attribute twice") << in("<session a=\"1\" a=\"2\"/>") << false;
+        QTest::newRow("attributes without a blank between") << in("<session a=\"1\"b=\"2\"/>") << false;
+        QTest::newRow("a wrong end tag") << in("<session></sessions>") << false;
+        QTest::newRow("two dashes in a comment") << in("<!-- a -- b -->" + child) << false;
+        QTest::newRow("text after the root") << in(child) + "tail" << false;
+        QTest::newRow("a second root") << in(child) + in(child) << false;
+        QTest::newRow("cut short") << "<updates>" + child << false;
+        QTest::newRow("deeper than the quick reader goes")
+            << in(QByteArray("<a>").repeated(70) + QByteArray("</a>").repeated(70)) << false;
+    }
+
+    void theQuickReaderTakesPlainXmlOnly() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, quick);
+        QCOMPARE(plainxml::rootChildren(bytes).has_value(), quick);
+        const std::optional<XmlElement> whole = parseXml(bytes);
+        QCOMPARE(UpdateDocument::read(bytes).has_value(), whole.has_value());
+        QVERIFY(!quick || whole);
     }
 
     void aDocumentNotWellFormedIsRefused_data() {

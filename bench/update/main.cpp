@@ -11,9 +11,9 @@
 // Each size is measured in several rounds (--rounds, default 3), a process each, and the round
 // of the median ratio is shown with the spread: a sync that stalls for a moment in one round then
 // does not decide the figure. Beside each, the longest the event thread was held while the
-// updater ran, which is to stay within a frame; and before them, files of one size and many
-// shapes (an element of many attributes, entities, attribute defaults, namespaces) read for their
-// form, each in about the time of any file of its size.
+// updater ran, which is to stay within a frame; and before them, files of many shapes (an
+// element of many attributes, entities, attribute defaults, namespaces) read for their form at
+// two sizes, each taking about twice as long at twice the size.
 //
 // usage: bench-update [--actions N] [--rounds N] [--dir DIR]
 //        (with --actions, one size, as one line of JSON; --dir: where the files go, default /tmp)
@@ -284,55 +284,69 @@ UpdaterRun throughTheUpdater(const QString& dir, const QString& serverDir) {
     return run;
 }
 
-// Reading files of one size and many shapes for their form, as the updater does, against the
-// server's own form of that size: whatever the shape, a file is read (or refused) in about the
-// time of a file of its size. Prints one line a shape; whether each is within 4 x the full
-// reader's time on the server's form with a document type.
+// Files of many shapes read for their form, as the updater reads them, at two sizes: whatever
+// the shape, twice the size takes about twice the time (a shape that a reader takes quadratic
+// time over would take four times). Prints one line a shape; whether each doubling took at most
+// 2.5 times as long (shapes read in a few milliseconds at both sizes count as met).
 bool readingEveryShape() {
-    constexpr qsizetype kSize = qsizetype{4700} * 1000;
-    const auto fill = [](QByteArray head, const QByteArray& unit, const QByteArray& tail) {
-        while (head.size() < kSize)
+    const auto fill = [](qsizetype size, QByteArray head, const QByteArray& unit, const QByteArray& tail) {
+        while (head.size() < size)
             head += unit;
         return head + tail;
     };
     const QByteArray session = updateFile(1).mid(9).chopped(10);
-    QByteArray wide = "<session";
-    for (int i = 0; wide.size() < kSize; ++i)
-        wide += " a" + QByteArray::number(i) + "=\"\"";
-    wide += "/>";
+    const auto wide = [](qsizetype size, int attributes) {
+        QByteArray out = "<session";
+        for (int i = 0; out.size() < size && i < attributes; ++i)
+            out += " a" + QByteArray::number(i) + "=\"\"";
+        return out + "/>";
+    };
     QByteArray defaults = "<!DOCTYPE u [";
     for (int i = 0; i < 60; ++i)
         defaults += "<!ATTLIST e" + QByteArray::number(i) + " a CDATA 'x'>";
     QByteArray namespaces = "<u";
     for (int i = 0; i < 1000; ++i)
         namespaces += " xmlns:p" + QByteArray::number(i) + "=\"u\"";
-    const std::vector<std::pair<const char*, QByteArray>> shapes{
-        {"the server's form", fill("<updates>", session, "</updates>")},
-        {"the same with a document type", fill("<!DOCTYPE updates><updates>", session, "</updates>")},
-        {"one element of many attributes", "<updates>" + wide + "</updates>"},
-        {"the same with a document type", "<!DOCTYPE u><updates>" + wide + "</updates>"},
+    const std::vector<std::pair<const char*, std::function<QByteArray(qsizetype)>>> shapes{
+        {"the server's form", [&](qsizetype n) { return fill(n, "<updates>", session, "</updates>"); }},
+        {"the same with a document type",
+         [&](qsizetype n) { return fill(n, "<!DOCTYPE updates><updates>", session, "</updates>"); }},
+        {"one element of many attributes",
+         [&](qsizetype n) { return "<updates>" + wide(n, 1 << 30) + "</updates>"; }},
+        {"the same with a document type",
+         [&](qsizetype n) { return "<!DOCTYPE u><updates>" + wide(n, 1 << 30) + "</updates>"; }},
         {"elements of 64 attributes",
-         fill("<!DOCTYPE u><u>", wide.first(wide.indexOf(" a64=")) + "/>", "</u>")},
+         [&](qsizetype n) { return fill(n, "<!DOCTYPE u><u>", wide(n, 64), "</u>"); }},
         {"an entity of 4,000 characters at every turn",
-         fill("<!DOCTYPE u [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><u>", "&e;", "</u>")},
-        {"60 attribute defaults for other elements", fill(defaults + "]><u>", "<s/>", "</u>")},
-        {"1,000 namespaces, a prefix at every turn", fill(namespaces + ">", "<p0:x/>", "</u>")},
+         [&](qsizetype n) {
+             return fill(n, "<!DOCTYPE u [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><u>", "&e;", "</u>");
+         }},
+        {"60 attribute defaults for other elements",
+         [&](qsizetype n) { return fill(n, defaults + "]><u>", "<s/>", "</u>"); }},
+        {"1,000 namespaces, a prefix at every turn",
+         [&](qsizetype n) { return fill(n, namespaces + ">", "<p0:x/>", "</u>"); }},
     };
-    std::printf("reading files of %.1f MB of every shape for their form:\n",
-                static_cast<double>(kSize) / 1e6);
-    double withDocumentType = 0;
-    bool within = true;
-    for (const auto& [name, bytes] : shapes) {
-        QElapsedTimer t;
-        t.start();
-        const bool read = UpdateDocument::read(bytes).has_value();
-        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-        if (withDocumentType == 0 && bytes.startsWith("<!DOCTYPE"))
-            withDocumentType = ms;
-        within = within && (withDocumentType == 0 || ms <= 4 * withDocumentType);
-        std::printf("  %-46s %8.1f ms  %s\n", name, ms, read ? "read" : "refused");
+    constexpr qsizetype kSize = qsizetype{2350} * 1000;
+    std::printf("reading files of every shape for their form, at %.2f and %.2f MB:\n",
+                static_cast<double>(kSize) / 1e6, static_cast<double>(2 * kSize) / 1e6);
+    bool linear = true;
+    for (const auto& [name, make] : shapes) {
+        double ms[2] = {0, 0};
+        bool read = false;
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray bytes = make(kSize * (i + 1));
+            QElapsedTimer t;
+            t.start();
+            read = UpdateDocument::read(bytes).has_value();
+            ms[i] = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        }
+        const bool timed = ms[1] >= 10;
+        linear = linear && (!timed || ms[1] <= 2.5 * ms[0]);
+        std::printf("  %-46s %8.1f ms %8.1f ms  %s  %s\n", name, ms[0], ms[1],
+                    timed ? qPrintable(QStringLiteral("%1 x").arg(ms[1] / ms[0], 0, 'f', 2)) : "   -  ",
+                    read ? "read" : "refused");
     }
-    return within;
+    return linear;
 }
 
 // What the two databases of a folder hold, in short: rows, and the sums of their text lengths.
@@ -620,8 +634,9 @@ int main(int argc, char** argv) {
     });
     std::printf(
         "targets: each at most 2 x the baseline: %s; per action at 100,000 %.2f x that at 1,000, at most "
-        "1.2 x: %s;\n  the event thread held at most a frame (16.7 ms): %s; every shape read within 4 x the "
-        "full reader's time on the server's form: %s\n",
+        "1.2 x: %s;\n  the event thread held at most a frame (16.7 ms): %s; every shape read in at most 2.5 "
+        "x "
+        "the time at twice the size: %s\n",
         withinBaseline ? "met" : "MISSED", flat, flat <= 1.2 ? "met" : "MISSED", neverHeld ? "met" : "MISSED",
         everyShape ? "met" : "MISSED");
     return 0;

@@ -107,9 +107,10 @@ int main(int argc, char** argv) {
         fail(ready.problem());
         return 2;
     }
-    // The programme's databases are copied on a first run while the toolkit starts.
-    platform::EarlyInstall install(folders,
-                                   {ConferenceDatabase::kSpeakerFile, ConferenceDatabase::kSessionFile});
+    // The programme's databases are copied on a first run, and checked on a later one, while the
+    // toolkit starts.
+    platform::EarlyInstall install(
+        folders, {ConferenceDatabase::kSpeakerDatabase, ConferenceDatabase::kSessionDatabase});
     std::optional<platform::ScriptLines> script;
     if (driven) {
         script.emplace(cl->script);

@@ -46,13 +46,16 @@ void ProgrammeRestore::resume() {
         if (name.isString())
             m_files << name.toString();
     }
-    for (const QJsonValue& entry : record.value("favourites").toArray()) {
-        const QJsonObject favourite = entry.toObject();
-        m_favourites.append({static_cast<std::uint32_t>(favourite.value("sessionID").toInteger()),
-                             favourite.value("title").toString()});
-    }
-    m_whole = record.value("whole").toBool(true);
-    if (m_files.isEmpty()) {
+    if (!m_files.isEmpty()) {
+        for (const QJsonValue& entry : record.value("favourites").toArray()) {
+            const QJsonObject favourite = entry.toObject();
+            // 0 is no session that opens, and what a value of another kind reads as.
+            const auto sessionID = static_cast<std::uint32_t>(favourite.value("sessionID").toInteger());
+            if (sessionID != 0)
+                m_favourites.append({sessionID, favourite.value("title").toString()});
+        }
+        m_whole = record.value("whole").toBool(true);
+    } else {
         m_log(QStringLiteral("the record of a programme restore %1 cannot be read and is removed")
                   .arg(file.fileName()));
         file.remove();

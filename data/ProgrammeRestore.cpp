@@ -18,8 +18,7 @@ const QString kSessionsTable = QStringLiteral("sessions");
 // The first name beside the file that neither a file nor its log holds yet.
 QString asideName(const platform::AppFolders& folders, const QString& name) {
     for (int n = 1;; ++n) {
-        const QString aside =
-            name + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
+        QString aside = name + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
         if (!folders.existsInStorage(aside) && !folders.existsInStorage(aside + QStringLiteral("-wal")))
             return aside;
     }
@@ -42,12 +41,12 @@ void ProgrammeRestore::resume() {
     const QJsonDocument document =
         file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
     const QJsonObject record = document.object();
-    for (const QJsonValue& name : record.value("files").toArray()) {
+    for (const auto& name : record.value("files").toArray()) {
         if (name.isString())
             m_files << name.toString();
     }
     if (!m_files.isEmpty()) {
-        for (const QJsonValue& entry : record.value("favourites").toArray()) {
+        for (const auto& entry : record.value("favourites").toArray()) {
             const QJsonObject favourite = entry.toObject();
             // 0 is no session that opens, and what a value of another kind reads as.
             const auto sessionID = static_cast<std::uint32_t>(favourite.value("sessionID").toInteger());

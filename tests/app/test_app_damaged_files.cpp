@@ -65,18 +65,6 @@ QString starred(const QString& file) {
                           "ORDER BY sessionID)");
 }
 
-// The object of that name anywhere in an `accessible` line; an empty object when absent.
-QJsonObject accessibleObject(const QJsonArray& objects, const QString& name) {
-    for (const auto& v : objects) {
-        const QJsonObject o = v.toObject();
-        if (o.value("name").toString() == name)
-            return o;
-        if (QJsonObject inside = accessibleObject(o.value("children").toArray(), name); !inside.isEmpty())
-            return inside;
-    }
-    return {};
-}
-
 const QString kShowNotice = QStringLiteral("settle\nstate\ndump\naccessible\n");
 
 } // namespace

@@ -47,7 +47,7 @@ void damage(const QString& file, const QString& how) {
     } else if (how == "emptied") {
         QVERIFY(QFile::resize(file, 0));
     } else if (how == "pages zeroed in the middle") {
-        overwrite(file, (size / 2) & ~qint64(4095), QByteArray(3 * 4096, '\0'));
+        overwrite(file, (size / 2) & ~qint64(4095), QByteArray(qsizetype{3} * 4096, '\0'));
     } else if (how == "another table") {
         QVERIFY(QFile::remove(file));
         QCOMPARE(execSql(file, "CREATE TABLE other (a)"), QString());

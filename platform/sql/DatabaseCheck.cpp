@@ -179,6 +179,10 @@ QString databaseDamage(const QString& path, const QString& table) {
     const ReadOnlyDatabase db(path);
     if (!db.opened())
         return damaged(db.code()) ? db.message() : QString();
+    // The check reads every page once: mapped, and with a small cache of its own, in half the
+    // time it takes through the usual cache.
+    sqlite3_exec(db.handle(), "PRAGMA mmap_size = 268435456; PRAGMA cache_size = -64", nullptr, nullptr,
+                 nullptr);
     const Statement schema =
         prepare(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1"));
     if (!schema)

@@ -418,17 +418,26 @@ private:
                 tracks << track;
             ++sessions[track];
         }
-        if (tracks.isEmpty())
-            return {};
+        auto count = [&](const QString& track) {
+            const int n = sessions.value(track);
+            return QStringLiteral("%1 session%2").arg(n).arg(n == 1 ? "" : "s");
+        };
         QStringList named;
-        for (const QString& track : tracks)
-            named << QStringLiteral("%1 (%2 session%3)")
-                         .arg(track.isEmpty() ? QStringLiteral("no track") : '"' + track + '"')
-                         .arg(sessions.value(track))
-                         .arg(sessions.value(track) == 1 ? "" : "s");
-        return {QStringLiteral("the guide has no style for %1: their sessions show the plain badge (style 5) "
-                               "and no room on the schedule's rows")
-                    .arg(listed(named))};
+        for (const QString& track : tracks) {
+            if (!track.isEmpty())
+                named << QStringLiteral("\"%1\" (%2)").arg(track, count(track));
+        }
+        QStringList parts;
+        if (!named.isEmpty())
+            parts << QStringLiteral("the track%1 %2").arg(named.size() == 1 ? "" : "s", listed(named));
+        if (sessions.contains(QString()))
+            parts << QStringLiteral("sessions without a track (%1)").arg(sessions.value(QString()));
+        if (parts.isEmpty())
+            return {};
+        return {
+            QStringLiteral("the guide has no style for %1: they show the plain badge (style 5) and no room "
+                           "on the schedule's rows")
+                .arg(parts.join(QStringLiteral(" nor for ")))};
     }
 
     const ScheduleFile& m_file;

@@ -21,11 +21,11 @@ public:
 
     // The file, or nothing and the first problem found, with its place.
     std::optional<ScheduleFile> read(const QJsonObject& root) {
-        const QJsonObject schedule = object(root, "schedule", QStringLiteral("the file"));
+        const QJsonObject schedule = object(root, "schedule", m_label);
         ScheduleFile file;
-        file.version = text(schedule, "version", QStringLiteral("schedule"));
-        const QJsonObject c = object(schedule, "conference", QStringLiteral("schedule"));
-        const QString at = QStringLiteral("the conference");
+        file.version = text(schedule, "version", m_label);
+        const QJsonObject c = object(schedule, "conference", m_label);
+        const QString at = m_label + QStringLiteral(" conference");
         file.conference = {text(c, "acronym", at),       text(c, "title", at),
                            text(c, "start", at),         text(c, "end", at),
                            text(c, "daysCount", at),     text(c, "timeslot_duration", at),
@@ -34,7 +34,7 @@ public:
         if (m_problem.isEmpty() && days.isEmpty())
             m_problem = QStringLiteral("%1: not a schedule file: it has no days").arg(m_label);
         for (qsizetype d = 0; d < days.size() && m_problem.isEmpty(); ++d)
-            file.days.append(day(days.at(d), QStringLiteral("days[%1]").arg(d)));
+            file.days.append(day(days.at(d), QStringLiteral("%1 days[%2]").arg(m_label).arg(d)));
         if (!m_problem.isEmpty())
             return std::nullopt;
         return file;
@@ -46,7 +46,7 @@ private:
     // Keeps the first problem; what is read after it is not used.
     void refuse(const QString& place, const QString& what) {
         if (m_problem.isEmpty())
-            m_problem = QStringLiteral("%1 %2: %3").arg(m_label, place, what);
+            m_problem = QStringLiteral("%1: %2").arg(place, what);
     }
 
     QJsonObject object(const QJsonObject& in, const char* key, const QString& place) {

@@ -72,13 +72,13 @@ int runExport(const QStringList& words) {
                       1);
     progress.step(QStringLiteral("writing %1").arg(out));
     const ScheduleFile schedule = exportSchedule(programme.value());
-    for (const QString& loss : exportLosses(schedule, programme.value(), json))
-        warn(command, loss);
     const QByteArray bytes = json ? scheduleJson(schedule) : scheduleXml(schedule);
     if (!QDir().mkpath(QFileInfo(out).absolutePath()))
         return badInput(command, QStringLiteral("cannot create the folder of %1").arg(out));
     QSaveFile file(out);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return badInput(command, QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+    for (const QString& loss : exportLosses(schedule, programme.value(), json))
+        warn(command, loss);
     return 0;
 }

@@ -70,14 +70,14 @@ public:
         const std::optional<int> length = timesOf(place, position, s);
         const std::optional<QDateTime> stamp = stampOf(place, position, s, dayIndex);
         const auto clock = times::parseTimeText(s.value("time").toString());
-        if (stamp && clock) {
-            const int minute = stamp->time().hour() * 60 + stamp->time().minute();
-            if (clock->start != minute)
-                error(place, position, Times,
-                      QStringLiteral("the timestamp %1 does not match the start of \"%2\"")
-                          .arg(s.value("timestamp").toString(), s.value("time").toString()));
-        }
-        if (stamp && length && dayIndex >= 0) {
+        const bool agree =
+            stamp && clock && clock->start == stamp->time().hour() * 60 + stamp->time().minute();
+        if (stamp && clock && !agree)
+            error(place, position, Times,
+                  QStringLiteral("the timestamp %1 does not match the start of \"%2\"")
+                      .arg(s.value("timestamp").toString(), s.value("time").toString()));
+        // When the session runs is known only where its two times agree.
+        if (agree && length && dayIndex >= 0) {
             const qint64 start = times::kFirstDay.daysTo(stamp->date()) * 24 * 60 +
                                  stamp->time().hour() * 60 + stamp->time().minute();
             const Span span{start, start + *length, position};

@@ -46,6 +46,23 @@ QList<Row> sortedRows(const QList<QJsonObject>& rows, const QList<CarriedColumn>
     return out;
 }
 
+bool sharesKey(const Group& group) {
+    return group.before.size() > 1 || group.after.size() > 1;
+}
+
+// The columns that the app shows (its load reads every column but displayOrder and endPos). Rows
+// that share a key, which no update can reach one by one, count as changed only where these are:
+// an order that moved on, as it does for every session after one added or removed, is no change
+// a phone would show.
+QList<CarriedColumn> shownColumns(const QList<CarriedColumn>& columns) {
+    QList<CarriedColumn> shown;
+    for (const CarriedColumn& c : columns) {
+        if (qstrcmp(c.name, "displayOrder") != 0 && qstrcmp(c.name, "endPos") != 0)
+            shown << c;
+    }
+    return shown;
+}
+
 QString speakerName(const QJsonObject& o) {
     return o.value("speaker_firstname").toString() + ' ' + o.value("speaker_lastname").toString();
 }
@@ -57,7 +74,8 @@ void actionsFor(const QString& what, double key, const Group& group, const QList
                 QList<UpdateAction>& actions, QStringList& warnings) {
     const QList<Row> before = sortedRows(group.before, columns);
     const QList<Row> after = sortedRows(group.after, columns);
-    if (before == after)
+    if (before == after || (sharesKey(group) && sortedRows(group.before, shownColumns(columns)) ==
+                                                    sortedRows(group.after, shownColumns(columns))))
         return;
     if (after.isEmpty()) {
         actions << UpdateAction{UpdateAction::Delete, group.before.first()};

@@ -7,15 +7,14 @@
 #include "ReportCharts.h"
 #include "SurveyStore.h"
 
-#include <QValueAxis>
-#include <cmath>
-
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -292,8 +291,9 @@ private slots:
         QTest::addColumn<int>("top");
         QTest::addColumn<int>("step");
         for (const auto& [most, top, step] :
-             {std::tuple{0, 1, 1}, std::tuple{1, 1, 1}, std::tuple{3, 3, 1}, std::tuple{8, 8, 1}, std::tuple{9, 10, 2},
-              std::tuple{17, 20, 5}, std::tuple{41, 50, 10}, std::tuple{1234, 1400, 200}})
+             {std::tuple{0, 1, 1}, std::tuple{1, 1, 1}, std::tuple{3, 3, 1}, std::tuple{8, 8, 1},
+              std::tuple{9, 10, 2}, std::tuple{17, 20, 5}, std::tuple{41, 50, 10},
+              std::tuple{1234, 1400, 200}})
             QTest::addRow("%d", most) << most << top << step;
     }
 
@@ -323,8 +323,8 @@ private slots:
         QVERIFY(programme);
         const SurveyFigures figures = computeFigures(surveys, programme.value());
         const std::pair<ChartLayout, bool> charts[] = {
-            {responsesChart(figures), true},       {shareOfYesChart(figures), false},
-            {overallRatingsChart(figures), true},  {sessionRatingsChart(figures), true},
+            {responsesChart(figures), true},      {shareOfYesChart(figures), false},
+            {overallRatingsChart(figures), true}, {sessionRatingsChart(figures), true},
             {rankingChart(figures), false},
         };
         for (const auto& [layout, counts] : charts) {

@@ -22,7 +22,13 @@ bool holdsHtml(const QString& text) {
 
 QString htmlOfText(const QString& text) {
     const QString trimmed = text.trimmed();
-    return holdsHtml(trimmed) ? cleanHtml(trimmed) : markdownToHtml(trimmed);
+    if (!holdsHtml(trimmed))
+        return markdownToHtml(trimmed);
+    // HTML that kept no tag of its own after the cleaning is one paragraph of text, as the same
+    // text read again is.
+    const QString cleaned = cleanHtml(trimmed).trimmed();
+    return cleaned.isEmpty() || holdsHtml(cleaned) ? cleaned
+                                                   : QStringLiteral("<p>") + cleaned + QStringLiteral("</p>");
 }
 
 QString detailsOf(const QString& abstract, const QString& description) {

@@ -6,7 +6,8 @@
 // the HTML of the programme's details and biographies, each way.
 
 // A text of the file as HTML the app shows: HTML (a text that holds a tag the app's fields
-// know) cleaned, anything else read as plain text or Markdown; blanks around it left out.
+// know) cleaned, anything else read as plain text or Markdown; blanks around it left out. The
+// HTML that comes out reads back the same.
 QString htmlOfText(const QString& text);
 
 // An event's details: its abstract, then its description, each made HTML; the abstract alone

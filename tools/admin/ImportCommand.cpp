@@ -57,12 +57,12 @@ int runImport(const QStringList& words) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return badInput(command, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    const auto schedule = readScheduleFile(file, path);
+    auto schedule = readScheduleFile(file, path);
     if (!schedule)
         return failed(command, schedule.problem(), 1);
     file.close();
     progress.step(QStringLiteral("making the programme"));
-    const auto imported = importSchedule(schedule.value(), path, {line.flags.contains(onto)});
+    const auto imported = importSchedule(std::move(schedule).value(), path, {line.flags.contains(onto)});
     if (!imported)
         return failed(command, imported.problem(), 1);
     for (const QString& note : imported->notes)

@@ -68,6 +68,9 @@ std::optional<quint32> codeNumber(const QString& code) {
             return std::nullopt;
         n = n * 36 + static_cast<qulonglong>(digit);
     }
+    // Speaker numbers start at 1.
+    if (n == 0)
+        return std::nullopt;
     return static_cast<quint32>(n);
 }
 

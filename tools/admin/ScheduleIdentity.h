@@ -18,8 +18,8 @@ QString slugOf(quint32 eventId, const QString& title);
 
 // A whole number from 1 to 4294967295 written in plain digits.
 std::optional<quint32> positiveNumber(const QString& text);
-// The speaker number of a person that pretalx names by a code (up to six letters and digits),
-// the code read in base 36.
+// The speaker number of a person that pretalx names by a code (up to six letters and digits, not
+// all zeros), the code read in base 36.
 std::optional<quint32> codeNumber(const QString& code);
 
 } // namespace schedule_identity

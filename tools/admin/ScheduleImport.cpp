@@ -24,7 +24,7 @@ using Imported = platform::Outcome<ImportedProgramme>;
 const QString kPlainTrack = QStringLiteral("General");
 
 struct PlannedDay {
-    const ScheduleDay* day;
+    ScheduleDay* day;
     QDate date;
     int conferenceDay;
     qint64 shift; // days from the file's date to the conference's
@@ -58,8 +58,8 @@ QString listed(const QStringList& texts) {
 
 class Importer {
 public:
-    Importer(const ScheduleFile& file, const QString& label, const ImportOptions& options)
-        : m_file(file)
+    Importer(ScheduleFile file, const QString& label, const ImportOptions& options)
+        : m_file(std::move(file))
         , m_label(label)
         , m_options(options) {}
 
@@ -68,11 +68,14 @@ public:
         if (!timeZone() || !planDays(days))
             return Imported::failure(m_problem);
         for (const PlannedDay& day : days) {
-            for (const ScheduleRoom& room : day.day->rooms) {
+            for (ScheduleRoom& room : day.day->rooms) {
                 for (const ScheduleEvent& event : room.events) {
                     if (!addEvent(event, room, day))
                         return Imported::failure(m_problem);
                 }
+                // The file's texts go as their sessions come, so that the file and the programme
+                // are not held whole at once.
+                room.events = {};
             }
         }
         numberSpeakersByName();
@@ -127,7 +130,7 @@ private:
     }
 
     bool planDays(QList<PlannedDay>& days) {
-        for (const ScheduleDay& day : m_file.days) {
+        for (ScheduleDay& day : m_file.days) {
             QDate date = QDate::fromString(day.date.trimmed(), Qt::ISODate);
             if (!date.isValid() && day.date.trimmed().isEmpty()) {
                 if (const auto start = venueTime(day.start))
@@ -440,7 +443,7 @@ private:
                 .arg(parts.join(QStringLiteral(" nor for ")))};
     }
 
-    const ScheduleFile& m_file;
+    ScheduleFile m_file;
     QString m_label;
     ImportOptions m_options;
     QTimeZone m_zone;
@@ -455,8 +458,8 @@ private:
 
 } // namespace
 
-platform::Outcome<ImportedProgramme> importSchedule(const ScheduleFile& file, const QString& label,
+platform::Outcome<ImportedProgramme> importSchedule(ScheduleFile file, const QString& label,
                                                     const ImportOptions& options) {
-    Importer importer(file, label, options);
+    Importer importer(std::move(file), label, options);
     return importer.run();
 }

@@ -34,5 +34,5 @@ struct ImportedProgramme {
     int warnings = 0;
 };
 
-platform::Outcome<ImportedProgramme> importSchedule(const ScheduleFile& file, const QString& label,
+platform::Outcome<ImportedProgramme> importSchedule(ScheduleFile file, const QString& label,
                                                     const ImportOptions& options);

@@ -19,22 +19,29 @@ public:
     explicit JsonReader(const QString& label)
         : m_label(label) {}
 
-    // The file, or nothing and the first problem found, with its place.
-    std::optional<ScheduleFile> read(const QJsonObject& root) {
-        const QJsonObject schedule = object(root, "schedule", m_label);
+    // The file, or nothing and the first problem found, with its place. The document's parts are
+    // taken out of it as they are read, and each day let go once read, so that the document and
+    // the file are not held whole at once (the root must be the document's only holder).
+    std::optional<ScheduleFile> read(QJsonObject root) {
+        QJsonObject schedule = object(root, "schedule", m_label);
+        root = {};
         ScheduleFile file;
         file.version = text(schedule, "version", m_label);
-        const QJsonObject c = object(schedule, "conference", m_label);
+        QJsonObject c = object(schedule, "conference", m_label);
+        schedule = {};
         const QString at = m_label + QStringLiteral(" conference");
         file.conference = {text(c, "acronym", at),       text(c, "title", at),
                            text(c, "start", at),         text(c, "end", at),
                            text(c, "daysCount", at),     text(c, "timeslot_duration", at),
                            text(c, "time_zone_name", at)};
-        const QJsonArray days = array(c, "days", at);
+        QJsonArray days = array(c, "days", at);
+        c = {};
         if (m_problem.isEmpty() && days.isEmpty())
             m_problem = QStringLiteral("%1: not a schedule file: it has no days").arg(m_label);
-        for (qsizetype d = 0; d < days.size() && m_problem.isEmpty(); ++d)
+        for (qsizetype d = 0; d < days.size() && m_problem.isEmpty(); ++d) {
             file.days.append(day(days.at(d), QStringLiteral("%1 days[%2]").arg(m_label).arg(d)));
+            days[d] = QJsonValue();
+        }
         if (!m_problem.isEmpty())
             return std::nullopt;
         return file;
@@ -49,16 +56,18 @@ private:
             m_problem = QStringLiteral("%1: %2").arg(place, what);
     }
 
-    QJsonObject object(const QJsonObject& in, const char* key, const QString& place) {
-        const QJsonValue v = in.value(QLatin1String(key));
+    // Takes the object out of `in`.
+    QJsonObject object(QJsonObject& in, const char* key, const QString& place) {
+        const QJsonValue v = in.take(QLatin1String(key));
         if (!v.isObject())
             refuse(place, QStringLiteral("not a schedule file: \"%1\" is missing or not an object")
                               .arg(QLatin1String(key)));
         return v.toObject();
     }
 
-    QJsonArray array(const QJsonObject& in, const char* key, const QString& place) {
-        const QJsonValue v = in.value(QLatin1String(key));
+    // Takes the list out of `in`.
+    QJsonArray array(QJsonObject& in, const char* key, const QString& place) {
+        const QJsonValue v = in.take(QLatin1String(key));
         if (!v.isArray())
             refuse(place, QStringLiteral("\"%1\" is missing or not a list").arg(QLatin1String(key)));
         return v.toArray();
@@ -188,15 +197,17 @@ QString lineAndColumn(const QByteArray& bytes, qsizetype offset) {
 
 platform::Outcome<ScheduleFile> readScheduleJson(QByteArray bytes, const QString& label) {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         return Read::failure(QStringLiteral("%1 %2: not well-formed JSON: %3")
                                  .arg(label, lineAndColumn(bytes, error.offset), error.errorString()));
     bytes = {}; // the document holds what is needed
     if (!document.isObject())
         return Read::failure(QStringLiteral("%1: not a schedule file: not a JSON object").arg(label));
+    QJsonObject root = document.object();
+    document = {};
     JsonReader reader(label);
-    std::optional<ScheduleFile> file = reader.read(document.object());
+    std::optional<ScheduleFile> file = reader.read(std::move(root));
     if (!file)
         return Read::failure(reader.problem());
     return std::move(*file);

@@ -45,19 +45,20 @@ QByteArray sourceFileText(const QJsonArray& records, const QStringList& keyOrder
 platform::Done writeSourceFolder(const Programme& programme, const QString& folder) {
     if (!QDir().mkpath(folder))
         return platform::Done::failure(QStringLiteral("cannot create the folder %1").arg(folder));
-    const std::pair<QString, QByteArray> files[] = {
-        {QDir(folder).filePath(QStringLiteral("speakers.json")),
-         sourceFileText(programme.speakers, speakerKeyOrder())},
-        {QDir(folder).filePath(QStringLiteral("sessions.json")),
-         sourceFileText(programme.sessions, sessionKeyOrder())},
+    const std::pair<QString, std::pair<const QJsonArray*, const QStringList*>> files[] = {
+        {QStringLiteral("speakers.json"), {&programme.speakers, &speakerKeyOrder()}},
+        {QStringLiteral("sessions.json"), {&programme.sessions, &sessionKeyOrder()}},
     };
+    // Each file's text is made, written and let go in turn.
     std::unique_ptr<QSaveFile> saves[2];
     for (std::size_t i = 0; i < 2; ++i) {
-        saves[i] = std::make_unique<QSaveFile>(files[i].first);
+        const QString path = QDir(folder).filePath(files[i].first);
+        saves[i] = std::make_unique<QSaveFile>(path);
         QSaveFile& file = *saves[i];
-        if (!file.open(QIODevice::WriteOnly) || file.write(files[i].second) != files[i].second.size())
+        const QByteArray text = sourceFileText(*files[i].second.first, *files[i].second.second);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
             return platform::Done::failure(
-                QStringLiteral("cannot write %1: %2").arg(files[i].first, file.errorString()));
+                QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     }
     for (auto& file : saves) {
         if (!file->commit())

@@ -4,7 +4,7 @@
 #include <QXmlStreamWriter>
 
 // Characters of XML 1.0: a control character other than tab, line feed and carriage return has
-// no place in a document, not even escaped.
+// no place in a document, not even escaped, nor has half of a surrogate pair alone.
 bool xmlCanHold(const QString& text);
 
 // Writes a text as an element's content. A reader turns every carriage return of a document's

@@ -30,7 +30,7 @@ void oneLine(const QString& problem, const char* what) {
 // the file's ids give, and a break's id is the export's.
 QStringList canonical(const QJsonArray& records, const QStringList& columns) {
     QStringList out;
-    for (const QJsonValue& v : records) {
+    for (const auto& v : records) {
         QJsonObject kept;
         for (const QString& column : columns)
             kept.insert(column, v.toObject().value(column));
@@ -65,11 +65,11 @@ void check(const Programme& programme) {
         if (finding.severity == Finding::Error)
             qFatal("the import gave a programme with an error: %s", qPrintable(finding.line()));
     }
-    for (const QJsonValue& v : programme.sessions) {
+    for (const auto& v : programme.sessions) {
         if (!htmlProblems(v.toObject().value("details").toString()).isEmpty())
             qFatal("the import gave details that the screens cannot show");
     }
-    for (const QJsonValue& v : programme.speakers) {
+    for (const auto& v : programme.speakers) {
         if (!htmlProblems(v.toObject().value("speaker_bio").toString()).isEmpty())
             qFatal("the import gave a biography that the screens cannot show");
     }

@@ -398,7 +398,7 @@ private slots:
                              QStringLiteral("UPDATE sessions SET favorite = 1 WHERE sessionID = %1").arg(id)),
                      QString());
         QStringList starred;
-        for (const QJsonValue& v : after->sessions) {
+        for (const auto& v : after->sessions) {
             const int id = v.toObject().value("sessionID").toInt();
             if (id == 1001 || id == 1002 || id == 1003)
                 starred << "1:" + QString::number(id);

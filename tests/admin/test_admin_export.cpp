@@ -40,7 +40,7 @@ Source sourceIn(const QString& folder) {
 // Speakers by number: the order of speakers.json means nothing to the app, which sorts them by name.
 QMap<double, QJsonObject> byNumber(const QJsonArray& speakers) {
     QMap<double, QJsonObject> out;
-    for (const QJsonValue& v : speakers)
+    for (const auto& v : speakers)
         out.insert(v.toObject().value("speaker_id").toDouble(), v.toObject());
     return out;
 }
@@ -67,12 +67,12 @@ Source asXmlCarries(Source source) {
 // Only the speakers whom a session names, as a schedule file names no other.
 Source namedSpeakersOnly(Source source) {
     QSet<double> named;
-    for (const QJsonValue& v : source.sessions) {
+    for (const auto& v : source.sessions) {
         for (const QString& id : v.toObject().value("speakerID").toString().split(',', Qt::SkipEmptyParts))
             named.insert(id.toDouble());
     }
     QJsonArray speakers;
-    for (const QJsonValue& v : source.speakers) {
+    for (const auto& v : source.speakers) {
         if (named.contains(v.toObject().value("speaker_id").toDouble()))
             speakers.append(v);
     }

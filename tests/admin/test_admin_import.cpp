@@ -24,7 +24,7 @@ QJsonArray arrayIn(const QString& path) {
 
 // The record whose key (sessionID, or title for the sessions that share 0) is given.
 QJsonObject recordWith(const QJsonArray& records, const char* key, const QJsonValue& value) {
-    for (const QJsonValue& v : records) {
+    for (const auto& v : records) {
         if (v.toObject().value(QLatin1String(key)) == value)
             return v.toObject();
     }
@@ -185,7 +185,7 @@ private slots:
     void order() {
         QStringList titles;
         QList<int> shown;
-        for (const QJsonValue& v : m_imported.value("frab").sessions) {
+        for (const auto& v : m_imported.value("frab").sessions) {
             titles << v.toObject().value("title").toString();
             shown << v.toObject().value("displayOrder").toInt();
         }
@@ -194,7 +194,7 @@ private slots:
                                       "Q&A: Ask Us Anything", "Through Midnight"}));
         QCOMPARE(shown, QList<int>({1, 2, 3, 4, 5, 6, 7}));
         QList<double> ids;
-        for (const QJsonValue& v : m_imported.value("pretalx").speakers)
+        for (const auto& v : m_imported.value("pretalx").speakers)
             ids << v.toObject().value("speaker_id").toDouble();
         QCOMPARE(ids, QList<double>({kHana, kDmitri}));
         QCOMPARE(m_imported.value("frab").speakers.size(), 3);

@@ -33,7 +33,7 @@ QString htmlOfText(const QString& text) {
 
 QString detailsOf(const QString& abstract, const QString& description) {
     const QString summary = htmlOfText(abstract);
-    const QString body = htmlOfText(description);
+    QString body = htmlOfText(description);
     if (summary.isEmpty() || body.startsWith(summary))
         return body;
     return summary + body;
@@ -43,8 +43,7 @@ ExportedTexts exportedDetails(const QString& details) {
     const std::optional<QString> markdown = markdownFromHtml(details);
     if (markdown && htmlOfText(*markdown) == details) {
         const qsizetype split = markdown->indexOf(QLatin1String("\n\n"));
-        const ExportedTexts parts = split < 0
-                                        ? ExportedTexts{*markdown, {}}
+        ExportedTexts parts = split < 0 ? ExportedTexts{*markdown, {}}
                                         : ExportedTexts{markdown->left(split), markdown->mid(split + 2)};
         if (detailsOf(parts.abstract, parts.description) == details)
             return parts;

@@ -14,7 +14,7 @@ QString attributeValue(const QString& value) {
 // A kept tag as written when all of its attributes are kept, or rebuilt with those that are;
 // nothing for an image that would show no picture.
 QString keptTagText(const QString& html, const HtmlToken& token) {
-    const QString written = html.mid(token.begin, token.end - token.begin);
+    QString written = html.mid(token.begin, token.end - token.begin);
     if (token.kind == HtmlToken::EndTag)
         return token.attributesAt + 1 == token.end ? written : QStringLiteral("</%1>").arg(token.name);
     bool selfClosing = false;

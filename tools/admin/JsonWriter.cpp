@@ -96,7 +96,7 @@ void JsonWriter::value(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::Array:
         beginArray();
-        for (const QJsonValue& item : value.toArray())
+        for (const auto& item : value.toArray())
             this->value(item);
         endArray();
         return;

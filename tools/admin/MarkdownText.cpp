@@ -101,13 +101,10 @@ public:
                 const qsizetype length = referenceLength(QStringView(m_s).mid(0, to), i);
                 out += length > 0 ? m_s.mid(i, length) : QStringLiteral("&amp;");
                 i += std::max<qsizetype>(length, 1);
-            } else if (!inLink && c == '<' && autolink(i, to, out)) {
-                i = m_next;
-            } else if (!inLink && c == '[' && link(i, to, out)) {
-                i = m_next;
-            } else if (!inLink && bareAddress(i, to, out)) {
-                i = m_next;
-            } else if ((c == '*' || c == '_') && emphasis(i, to, inLink, out)) {
+            } else if ((!inLink && ((c == '<' && autolink(i, to, out)) || (c == '[' && link(i, to, out)) ||
+                                    bareAddress(i, to, out))) ||
+                       ((c == '*' || c == '_') && emphasis(i, to, inLink, out))) {
+                // A link or an emphasis, written; the text goes on after it.
                 i = m_next;
             } else {
                 // A run of marks that opened nothing stays text as a whole.
@@ -414,7 +411,7 @@ QString markdownToHtml(const QString& markdown) {
 std::optional<QString> markdownFromHtml(const QString& html) {
     const QList<HtmlToken> tokens = htmlTokens(html);
     MarkdownWriter writer(html, tokens);
-    const std::optional<QString> markdown = writer.blocks();
+    std::optional<QString> markdown = writer.blocks();
     if (!markdown || markdownToHtml(*markdown) != html)
         return std::nullopt;
     return markdown;

@@ -79,7 +79,7 @@ public:
         // When the session runs is known only where its two times agree.
         if (agree && length && dayIndex >= 0) {
             const qint64 start = times::kFirstDay.daysTo(stamp->date()) * 24 * 60 +
-                                 stamp->time().hour() * 60 + stamp->time().minute();
+                                 static_cast<qint64>(stamp->time().hour()) * 60 + stamp->time().minute();
             const Span span{start, start + *length, position};
             const QString room = s.value("room").toVariant().toString();
             if (!room.isEmpty())
@@ -126,7 +126,7 @@ public:
     void sessionsDone(qsizetype count) {
         m_sessionCount = count;
         for (auto it = m_rooms.begin(); it != m_rooms.end(); ++it) {
-            const QString room = it.key();
+            const QString& room = it.key();
             overlaps(it.value(), [&](qsizetype later, qsizetype earlier) {
                 error(m_placed.at(later - 1).place, later, Room,
                       QStringLiteral("in %1 at the same time as %2").arg(room, placedText(earlier)));

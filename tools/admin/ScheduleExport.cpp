@@ -92,13 +92,13 @@ QString versionOf(const Programme& programme) {
 ScheduleFile exportSchedule(const Programme& programme) {
     const QTimeZone zone = venueZone();
     QHash<qint64, QJsonObject> speakers;
-    for (const QJsonValue& v : programme.speakers)
+    for (const auto& v : programme.speakers)
         speakers.insert(static_cast<qint64>(v.toObject().value("speaker_id").toDouble()), v.toObject());
 
     QList<Entry> entries;
     QSet<quint32> used;
     quint32 highest = 0;
-    for (const QJsonValue& v : programme.sessions) {
+    for (const auto& v : programme.sessions) {
         const QJsonObject s = v.toObject();
         const auto span = times::parseTimeText(s.value("time").toString());
         const auto id = static_cast<quint32>(s.value("sessionID").toDouble());
@@ -224,7 +224,7 @@ QStringList exportLosses(const ScheduleFile& file, const Programme& programme, b
     }
     QStringList losses;
     int unnamed = 0;
-    for (const QJsonValue& v : programme.speakers) {
+    for (const auto& v : programme.speakers) {
         if (!named.contains(
                 QString::number(static_cast<qint64>(v.toObject().value("speaker_id").toDouble()))))
             ++unnamed;

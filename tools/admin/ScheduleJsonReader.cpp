@@ -153,7 +153,7 @@ private:
         const QJsonArray persons = o.value(QLatin1String("persons")).toArray();
         for (qsizetype p = 0; p < persons.size(); ++p)
             e.persons.append(person(persons.at(p), QStringLiteral("%1.persons[%2]").arg(place).arg(p)));
-        for (const QJsonValue& link : o.value(QLatin1String("links")).toArray()) {
+        for (const auto& link : o.value(QLatin1String("links")).toArray()) {
             if (link.isString())
                 e.links.append({link.toString(), {}});
             else if (link.isObject())

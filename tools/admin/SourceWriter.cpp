@@ -25,7 +25,7 @@ QByteArray sourceFileText(const QJsonArray& records, const QStringList& keyOrder
     QByteArray out;
     JsonWriter json(out);
     json.beginArray();
-    for (const QJsonValue& v : records) {
+    for (const auto& v : records) {
         const QJsonObject record = v.toObject();
         json.beginObject();
         for (const QString& key : keyOrder) {

@@ -87,13 +87,7 @@ public:
             for (const qint64 speaker : speakers)
                 m_speakerSpans[speaker].append(span);
         }
-        for (const CarriedColumn& column : carriedSessionColumns()) {
-            const QJsonValue value = s.value(QLatin1String(column.name));
-            if (value.isString() && !xmlCanHold(value.toString()))
-                error(place, position, Carried,
-                      QStringLiteral("its %1 holds a control character, which an update file cannot carry")
-                          .arg(QLatin1String(column.name)));
-        }
+        carried(place, position, s, carriedSessionColumns());
         for (const QString& problem : htmlProblems(s.value("details").toString()))
             warning(place, position, Html, QStringLiteral("details: ") + problem);
     }
@@ -105,13 +99,7 @@ public:
             error(place, at, Key, QStringLiteral("has no speaker_id number"));
         else
             sameKey(place, at, QStringLiteral("speaker_id"), s.value("speaker_id"), m_speakerKeys);
-        for (const CarriedColumn& column : carriedSpeakerColumns()) {
-            const QJsonValue value = s.value(QLatin1String(column.name));
-            if (value.isString() && !xmlCanHold(value.toString()))
-                error(place, at, Carried,
-                      QStringLiteral("its %1 holds a control character, which an update file cannot carry")
-                          .arg(QLatin1String(column.name)));
-        }
+        carried(place, at, s, carriedSpeakerColumns());
         const QString photo = s.value("speaker_photo").toString();
         if (photo != QLatin1String("-") && getPhotoIndex(photo) == kPhotoPlaceholder)
             warning(
@@ -165,6 +153,18 @@ private:
     }
     void warning(const QString& place, qsizetype position, Rule rule, const QString& problem) {
         m_findings << Ranked{position, rule, {Finding::Warning, place, problem}};
+    }
+
+    // Texts of the columns an update file carries that XML cannot hold.
+    void carried(const QString& place, qsizetype position, const QJsonObject& record,
+                 const QList<CarriedColumn>& columns) {
+        for (const CarriedColumn& column : columns) {
+            const QJsonValue value = record.value(QLatin1String(column.name));
+            if (value.isString() && !xmlCanHold(value.toString()))
+                error(place, position, Carried,
+                      QStringLiteral("its %1 holds a control character, which an update file cannot carry")
+                          .arg(QLatin1String(column.name)));
+        }
     }
 
     QString placedText(qsizetype position) const {

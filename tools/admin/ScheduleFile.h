@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <array>
 
 // A schedule file of a conference system (frab's schedule.xml, or its JSON twin), as its texts
 // stand: what the readers take from a file and the writers write. Each reader gives every part
@@ -79,3 +80,34 @@ struct ScheduleFile {
     ScheduleConference conference;
     QList<ScheduleDay> days;
 };
+
+// A text of the format by the name of its element, in the format's order.
+template <typename Part> struct TextField {
+    const char* name;
+    QString Part::*text;
+};
+
+inline constexpr std::array<TextField<ScheduleConference>, 7> kConferenceFields = {{
+    {"acronym", &ScheduleConference::acronym},
+    {"title", &ScheduleConference::title},
+    {"start", &ScheduleConference::start},
+    {"end", &ScheduleConference::end},
+    {"days", &ScheduleConference::days},
+    {"timeslot_duration", &ScheduleConference::timeslotDuration},
+    {"time_zone_name", &ScheduleConference::timeZoneName},
+}};
+
+inline constexpr std::array<TextField<ScheduleEvent>, 12> kEventFields = {{
+    {"date", &ScheduleEvent::date},
+    {"start", &ScheduleEvent::start},
+    {"duration", &ScheduleEvent::duration},
+    {"room", &ScheduleEvent::room},
+    {"slug", &ScheduleEvent::slug},
+    {"title", &ScheduleEvent::title},
+    {"subtitle", &ScheduleEvent::subtitle},
+    {"track", &ScheduleEvent::track},
+    {"type", &ScheduleEvent::type},
+    {"language", &ScheduleEvent::language},
+    {"abstract", &ScheduleEvent::abstract},
+    {"description", &ScheduleEvent::description},
+}};

@@ -151,28 +151,27 @@ private:
         return true;
     }
 
+    // The text of the element being read into the field its name gives; false (and refused) for
+    // one that comes twice, and for none of the fields, the element passed over.
+    template <typename Part, std::size_t N>
+    bool readField(Part& part, const std::array<TextField<Part>, N>& fields, QSet<QString>& seen) {
+        for (const TextField<Part>& field : fields) {
+            if (m_xml.name() == QLatin1String(field.name)) {
+                if (!once(seen))
+                    return false;
+                part.*field.text = text();
+                return true;
+            }
+        }
+        m_xml.skipCurrentElement();
+        return true;
+    }
+
     bool readConference(ScheduleConference& c) {
-        const std::pair<const char*, QString*> fields[] = {{"acronym", &c.acronym},
-                                                           {"title", &c.title},
-                                                           {"start", &c.start},
-                                                           {"end", &c.end},
-                                                           {"days", &c.days},
-                                                           {"timeslot_duration", &c.timeslotDuration},
-                                                           {"time_zone_name", &c.timeZoneName}};
         QSet<QString> seen;
         while (nextChild()) {
-            QString* field = nullptr;
-            for (const auto& [name, target] : fields) {
-                if (m_xml.name() == QLatin1String(name))
-                    field = target;
-            }
-            if (!field) {
-                m_xml.skipCurrentElement();
-                continue;
-            }
-            if (!once(seen))
+            if (!readField(c, kConferenceFields, seen))
                 return false;
-            *field = text();
         }
         return !m_failed;
     }
@@ -214,39 +213,19 @@ private:
             return refuse(QStringLiteral("an <event> without its id"));
         e.id = attributes.value("id").toString();
         e.guid = attributes.value("guid").toString();
-        const std::pair<const char*, QString*> fields[] = {{"date", &e.date},
-                                                           {"start", &e.start},
-                                                           {"duration", &e.duration},
-                                                           {"room", &e.room},
-                                                           {"slug", &e.slug},
-                                                           {"title", &e.title},
-                                                           {"subtitle", &e.subtitle},
-                                                           {"track", &e.track},
-                                                           {"type", &e.type},
-                                                           {"language", &e.language},
-                                                           {"abstract", &e.abstract},
-                                                           {"description", &e.description},
-                                                           {"url", &e.url}};
         QSet<QString> seen;
         while (nextChild()) {
             const QStringView name = m_xml.name();
             if (name == QLatin1String("persons") || name == QLatin1String("links")) {
                 if (!once(seen) || !(name == QLatin1String("persons") ? readPersons(e) : readLinks(e)))
                     return false;
-                continue;
-            }
-            QString* field = nullptr;
-            for (const auto& [fieldName, target] : fields) {
-                if (name == QLatin1String(fieldName))
-                    field = target;
-            }
-            if (!field) {
-                m_xml.skipCurrentElement();
-                continue;
-            }
-            if (!once(seen))
+            } else if (name == QLatin1String("url")) {
+                if (!once(seen))
+                    return false;
+                e.url = text();
+            } else if (!readField(e, kEventFields, seen)) {
                 return false;
-            *field = text();
+            }
         }
         if (m_failed)
             return false;

@@ -15,13 +15,8 @@ void writeEvent(QXmlStreamWriter& xml, const ScheduleEvent& e) {
     xml.writeStartElement(QStringLiteral("event"));
     xml.writeAttribute(QStringLiteral("id"), e.id);
     xml.writeAttribute(QStringLiteral("guid"), e.guid);
-    const std::pair<const char*, const QString*> fields[] = {
-        {"date", &e.date},         {"start", &e.start},       {"duration", &e.duration},
-        {"room", &e.room},         {"slug", &e.slug},         {"title", &e.title},
-        {"subtitle", &e.subtitle}, {"track", &e.track},       {"type", &e.type},
-        {"language", &e.language}, {"abstract", &e.abstract}, {"description", &e.description}};
-    for (const auto& [name, text] : fields)
-        textElement(xml, QLatin1String(name), *text);
+    for (const TextField<ScheduleEvent>& field : kEventFields)
+        textElement(xml, QLatin1String(field.name), e.*field.text);
     xml.writeStartElement(QStringLiteral("persons"));
     for (const SchedulePerson& p : e.persons) {
         xml.writeStartElement(QStringLiteral("person"));
@@ -52,16 +47,8 @@ QByteArray scheduleXml(const ScheduleFile& file) {
     xml.writeStartElement(QStringLiteral("schedule"));
     textElement(xml, QStringLiteral("version"), file.version);
     xml.writeStartElement(QStringLiteral("conference"));
-    const ScheduleConference& c = file.conference;
-    const std::pair<const char*, const QString*> fields[] = {{"acronym", &c.acronym},
-                                                             {"title", &c.title},
-                                                             {"start", &c.start},
-                                                             {"end", &c.end},
-                                                             {"days", &c.days},
-                                                             {"timeslot_duration", &c.timeslotDuration},
-                                                             {"time_zone_name", &c.timeZoneName}};
-    for (const auto& [name, text] : fields)
-        textElement(xml, QLatin1String(name), *text);
+    for (const TextField<ScheduleConference>& field : kConferenceFields)
+        textElement(xml, QLatin1String(field.name), file.conference.*field.text);
     xml.writeEndElement();
     for (const ScheduleDay& day : file.days) {
         xml.writeStartElement(QStringLiteral("day"));

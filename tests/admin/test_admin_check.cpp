@@ -203,6 +203,15 @@ private slots:
             << speakers << withSession(1, "sessionID", 1001)
             << QStringList{"sessions.json #2 (session 1001): its sessionID 1001 is also that of " +
                            kFirst.chopped(2)};
+        QTest::newRow("a sessionID with a fraction")
+            << speakers << withSession(1, "sessionID", 1002.5)
+            << QStringList{
+                   "sessions.json #2 (session 1002.5): its sessionID 1002.5 is not a whole number from 0 to "
+                   "4294967295"};
+        QTest::newRow("a sessionID as a text of digits")
+            << speakers << withSession(1, "sessionID", "1001")
+            << QStringList{"sessions.json #2 (session 1001): its sessionID 1001 is also that of " +
+                           kFirst.chopped(2)};
         QTest::newRow("a control character")
             << speakers << withSession(0, "title", QStringLiteral("bell \a"))
             << QStringList{kFirst + "its title holds a control character, which an update file cannot carry"};

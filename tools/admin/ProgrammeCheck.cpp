@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +21,11 @@ enum Rule { Key, Speakers, Day, Times, Room, SpeakerClash, Carried, Html };
 
 QString keyText(const QJsonValue& v) {
     return v.isDouble() ? QString::number(v.toDouble(), 'g', 17) : v.toString();
+}
+
+// A key that the app's unsigned 32-bit fields hold as it is.
+bool wholeKey(double key) {
+    return key >= 0 && key <= 4294967295.0 && key == std::floor(key);
 }
 
 QString lengthText(int minutes) {
@@ -57,8 +63,12 @@ public:
     void session(qsizetype position, const QJsonObject& s) {
         const QString place = m_places.session(position, s);
         m_placed.append({place, s.value("day").toString(), s.value("time").toString()});
-        const QJsonValue key = s.value("sessionID");
-        if (key.toDouble() != 0)
+        const double key = keyNumber(s.value("sessionID"));
+        if (!wholeKey(key))
+            error(place, position, Key,
+                  QStringLiteral("its sessionID %1 is not a whole number from 0 to 4294967295")
+                      .arg(keyText(s.value("sessionID"))));
+        else if (key != 0)
             sameKey(place, position, QStringLiteral("sessionID"), key, m_sessionKeys);
         const QList<qint64> speakers = speakersOf(place, position, s);
         const QString day = s.value("day").toString();
@@ -97,8 +107,12 @@ public:
         const qsizetype at = m_sessionCount + position;
         if (!s.value("speaker_id").isDouble())
             error(place, at, Key, QStringLiteral("has no speaker_id number"));
+        else if (!wholeKey(s.value("speaker_id").toDouble()))
+            error(place, at, Key,
+                  QStringLiteral("its speaker_id %1 is not a whole number from 0 to 4294967295")
+                      .arg(keyText(s.value("speaker_id"))));
         else
-            sameKey(place, at, QStringLiteral("speaker_id"), s.value("speaker_id"), m_speakerKeys);
+            sameKey(place, at, QStringLiteral("speaker_id"), s.value("speaker_id").toDouble(), m_speakerKeys);
         carried(place, at, s, carriedSpeakerColumns());
         const QString photo = s.value("speaker_photo").toString();
         if (photo != QLatin1String("-") && getPhotoIndex(photo) == kPhotoPlaceholder)
@@ -172,9 +186,9 @@ private:
         return QStringLiteral("%1 (%2 %3)").arg(p.place, p.day, p.time);
     }
 
-    void sameKey(const QString& place, qsizetype position, const QString& column, const QJsonValue& key,
+    void sameKey(const QString& place, qsizetype position, const QString& column, double key,
                  QHash<QString, QString>& seen) {
-        const QString text = keyText(key);
+        const QString text = QString::number(key, 'f', 0);
         const auto it = seen.constFind(text);
         if (it != seen.cend())
             error(place, position, Key,

@@ -20,10 +20,7 @@ struct Group {
 // ("", "0", a missing key) is one key, as it is in the updater's statements.
 QMap<double, Group> groupsByKey(const QJsonArray& before, const QJsonArray& after, const char* key) {
     QMap<double, Group> groups;
-    auto keyOf = [key](const QJsonObject& o) {
-        const double n = numberFromText(carriedText(o.value(QLatin1String(key)), true));
-        return std::isnan(n) ? 0.0 : n;
-    };
+    auto keyOf = [key](const QJsonObject& o) { return keyNumber(o.value(QLatin1String(key))); };
     for (const auto& v : before)
         groups[keyOf(v.toObject())].before << v.toObject();
     for (const auto& v : after)
@@ -161,6 +158,11 @@ QString carriedText(const QJsonValue& value, bool number) {
         // What the updater writes for a missing element: 0 for a number, the empty text otherwise.
         return number ? QStringLiteral("0") : QString();
     }
+}
+
+double keyNumber(const QJsonValue& key) {
+    const double n = numberFromText(carriedText(key, true));
+    return std::isnan(n) ? 0.0 : n;
 }
 
 ProgrammeChanges diffProgrammes(const Programme& before, const Programme& after) {

@@ -1,6 +1,7 @@
 #include "ScheduleExport.h"
 
 #include "DetailsText.h"
+#include "ProgrammeDiff.h"
 #include "ProgrammeTimes.h"
 #include "ScheduleIdentity.h"
 
@@ -101,7 +102,7 @@ ScheduleFile exportSchedule(const Programme& programme) {
     for (const auto& v : programme.sessions) {
         const QJsonObject s = v.toObject();
         const auto span = times::parseTimeText(s.value("time").toString());
-        const auto id = static_cast<quint32>(s.value("sessionID").toDouble());
+        const auto id = static_cast<quint32>(keyNumber(s.value("sessionID")));
         entries.append({s, QDateTime::fromString(s.value("timestamp").toString(), times::kStampFormat),
                         span ? times::minutesOf(*span).value_or(0) : 0,
                         static_cast<int>(times::dayNames().indexOf(s.value("day").toString())), id, id == 0});

@@ -332,16 +332,23 @@ private:
     }
 
     // Persons known by name alone take the numbers after the highest the file gives, in the order
-    // they first appear.
+    // they first appear (past the last number, the first ones free).
     void numberSpeakersByName() {
-        quint32 next = 1;
+        qint64 next = 1;
         for (const Speaker& s : m_speakers) {
             if (s.number)
-                next = std::max(next, *s.number + 1);
+                next = std::max<qint64>(next, qint64{*s.number} + 1);
         }
         for (Speaker& s : m_speakers) {
-            if (!s.number)
-                s.number = next++;
+            if (s.number)
+                continue;
+            if (next > 0xFFFFFFFFLL)
+                next = 1;
+            while (m_keyByNumber.contains(static_cast<quint32>(next)))
+                ++next;
+            s.number = static_cast<quint32>(next);
+            m_keyByNumber.insert(*s.number, s.key);
+            ++next;
         }
     }
 

@@ -23,6 +23,10 @@ constexpr std::size_t kRequestsPerConnection = 1000;
 // a burst of connections beyond that (a benchmark's, a test's) is left to retry a second later.
 constexpr int kPendingConnections = 256;
 
+// Whether the reply to the request this worker answers tells its client that the connection
+// closes.
+thread_local bool t_replyCloses = false;
+
 void closeSocket(int socket) {
     ::shutdown(socket, SHUT_RDWR);
     ::close(socket);
@@ -42,6 +46,9 @@ BoundedServer::BoundedServer(ClientLimits limits)
     // Only named in the replies' Keep-Alive header, in whole seconds; the room keeps to the limit.
     set_keep_alive_timeout(static_cast<time_t>((limits.idle.count() + 999) / 1000));
     set_keep_alive_max_count(kRequestsPerConnection);
+    set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+        t_replyCloses = response.get_header_value("Connection") == "close";
+    });
 }
 
 BoundedServer::~BoundedServer() {
@@ -85,8 +92,9 @@ void BoundedServer::answer(ClientConnection connection) {
         if (continued)
             request.headers.erase("Expect");
     };
+    t_replyCloses = false;
     const bool kept = process_request(stream, last, closedByClient, setUp) && !closedByClient &&
-                      !stream.overran() && !last && !stopping();
+                      !stream.overran() && !t_replyCloses && !last && !stopping();
     if (!kept) {
         closeSocket(connection.socket);
         return;

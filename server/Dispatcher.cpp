@@ -25,6 +25,11 @@ Request requestOf(const httplib::Request& request, std::string body) {
     return seen;
 }
 
+// What is left of a body that could not be read would be taken for the next request.
+void closeAfter(httplib::Response& response) {
+    response.set_header("Connection", "close");
+}
+
 // What a reply's body took, as the library sent it.
 std::size_t bodyBytes(const httplib::Response& response) {
     const std::string length = response.get_header_value("Content-Length");
@@ -68,11 +73,13 @@ void Dispatcher::install(httplib::Server& server) {
                                  const httplib::ContentReader& content) {
         if (request.is_multipart_form_data()) {
             // Read through, so that the connection stays usable; no role takes a multipart body.
-            content([](const httplib::MultipartFormData&) { return true; },
-                    [](const char*, std::size_t) { return true; });
+            const bool read = content([](const httplib::MultipartFormData&) { return true; },
+                                      [](const char*, std::size_t) { return true; });
             respond(response,
                     {400, "text/plain; charset=UTF-8",
                      "The body must be a form of name=value fields (application/x-www-form-urlencoded)\n"});
+            if (!read)
+                closeAfter(response);
             return;
         }
         std::string body;
@@ -86,9 +93,10 @@ void Dispatcher::install(httplib::Server& server) {
         });
         if (tooLarge)
             respond(response, {413, "text/plain; charset=UTF-8", "The body is larger than 64 KiB\n"});
-        else if (!whole)
+        else if (!whole) {
             respond(response, {400, "text/plain; charset=UTF-8", "The body did not arrive whole\n"});
-        else
+            closeAfter(response);
+        } else
             respond(response, answer(&Role::post, requestOf(request, std::move(body))));
     });
     const auto nothingHere = [](const httplib::Request&, httplib::Response& response) {

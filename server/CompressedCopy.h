@@ -23,7 +23,9 @@ struct FileVersion {
 
 // The gzip form of one file, made once for each version of the file and kept until the file
 // changes, so that clients that accept gzip cost one compression, not one each. A request that
-// comes while the copy is being made waits for it rather than making its own.
+// comes while the copy is being made waits for it rather than making its own. A file changed
+// shortly before it was read may change again without a new time (file systems count time in
+// steps), so its copy is made anew until the change lies well before the reading.
 class CompressedCopy {
 public:
     // The gzip form of the file at `version`, made from `content` when the version is not the
@@ -34,6 +36,7 @@ public:
 private:
     std::mutex m_making;
     std::optional<FileVersion> m_version;
+    bool m_settled = false; // the version's last change lies well before its reading
     std::shared_ptr<const std::string> m_gzip;
 };
 

@@ -94,7 +94,7 @@ void Dispatcher::install(httplib::Server& server) {
         if (tooLarge)
             respond(response, {413, "text/plain; charset=UTF-8", "The body is larger than 64 KiB\n"});
         else if (!whole) {
-            respond(response, {400, "text/plain; charset=UTF-8", "The body did not arrive whole\n"});
+            respond(response, {400, "text/plain; charset=UTF-8", "The body could not be read whole\n"});
             closeAfter(response);
         } else
             respond(response, answer(&Role::post, requestOf(request, std::move(body))));

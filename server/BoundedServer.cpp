@@ -17,6 +17,9 @@ constexpr std::size_t kWorkers = 128;
 // The most a request may send, head and body; the roles refuse bodies far smaller than this, and
 // this keeps a body without a length (sent in chunks) from filling the memory first.
 constexpr std::size_t kRequestBytes = std::size_t{1024} * 1024;
+// How long a worker waits for the next request of a connection it has answered, before the
+// connection goes back to the room: about what a busy client on this machine takes to send it.
+constexpr auto kNextRequestWait = std::chrono::milliseconds(1);
 // The requests one connection may send: a client keeps its connection while it is busy.
 constexpr std::size_t kRequestsPerConnection = 1000;
 // Connections the system holds for the server before it takes them. The library asks for 5, and
@@ -84,24 +87,31 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
 void BoundedServer::answer(ClientConnection connection) {
     RequestStream stream(
         connection.socket, std::move(connection.received), [this] { return stopping(); }, m_limits.write);
-    stream.beginRequest(connection.requestBegan + m_limits.request, kRequestBytes);
-    const bool last = connection.served + 1 == kRequestsPerConnection || stopping();
-    bool closedByClient = false;
-    // The room has told the client to go on already; the library would tell it again.
-    const auto setUp = [continued = connection.continued](httplib::Request& request) {
-        if (continued)
-            request.headers.erase("Expect");
-    };
-    t_replyCloses = false;
-    const bool kept = process_request(stream, last, closedByClient, setUp) && !closedByClient &&
-                      !stream.overran() && !t_replyCloses && !last && !stopping();
-    if (!kept) {
-        closeSocket(connection.socket);
-        return;
+    for (;;) {
+        stream.beginRequest(connection.requestBegan + m_limits.request, kRequestBytes);
+        const bool last = connection.served + 1 == kRequestsPerConnection || stopping();
+        bool closedByClient = false;
+        // The room has told the client to go on already; the library would tell it again.
+        const auto setUp = [continued = connection.continued](httplib::Request& request) {
+            if (continued)
+                request.headers.erase("Expect");
+        };
+        t_replyCloses = false;
+        const bool kept = process_request(stream, last, closedByClient, setUp) && !closedByClient &&
+                          !stream.overran() && !t_replyCloses && !last && !stopping();
+        if (!kept) {
+            closeSocket(connection.socket);
+            return;
+        }
+        ++connection.served;
+        connection.continued = false;
+        // A client that keeps its connection busy sends its next request at once: answered here,
+        // it saves two trips between threads.
+        if (!stream.nextRequestArrived(kNextRequestWait))
+            break;
+        connection.requestBegan = RequestStream::Clock::now();
     }
     connection.received = stream.takeUnread();
-    connection.continued = false;
-    ++connection.served;
     m_room.enter(std::move(connection));
 }
 

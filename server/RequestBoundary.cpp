@@ -167,13 +167,14 @@ void RequestBoundary::readHead(std::string_view head) {
         m_phase = Phase::Whole;
         return;
     }
-    if (headers.transferEncoding && escaped(*headers.transferEncoding)) {
-        m_phase = Phase::UntilClosed;
-    } else if (headers.transferEncoding && ::strcasecmp(headers.transferEncoding->c_str(), "chunked") == 0) {
+    // A framing header in escapes is decoded by the library: the bytes cannot tell how far it reads.
+    const bool codingEscaped = headers.transferEncoding && escaped(*headers.transferEncoding);
+    const bool chunked = headers.transferEncoding && !codingEscaped &&
+                         ::strcasecmp(headers.transferEncoding->c_str(), "chunked") == 0;
+    if (chunked) {
         m_phase = Phase::ChunkSize;
-    } else if (!headers.contentLength) {
-        m_phase = Phase::UntilClosed;
-    } else if (escaped(*headers.contentLength)) {
+    } else if (codingEscaped || !headers.contentLength || escaped(*headers.contentLength)) {
+        // Without a length, the body is all the client sends until it closes its side.
         m_phase = Phase::UntilClosed;
     } else {
         m_partEnd = addedSaturating(m_cursor, std::strtoull(headers.contentLength->c_str(), nullptr, 10));

@@ -1,5 +1,7 @@
 #include "RequestStream.h"
 
+#include "RequestBoundary.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -47,6 +49,19 @@ void RequestStream::beginRequest(Clock::time_point deadline, std::size_t bytes) 
     m_readDeadline = deadline;
     m_bytesLeft = bytes;
     m_overran = false;
+}
+
+bool RequestStream::nextRequestArrived(Clock::duration wait) {
+    m_buffer.erase(0, m_bufferBegin);
+    m_bufferBegin = 0;
+    if (m_buffer.empty() && waitFor(POLLIN, Clock::now() + wait)) {
+        m_buffer.resize(kReceiveChunk);
+        const ssize_t received = ::recv(m_socket, m_buffer.data(), m_buffer.size(), MSG_DONTWAIT);
+        m_buffer.resize(static_cast<std::size_t>(std::max<ssize_t>(received, 0)));
+    }
+    RequestBoundary boundary;
+    boundary.update(m_buffer);
+    return boundary.whole();
 }
 
 std::string RequestStream::takeUnread() {
@@ -113,7 +128,7 @@ void RequestStream::get_local_ip_and_port(std::string& ip, int& port) const {
 bool RequestStream::waitFor(short events, Clock::time_point until) const {
     pollfd watched{m_socket, events, 0};
     while (!m_stopping()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
         if (left <= 0ms)
             return false;
         const int ready = ::poll(

@@ -26,6 +26,9 @@ public:
     // Whether reading the current request ran out of its allowance (the connection is then of no
     // further use).
     bool overran() const { return m_overran; }
+    // Whether the next request has arrived whole, waiting at most `wait` for the first of its
+    // bytes to come.
+    bool nextRequestArrived(Clock::duration wait);
     // The bytes received and not read yet: the beginning of the next request, if any.
     std::string takeUnread();
 

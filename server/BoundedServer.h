@@ -4,7 +4,6 @@
 #include "WaitingRoom.h"
 
 #include <httplib.h>
-#include <memory>
 
 namespace server {
 
@@ -13,8 +12,9 @@ namespace server {
 // goes to one of a fixed number of workers; so clients that send half a request, or a byte now
 // and then, cost a few bytes each and leave the workers to everyone else. A request has the
 // request limit from its first byte to arrive whole, a connection the idle limit of silence
-// between requests, and a bounded number of requests. A worker waiting for its client notices
-// a stop within a twentieth of a second, so that nothing holds a stop up.
+// between requests, and a bounded number of requests; a reply that tells its client that the
+// connection closes closes it. A worker waiting for its client notices a stop within a
+// twentieth of a second, so that nothing holds a stop up.
 class BoundedServer : public httplib::Server {
 public:
     explicit BoundedServer(ClientLimits limits);

@@ -91,13 +91,14 @@ void Dispatcher::install(httplib::Server& server) {
                 body.append(data, length);
             return true;
         });
-        if (tooLarge)
+        if (tooLarge) {
             respond(response, {413, "text/plain; charset=UTF-8", "The body is larger than 64 KiB\n"});
-        else if (!whole) {
+        } else if (!whole) {
             respond(response, {400, "text/plain; charset=UTF-8", "The body could not be read whole\n"});
             closeAfter(response);
-        } else
+        } else {
             respond(response, answer(&Role::post, requestOf(request, std::move(body))));
+        }
     });
     const auto nothingHere = [](const httplib::Request&, httplib::Response& response) {
         respond(response, notFound());

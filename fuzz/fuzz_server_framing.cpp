@@ -2,7 +2,6 @@
 // HTTP library's own reading of it: once the room hands a request on, the library reads no byte
 // beyond what arrived, and the end is the same however the bytes come in.
 
-#include "DataRole.h"
 #include "Dispatcher.h"
 #include "HttpRequestFeed.h"
 #include "RequestBoundary.h"
@@ -23,10 +22,9 @@ fuzz::HttpRequestFeed* g_feed = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Bodies are read by the dispatcher, whatever role a request is for: no role is needed.
     static server::Dispatcher dispatcher;
     static fuzz::HttpRequestFeed feed;
-    dispatcher.add(std::make_unique<server::DataRole>(QUILLON_SOURCE "/assets/server-demo",
-                                                      "/clients/mobile/quillon/2012/"));
     dispatcher.install(feed);
     g_feed = &feed;
     return 0;

@@ -70,8 +70,9 @@ QString FeedbackFixture::tapSurveyButton() {
     return QStringLiteral("tap 100 255\nadvance 1000\n");
 }
 
-QString FeedbackFixture::typeAndSave(const QString& number) {
-    return QStringLiteral("tap 240 200\ntype %1\ntap 120 760\n").arg(number);
+QString FeedbackFixture::typeAndSave(const QString& number, int screenHeight) {
+    // Save stands at the foot of the dialog, 40 above the bottom edge in the middle of its button.
+    return QStringLiteral("tap 240 200\ntype %1\ntap 120 %2\n").arg(number).arg(screenHeight - 40);
 }
 
 QUrlQuery FeedbackFixture::fields(const QByteArray& body) {

@@ -31,7 +31,7 @@ public:
     // The survey button, with the slide of the attendee dialog run to its end.
     static QString tapSurveyButton();
     // Types the number into the dialog's field and taps Save, without waiting for the answer.
-    static QString typeAndSave(const QString& number);
+    static QString typeAndSave(const QString& number, int screenHeight = 800);
     // The fields of a request body.
     static QUrlQuery fields(const QByteArray& body);
 

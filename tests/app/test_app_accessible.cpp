@@ -132,8 +132,10 @@ private slots:
             << "speakerBio" << QStringList{"StaticText:Aditi", "StaticText:Kulkarni"};
         QTest::newRow("survey") << "survey"
                                 << QStringList{"StaticText:Keynote: Building for the Next Six Million",
-                                               "StaticText:Was the speaker authoritative?", "RadioButton:Yes",
-                                               "RadioButton:No", "ComboBox:Choose:"};
+                                               "StaticText:Was the speaker authoritative?",
+                                               "RadioButton:Was the speaker authoritative? Yes",
+                                               "RadioButton:Was the speaker authoritative? No",
+                                               "ComboBox:Choose:"};
         QTest::newRow("map loading") << "map" << QStringList{"AlertMessage:Loading Map\u2026"};
         QTest::newRow("static map") << "staticMap"
                                     << QStringList{"Graphic:Map of the venue and the restaurants around it"};

@@ -114,7 +114,7 @@ private slots:
     }
 
     // A list builds its rows near the screen only: a row far down is no object until the list
-    // is scrolled by its accessible actions, and then opens as a visible one does.
+    // is scrolled by its accessible actions, and opens once they have brought it into view.
     void aRowFarDownIsReachedByScrollingTheList() {
         const QString localizing =
             QStringLiteral("Localizing Apps for Twenty Languages, 4:00 PM to 5:00 PM, Room 204, "
@@ -122,7 +122,7 @@ private slots:
         QTemporaryDir storage;
         const AppResult r = runApp(AppOptions(storage.path()),
                                    "settle\nact Schedule Press\naccessible\nact Sessions ScrollDown\n"
-                                   "act Sessions ScrollDown\naccessible\nact " +
+                                   "act Sessions ScrollDown\nact Sessions ScrollDown\naccessible\nact " +
                                        localizing + " Press\nstate\n");
         const PrintedLines trees = r.linesWith("accessible");
         QCOMPARE(trees.size(), 2);

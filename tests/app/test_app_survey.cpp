@@ -12,9 +12,9 @@ namespace {
 using Behaviour = ScriptedHttpServer::Behaviour;
 
 // Validates the badge number and lands on the survey, the form resting at its laid-out place.
-QString openSurvey() {
+QString openSurvey(int screenHeight = 800) {
     return FeedbackFixture::openDetails() + FeedbackFixture::tapSurveyButton() +
-           FeedbackFixture::typeAndSave("57") + "settle\n";
+           FeedbackFixture::typeAndSave("57", screenHeight) + "settle\n";
 }
 
 // Drags the form up to its lowest resting place (-20): the questions at 222, 322, 422 and 522,
@@ -244,7 +244,7 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(double, footerY);
         QFETCH(double, contentX);
-        const AppResult r = m_fixture->run(openSurvey() + "dump\n", screen);
+        const AppResult r = m_fixture->run(openSurvey(screen.section('x', 1).toInt()) + "dump\n", screen);
         QCOMPARE(element(r.dumps().first(), path("ftr")).value("y").toDouble(), footerY);
         QCOMPARE(element(r.dumps().first(), "surveyScreen_mc").value("x").toDouble(), contentX);
         QCOMPARE(element(r.dumps().first(), "surveyStatusDialog_mc").value("x").toDouble(), contentX);

@@ -62,8 +62,9 @@ AppResult FeedbackFixture::run(const QString& script, const QString& screen) {
     return runApp(options(screen), script + "quit\n");
 }
 
-QString FeedbackFixture::openDetails() {
-    return QStringLiteral("settle\ntap 125 225\ntap 240 230\n");
+QString FeedbackFixture::openDetails(int screenWidth) {
+    // The main menu's buttons stand centred on a wider screen.
+    return QStringLiteral("settle\ntap %1 225\ntap 240 230\n").arg(125 + (screenWidth - 480) / 2);
 }
 
 QString FeedbackFixture::tapSurveyButton() {

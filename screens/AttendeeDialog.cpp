@@ -60,6 +60,7 @@ bool AttendeeDialog::hasNoID(double attendeeID) {
 
 void AttendeeDialog::reset() {
     ++m_showing;
+    m_hiddenY = kHiddenY;
     m_instructionLabel = nullptr;
     m_attendeeTextInput = nullptr;
     m_dialogFooter = nullptr;

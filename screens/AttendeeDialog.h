@@ -62,6 +62,6 @@ private:
     QPointer<Footer> m_dialogFooter;
     int m_showing = 0;
     int m_latestRequest = 0;
-    // Where the dialog waits out of view on this display.
+    // Where the dialog waits out of view on this display (set on every entry).
     double m_hiddenY = 0;
 };

@@ -16,6 +16,7 @@
 #include "time/Tweens.h"
 
 #include <algorithm>
+#include <memory>
 
 using platform::ElementKind;
 using platform::InputKind;

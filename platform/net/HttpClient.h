@@ -28,10 +28,10 @@ class Activity;
 // server that sends slowly fails as TimedOut like one that sends nothing. An answer that
 // declares more bytes than the request's size limit, or sends more, fails as TooLarge as soon as
 // it does so; reading it takes about its size in memory, and one past the limit about the limit.
-// A request is sent once: one that changes data (a form) whose connection closes before the
-// answer fails rather than going again. On a device without a network every request fails at
-// once as Offline. The object deletes itself after its outcome. Only the end of the client
-// itself (the app's end) drops a request without one.
+// A form is sent once: when its connection closes before the answer it fails rather than going
+// again on a new connection (a GET, which changes nothing, may go again). On a device without a
+// network every request fails at once as Offline. The object deletes itself after its outcome.
+// Only the end of the client itself (the app's end) drops a request without one.
 class HttpRequest : public QObject {
     Q_OBJECT
 

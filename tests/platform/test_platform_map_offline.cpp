@@ -19,9 +19,10 @@ class MapOfflineTest : public QObject {
 private slots:
     void everyTileRequestFailsAtOnceAndNoneLeaves() {
         ScriptedHttpServer server;
-        Stage stage(QSize(480, 800));
-        VirtualClock clock(QDateTime(QDate(2012, 4, 16), QTime(9, 30)));
+        // Before the stage, so that they go after it, with the map it holds.
         Activity activity;
+        VirtualClock clock(QDateTime(QDate(2012, 4, 16), QTime(9, 30)));
+        Stage stage(QSize(480, 800));
         const StreetMap::Service service{
             QString("http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png?key={key}").arg(server.port()),
             QStringLiteral("Street data: a test"), QString(), 600000, true};

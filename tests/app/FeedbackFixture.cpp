@@ -54,6 +54,9 @@ QByteArray FeedbackFixture::rowCountAnswer(const QString& rowCount) {
 AppOptions FeedbackFixture::options(const QString& screen) const {
     AppOptions options(m_storage.path(), m_package.path());
     options.screen = screen;
+    // Only loopback is up: the network test sees no network, so start-up fetches no update, and
+    // the survey service on this machine is reached.
+    options.network = QStringLiteral("lo:up");
     options.extra = {"--settings", m_settings};
     return options;
 }
@@ -74,6 +77,10 @@ QString FeedbackFixture::tapSurveyButton() {
 QString FeedbackFixture::typeAndSave(const QString& number, int screenHeight) {
     // Save stands at the foot of the dialog, 40 above the bottom edge in the middle of its button.
     return QStringLiteral("tap 240 200\ntype %1\ntap 120 %2\n").arg(number).arg(screenHeight - 40);
+}
+
+QString FeedbackFixture::submitSurvey() {
+    return QStringLiteral("drag 240 700 240 400 500\nadvance 1000\ntap 120 760\n");
 }
 
 QUrlQuery FeedbackFixture::fields(const QByteArray& body) {

@@ -32,6 +32,8 @@ public:
     static QString tapSurveyButton();
     // Types the number into the dialog's field and taps Save, without waiting for the answer.
     static QString typeAndSave(const QString& number, int screenHeight = 800);
+    // On the survey: drags the form up to its footer and taps Submit, without waiting for the answer.
+    static QString submitSurvey();
     // The fields of a request body.
     static QUrlQuery fields(const QByteArray& body);
 

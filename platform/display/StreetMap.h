@@ -33,6 +33,7 @@ public:
         QString attribution; // the tile source's credit, drawn inside the map
         QString cacheDir;    // where tiles are kept between visits; empty for none
         int timeoutMs = 10000;
+        bool offline = false; // a device without a network: every tile request fails at once
     };
 
     // Created with the access key of the map service (URL-encoded, inserted unchanged).

@@ -42,12 +42,12 @@ QImage render(MapView& map) {
     return image;
 }
 
-// The notice's dark box across the middle row of the map area.
-bool noticeDrawn(const QImage& image) {
+// The notice's dark box across the middle row of where it stands.
+bool noticeDrawn(const QImage& image, const QRectF& where) {
     int dark = 0;
-    for (int x = 0; x < image.width(); ++x)
-        dark += QColor(image.pixel(x, image.height() / 2)).lightness() < 80;
-    return dark > 60;
+    for (int x = int(where.left()); x < int(where.right()); ++x)
+        dark += QColor(image.pixel(x, int(where.center().y()))).lightness() < 80;
+    return dark > where.width() / 2;
 }
 
 } // namespace
@@ -311,12 +311,16 @@ void TilesTest::notices() {
     QSignalSpy changed(map.get(), &MapView::noticeChanged);
     QCOMPARE(map->notice(), Notice::Loading);
     QCOMPARE(map->noticeText(), QString("Loading map…"));
-    QVERIFY(noticeDrawn(render(*map)));
+    const QRectF loading = map->noticeRect();
+    QVERIFY(map->boundingRect().contains(loading));
+    QVERIFY(noticeDrawn(render(*map), loading));
     QTRY_COMPARE_WITH_TIMEOUT(int(map->notice()), notice, kWaitMs);
     QCOMPARE(map->noticeText(), text);
     QCOMPARE(changed.count(), 1);
-    // The notice is drawn in the middle of the map area, over no tile.
-    QCOMPARE(noticeDrawn(render(*map)), notice != int(Notice::None));
+    // The notice is drawn where it stands, over no tile; gone, it leaves the tiles be.
+    QCOMPARE(map->noticeRect().isEmpty(), notice == int(Notice::None));
+    QCOMPARE(noticeDrawn(render(*map), notice == int(Notice::None) ? loading : map->noticeRect()),
+             notice != int(Notice::None));
     if (notice == int(Notice::None))
         QTRY_COMPARE_WITH_TIMEOUT(map->tilesShown(), map->tilesInView(), kWaitMs);
     else

@@ -223,15 +223,21 @@ TileTestServer::Answer TileTestServer::answer(const QByteArray& head) {
         return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nDate: " + date + "\r\n" + headers +
                "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     };
-    const bool refusedNow = m_refuseNext > 0 || (m_refuseEvery > 0 && m_requests.size() % m_refuseEvery == 0);
-    m_refuseNext = std::max(0, m_refuseNext - 1);
-    if (m_mode == Mode::Refuse || refusedNow || m_refused.contains(path))
-        return {Answer::Delivery::AtOnce,
-                reply(m_refusalStatus, "Content-Type: text/plain\r\n", "key refused")};
+    const auto refusal = [&] {
+        return Answer{Answer::Delivery::AtOnce,
+                      reply(m_refusalStatus, "Content-Type: text/plain\r\n", "key refused")};
+    };
+    if (m_mode == Mode::Refuse)
+        return refusal();
     static const QRegularExpression tilePath(R"(^/tiles/(\d+)/(\d+)/(\d+)\.png$)");
     const QRegularExpressionMatch match = tilePath.match(path);
     if (!match.hasMatch())
         return {Answer::Delivery::AtOnce, reply(404, "Content-Type: text/plain\r\n", "no such tile")};
+    ++m_tileRequests;
+    const bool refusedNow = m_refuseNext > 0 || (m_refuseEvery > 0 && m_tileRequests % m_refuseEvery == 0);
+    m_refuseNext = std::max(0, m_refuseNext - 1);
+    if (refusedNow || m_refused.contains(path))
+        return refusal();
     if (m_mode == Mode::Flood)
         return {Answer::Delivery::Flood, {}};
     const QByteArray etag = '"' + path.toLatin1().replace('/', '-') + '"';

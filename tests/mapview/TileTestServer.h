@@ -16,8 +16,8 @@ class QTcpSocket;
 // every request with an error status; `Silent` reads requests and never answers. The faults of
 // a hostile or failing service: `Trickle` sends a tile's answer one byte every half second;
 // `Flood` answers every tile with 200 MiB of blanks, as fast as the client takes them, and
-// declares their length or not. Each can be switched while the server runs, and some requests
-// refused whatever the mode (one in N, the first N, or some paths).
+// declares their length or not. Each can be switched while the server runs, and some tile
+// requests refused whatever the mode (one in N, the next N, or some paths). Any other path is 404.
 class TileTestServer {
 public:
     enum class Mode { Tiles, Refuse, Silent, Trickle, Flood };
@@ -40,9 +40,9 @@ public:
     void holdBack(const QString& path);
     // Requests for these paths are answered with the refusal status.
     void refusePaths(const QSet<QString>& paths);
-    // Every n-th request, counted from the first, is answered with the refusal status.
+    // Every n-th tile request, counted from the first, is answered with the refusal status.
     void refuseEvery(int n);
-    // The next n requests are answered with the refusal status.
+    // The next n tile requests are answered with the refusal status.
     void refuseNext(int n);
     // What every tile is answered with instead of its own picture; empty for its own.
     void setTileBody(const QByteArray& body);
@@ -81,6 +81,7 @@ private:
     QHash<QString, QByteArray> m_pngs;
     QSet<QString> m_held;
     QSet<QString> m_refused;
+    int m_tileRequests = 0;
     int m_refuseEvery = 0;
     int m_refuseNext = 0;
     QByteArray m_tileBody;

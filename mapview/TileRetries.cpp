@@ -8,7 +8,8 @@ qint64 TileRetries::pauseMs(int failures, double draw) {
     // 1, 2, 4, ... s: the doubling stops well before it could overflow.
     const int doublings = std::clamp(failures - 1, 0, 16);
     const qint64 longest = std::min(kLongestPauseMs, kFirstPauseMs << doublings);
-    return longest / 2 + qint64(std::clamp(draw, 0.0, 1.0) * double(longest / 2));
+    const qint64 half = longest / 2;
+    return half + qint64(std::clamp(draw, 0.0, 1.0) * double(half));
 }
 
 void TileRetries::failed(const TileId& tile, qint64 nowMs, double draw) {

@@ -345,7 +345,7 @@ private slots:
                                 storage, tiles.port());
         QCOMPARE(mapState(r, 0).value("notice").toString(), QString("error"));
         QCOMPARE(mapState(r, 0).value("tilesShown").toInt(), 0);
-        QVERIFY(tiles.requests().size() > 2 * inView);
+        QVERIFY(tiles.requests().size() > 2 * qsizetype(inView));
         QCOMPARE(mapState(r, 1).value("tilesShown").toInt(), inView);
         QVERIFY(mapState(r, 1).value("notice").isNull());
         const PrintedLines trees = r.linesWith("accessible");

@@ -20,7 +20,7 @@ QUrl tileUrl(int n) {
 }
 
 CachePolicy freshForADay() {
-    return {true, kNow + 24 * 3600 * 1000, "\"tag\""};
+    return {true, kNow + qint64{24} * 3600 * 1000, "\"tag\""};
 }
 
 qint64 folderBytes(const QString& folder) {
@@ -36,7 +36,7 @@ void writeKeptTileOfSize(const QString& path, qint64 size) {
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
     uchar head[12];
-    qToBigEndian<qint64>(kNow + 3600 * 1000, head);
+    qToBigEndian<qint64>(kNow + qint64{3600} * 1000, head);
     qToBigEndian<quint32>(0, head + 8);
     file.write("QTILE1\r\n", 8);
     file.write(reinterpret_cast<const char*>(head), sizeof(head));

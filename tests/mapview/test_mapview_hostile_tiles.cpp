@@ -30,7 +30,7 @@ QByteArray quarteredPng(int side) {
     return png;
 }
 
-constexpr qint64 kMiB = 1024 * 1024;
+constexpr qint64 kMiB = qint64{1024} * 1024;
 
 } // namespace
 

@@ -112,6 +112,7 @@ void MapLookTest::theNoticeKeepsClearOfMarkersAndTheBalloon() {
     }
     const auto clear = [&] {
         std::vector<QRectF> taken;
+        taken.reserve(std::size_t(map->markerCount()) + 1);
         for (int i = 0; i < map->markerCount(); ++i)
             taken.push_back(map->markerRect(i));
         if (const auto open = map->balloon())

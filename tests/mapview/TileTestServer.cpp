@@ -1,5 +1,7 @@
 #include "TileTestServer.h"
 
+#include "SocketFlood.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
@@ -9,7 +11,6 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
-#include <memory>
 
 namespace {
 
@@ -104,6 +105,10 @@ QByteArray TileTestServer::tilePng(int z, int x, int y) {
     painter.drawRect(0, 0, 255, 255);
     painter.drawLine(0, 0, 255, 255);
     painter.end();
+    return pngOf(image);
+}
+
+QByteArray TileTestServer::pngOf(const QImage& image) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -183,23 +188,7 @@ void TileTestServer::flood(QTcpSocket* socket) {
         QMutexLocker lock(&m_mutex);
         m_flooded += bytes;
     });
-    auto left = std::make_shared<qint64>(kFloodBytes);
-    auto more = [socket, left] {
-        const QByteArray blanks(qsizetype{64} * 1024, ' ');
-        while (socket->state() == QAbstractSocket::ConnectedState &&
-               socket->bytesToWrite() < 4 * blanks.size()) {
-            if (*left == 0) {
-                socket->setProperty("waiting", false);
-                socket->disconnectFromHost();
-                return;
-            }
-            const qint64 chunk = std::min<qint64>(*left, blanks.size());
-            socket->write(blanks.constData(), chunk);
-            *left -= chunk;
-        }
-    };
-    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
-    more();
+    floodSocket(socket, kFloodBytes, {}, [socket] { socket->setProperty("waiting", false); });
 }
 
 TileTestServer::Answer TileTestServer::answer(const QByteArray& head) {

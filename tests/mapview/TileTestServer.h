@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 
+class QImage;
 class QTcpSocket;
 
 // A tile server on 127.0.0.1 at a port chosen at run time, on a thread of its own. `Tiles`
@@ -57,6 +58,7 @@ public:
     qint64 floodedBytes() const;
 
     static QByteArray tilePng(int z, int x, int y);
+    static QByteArray pngOf(const QImage& image);
 
 private:
     void accept(QTcpSocket* socket);

@@ -2,7 +2,6 @@
 #include "TileDecoder.h"
 #include "TileTestServer.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -23,11 +22,7 @@ QByteArray quarteredPng(int side) {
     painter.fillRect(0, half, half, side - half, Qt::blue);
     painter.fillRect(half, half, side - half, side - half, Qt::yellow);
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return TileTestServer::pngOf(image);
 }
 
 constexpr qint64 kMiB = qint64{1024} * 1024;

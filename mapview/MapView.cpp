@@ -367,8 +367,14 @@ void MapView::viewHasFailed(TileError error) {
         return;
     m_unavailableTimer = m_clock.startOneShot(kUnavailableAfterMs, [this] {
         m_unavailableTimer = 0;
-        if (m_tilesShown < tilesInView())
+        if (hasFailedHole())
             setNotice(Notice::Unavailable);
+    });
+}
+
+bool MapView::hasFailedHole() const {
+    return std::any_of(m_visible.begin(), m_visible.end(), [this](const TileSlot& s) {
+        return !m_memory.contains(s.tile) && m_retries.hasFailed(s.tile);
     });
 }
 

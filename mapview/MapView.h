@@ -167,6 +167,8 @@ private:
     void onTileArrived(const TileId& tile, const QImage& image, Freshness freshness);
     void onTileFailed(const TileId& tile, TileError error);
     void viewHasFailed(TileError error);
+    // A tile of the view is missing, and the last time it was asked for, it failed.
+    bool hasFailedHole() const;
     void setNotice(Notice notice, TileError cause = TileError::Unreachable);
     void keepNoticeClear();
     bool tapAt(QPointF posInView);

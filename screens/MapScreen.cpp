@@ -6,6 +6,7 @@
 #include "display/Layouts.h"
 #include "display/Stage.h"
 #include "display/StreetMap.h"
+#include "system/NetworkInfo.h"
 
 namespace {
 
@@ -25,11 +26,14 @@ const platform::LayoutNeeds MapScreen::kFoodMarker{QStringLiteral("FoodMarker"),
 
 void MapScreen::enter() {
     platform::Services& services = m_context.services();
-    const platform::StreetMap::Service service{services.settings.mapTileUrl, services.settings.mapAttribution,
+    const platform::StreetMap::Service service{services.settings.mapTileUrl,
+                                               services.settings.mapAttribution,
                                                services.folders.cacheDir().isEmpty()
                                                    ? QString()
                                                    : services.folders.cacheDir() + QStringLiteral("/tiles"),
-                                               services.settings.networkTimeoutMs, services.log};
+                                               services.settings.networkTimeoutMs,
+                                               services.network.offline(),
+                                               services.log};
     m_map = new platform::StreetMap(services.settings.mapAccessKey, service, services.clock, services.stage,
                                     services.activity);
     initMapScreen();

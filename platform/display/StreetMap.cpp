@@ -60,7 +60,7 @@ StreetMap::StreetMap(const QString& accessKey, const Service& service, Clock& cl
     : m_stage(stage)
     , m_clock(std::make_unique<StreetMapClock>(clock))
     // A manager of the map's own: the map keeps its disk cache on it.
-    , m_network(new CountedNetworkAccess(activity, this)) {
+    , m_network(new CountedNetworkAccess(activity, service.offline, this)) {
     mapview::MapConfig config;
     config.tileUrl = service.tileUrl;
     config.attribution = service.attribution;

@@ -36,6 +36,7 @@ public:
         QString attribution; // the tile source's credit, drawn inside the map
         QString cacheDir;    // where tiles are kept between visits; empty for none
         int timeoutMs = 10000;
+        bool offline = false; // a device without a network: every tile request fails at once
         // Where a problem of the map's own files (a damaged tile in the cache) is told, a line each.
         std::function<void(const QString&)> log;
     };

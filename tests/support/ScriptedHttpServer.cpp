@@ -55,6 +55,13 @@ void trickle(QTcpSocket* socket, const ScriptedHttpServer::Reply& reply) {
     timer->start(reply.intervalMs);
 }
 
+void reset(QTcpSocket* socket) {
+    // No lingering: the close sends a reset instead of the end of the stream.
+    ::linger hard{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    socket->abort();
+}
+
 // The length of a request's head and body once both have arrived, else 0.
 qsizetype completeRequest(const QByteArray& received) {
     const qsizetype headEnd = received.indexOf("\r\n\r\n");
@@ -89,14 +96,32 @@ void ScriptedHttpServer::serve(QTcpSocket* socket) {
         const QByteArray request = socket->read(length);
         const QString path = QString::fromLatin1(request.split(' ').value(1));
         Reply reply{404, "not here", Behaviour::Answer};
+        bool first = false;
         {
             QMutexLocker lock(&m_mutex);
+            first = !m_requests.contains(path);
             m_requests << path;
             m_bodies.insert(path, request.mid(request.indexOf("\r\n\r\n") + 4));
             reply = m_replies.value(path, reply);
         }
+        if (reply.behaviour == Behaviour::CloseFirst || reply.behaviour == Behaviour::ResetFirst) {
+            if (first && reply.behaviour == Behaviour::CloseFirst)
+                socket->disconnectFromHost();
+            if (first && reply.behaviour == Behaviour::ResetFirst)
+                reset(socket);
+            if (first)
+                return;
+            reply.behaviour = Behaviour::Answer;
+        }
         if (reply.behaviour == Behaviour::NeverAnswer)
             return;
+        if (reply.behaviour == Behaviour::Late) {
+            QTimer::singleShot(reply.intervalMs, Qt::PreciseTimer, socket, [socket, reply] {
+                socket->write(head(reply.status, reply.body.size()) + reply.body);
+                socket->disconnectFromHost();
+            });
+            return;
+        }
         if (reply.behaviour == Behaviour::Flood) {
             flood(socket, path, reply);
             return;
@@ -110,16 +135,14 @@ void ScriptedHttpServer::serve(QTcpSocket* socket) {
             return;
         }
         if (reply.behaviour == Behaviour::Redirect) {
-            socket->write("HTTP/1.1 302 Found\r\nLocation: " + path.toLatin1() +
+            const QByteArray target = reply.body.isEmpty() ? path.toLatin1() : reply.body;
+            socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Moved\r\nLocation: " + target +
                           "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
             socket->disconnectFromHost();
             return;
         }
         if (reply.behaviour == Behaviour::Reset) {
-            // No lingering: the close sends a reset instead of the end of the stream.
-            ::linger hard{1, 0};
-            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-            socket->abort();
+            reset(socket);
             return;
         }
         if (reply.behaviour == Behaviour::Drop) {

@@ -26,16 +26,14 @@ const platform::LayoutNeeds MapScreen::kFoodMarker{QStringLiteral("FoodMarker"),
 
 void MapScreen::enter() {
     platform::Services& services = m_context.services();
-    const platform::StreetMap::Service service{services.settings.mapTileUrl,
-                                               services.settings.mapAttribution,
-                                               services.folders.cacheDir().isEmpty()
-                                                   ? QString()
-                                                   : services.folders.cacheDir() + QStringLiteral("/tiles"),
-                                               services.settings.networkTimeoutMs,
-                                               services.network.offline(),
-                                               services.log};
+    const platform::StreetMap::Service service{
+        services.settings.mapTileUrl, services.settings.mapAttribution,
+        services.folders.cacheDir().isEmpty() ? QString()
+                                              : services.folders.cacheDir() + QStringLiteral("/tiles"),
+        services.settings.networkTimeoutMs, services.network.offline()};
     m_map = new platform::StreetMap(services.settings.mapAccessKey, service, services.clock, services.stage,
                                     services.activity);
+    m_map->onProblem(services.log);
     initMapScreen();
 }
 

@@ -79,8 +79,6 @@ StreetMap::StreetMap(const QString& accessKey, const Service& service, Clock& cl
             showNotice();
         });
     }
-    if (service.log)
-        connect(m_view.get(), &mapview::MapView::problem, this, service.log);
     showNotice();
     // Tiles being fetched or decoded are work under way, for the driver's `settle`.
     activity.addProbe(this, [view = m_view.get()] { return !view->tilesRequested().empty(); });
@@ -126,6 +124,10 @@ void StreetMap::addMarker(double latitude, double longitude, Element* picture, d
 
 void StreetMap::keepMarkerOnTop(int index) {
     m_view->keepMarkerOnTop(index);
+}
+
+void StreetMap::onProblem(const std::function<void(const QString&)>& log) {
+    connect(m_view.get(), &mapview::MapView::problem, this, log);
 }
 
 void StreetMap::forward(TouchEvent& event) {

@@ -37,8 +37,6 @@ public:
         QString cacheDir;    // where tiles are kept between visits; empty for none
         int timeoutMs = 10000;
         bool offline = false; // a device without a network: every tile request fails at once
-        // Where a problem of the map's own files (a damaged tile in the cache) is told, a line each.
-        std::function<void(const QString&)> log;
     };
 
     // Created with the access key of the map service (URL-encoded, inserted unchanged).
@@ -58,6 +56,8 @@ public:
     // The marker (counted from 0 in the order of adding) is drawn above the others and takes the
     // taps on both.
     void keepMarkerOnTop(int index);
+    // Where a problem of the map's own files (a damaged tile in the cache) is told, a line each.
+    void onProblem(const std::function<void(const QString&)>& log);
 
     // What the driver's `state` shows of the map.
     QJsonObject describe() const;

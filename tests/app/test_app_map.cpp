@@ -35,7 +35,8 @@ quint16 closedPort() {
 }
 
 // Settings that point every service of the app at the port (the tiles with the key given), so
-// that nothing listening on the default port changes a run.
+// that nothing listening on the default port changes a run; a request gives up after 2 s, so
+// that a silent service ends a settle soon.
 QString settingsFor(const QTemporaryDir& dir, quint16 port, const QString& key = kDemoKey) {
     QString path = dir.filePath("services.ini");
     QFile file(path);

@@ -166,7 +166,8 @@ private slots:
         // Last: the live map lies on the root, above the screens shown after it.
         QTest::newRow("live map") << "liveMap"
                                   << QStringList{"Button:Quillon, 1 Ropewalk Quay, Saltmere Docks",
-                                                 "Button:Casa Alvarado, 5 Sailmaker Street"};
+                                                 "Button:Casa Alvarado, 5 Sailmaker Street",
+                                                 "StatusBar:Loading map\u2026"};
     }
 
     void everyScreenReads() {

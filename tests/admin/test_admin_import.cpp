@@ -5,7 +5,9 @@
 #include "AdminRun.h"
 #include "Files.h"
 #include "ProgrammeWriter.h"
+#include "XmlWidth.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -242,6 +244,8 @@ private slots:
                                    "have (its entities are not "
                                    "read)");
         row("not-schedule.xml", "FILE line 2: not a schedule file: its root is <programme>, not <schedule>");
+        row("wide-element.xml",
+            "FILE line 7: an element with more than 256 attributes, which a schedule file does not have");
         row("no-days.xml", "FILE: not a schedule file: it has no <day>");
         row("not-a-schedule.txt", "FILE: not a schedule file (neither frab's XML nor its JSON twin)");
         row("broken.json", "FILE line 2 column 1: not well-formed JSON: unterminated array");
@@ -301,6 +305,37 @@ private slots:
         QVERIFY(run.out.isEmpty());
         QCOMPARE(readFile(out + "/sessions.json"), older);
         QVERIFY(!QFile::exists(out + "/speakers.json"));
+    }
+
+    // An element is too wide by its attributes alone: '=' in quotes, comments, character data,
+    // instructions and end tags counts for nothing, and a '>' in quotes ends no tag.
+    void wideElements_data() {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<qint64>("line"); // 0: not too wide
+        auto attributes = [](int n, const char* value = "1") {
+            QByteArray out;
+            for (int i = 0; i < n; ++i)
+                out += QByteArray(" a") + QByteArray::number(i) + "=\"" + value + '"';
+            return out;
+        };
+        QTest::newRow("as many as may be") << "<s>\n<e" + attributes(kMostAttributes) + "/></s>" << qint64{0};
+        QTest::newRow("one more") << "<s>\n<e" + attributes(kMostAttributes + 1) + "/></s>" << qint64{2};
+        QTest::newRow("marks in values")
+            << "<s>\n<e" + attributes(200, "x=y>z") + " b='=='/></s>" << qint64{0};
+        const QByteArray many = QByteArray("=").repeated(1000);
+        QTest::newRow("marks elsewhere") << "<?pi " + many + "?><!-- " + many + " --><s><![CDATA[" + many +
+                                                "]]>" + many + "</s " + many + ">"
+                                         << qint64{0};
+        QTest::newRow("a comment with '>' in it")
+            << "<!-- a > b -->\n\n<s" + attributes(kMostAttributes + 1) + "/>" << qint64{3};
+    }
+
+    void wideElements() {
+        QFETCH(QByteArray, xml);
+        QFETCH(qint64, line);
+        QBuffer buffer(&xml);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(lineOfTooWideElement(buffer).value_or(0), line);
     }
 
     void refusalWritesNoFolder() {

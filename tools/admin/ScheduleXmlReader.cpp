@@ -3,7 +3,9 @@
 // a logo) are passed over; an element that may come once and comes twice is a problem.
 
 #include "ScheduleReader.h"
+#include "XmlWidth.h"
 
+#include <QBuffer>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -275,6 +277,23 @@ private:
 } // namespace
 
 platform::Outcome<ScheduleFile> readScheduleXml(QIODevice& file, const QString& label) {
-    XmlReader reader(file, label);
+    // The file is looked through once before it is read; one that cannot be read twice is held.
+    QBuffer held;
+    QIODevice* source = &file;
+    if (file.isSequential()) {
+        held.setData(file.readAll());
+        held.open(QIODevice::ReadOnly);
+        source = &held;
+    }
+    const qint64 start = source->pos();
+    if (const std::optional<qint64> line = lineOfTooWideElement(*source))
+        return Read::failure(
+            QStringLiteral("%1 line %2: an element with more than %3 attributes, which a schedule "
+                           "file does not have")
+                .arg(label)
+                .arg(*line)
+                .arg(kMostAttributes));
+    source->seek(start);
+    XmlReader reader(*source, label);
     return reader.read();
 }

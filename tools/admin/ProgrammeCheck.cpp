@@ -270,6 +270,7 @@ private:
             return {};
         }
         QList<qint64> known;
+        QSet<qint64> seen;
         int named = 0;
         if (!list.toString().trimmed().isEmpty()) {
             for (const QString& id : list.toString().split(',')) {
@@ -281,8 +282,9 @@ private:
                               .arg(list.toString()));
                 else if (!m_speakers.contains(n))
                     error(place, position, Speakers, QStringLiteral("names the unknown speaker %1").arg(n));
-                else if (!known.contains(n))
+                else if (!seen.contains(n))
                     known << n;
+                seen.insert(n);
                 named += number ? 1 : 0;
             }
         }

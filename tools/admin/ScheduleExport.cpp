@@ -92,9 +92,11 @@ QString versionOf(const Programme& programme) {
 
 ScheduleFile exportSchedule(const Programme& programme) {
     const QTimeZone zone = venueZone();
-    QHash<qint64, QJsonObject> speakers;
+    // Each speaker's person, made once for all their sessions.
+    QHash<qint64, SchedulePerson> persons;
     for (const auto& v : programme.speakers)
-        speakers.insert(static_cast<qint64>(v.toObject().value("speaker_id").toDouble()), v.toObject());
+        persons.insert(static_cast<qint64>(v.toObject().value("speaker_id").toDouble()),
+                       personOf(v.toObject()));
 
     QList<Entry> entries;
     QSet<quint32> used;
@@ -146,17 +148,19 @@ ScheduleFile exportSchedule(const Programme& programme) {
     QList<QDateTime> firstStart(times::kDays);
     QList<QDateTime> lastEnd(times::kDays);
     QHash<QString, int> breaksAt;
+    QList<QHash<QString, qsizetype>> roomsOfDay(times::kDays); // each room's place in its day
     for (qsizetype position = 0; position < entries.size(); ++position) {
         const Entry& entry = entries.at(position);
         const QJsonObject& s = entry.session;
         ScheduleDay& day = file.days[entry.dayIndex];
         const QString roomName = s.value("room").toVariant().toString();
-        auto room = std::find_if(day.rooms.begin(), day.rooms.end(),
-                                 [&](const ScheduleRoom& r) { return r.name == roomName; });
-        if (room == day.rooms.end()) {
+        const auto found = roomsOfDay[entry.dayIndex].constFind(roomName);
+        qsizetype roomIndex = found == roomsOfDay[entry.dayIndex].cend() ? day.rooms.size() : *found;
+        if (roomIndex == day.rooms.size()) {
+            roomsOfDay[entry.dayIndex].insert(roomName, roomIndex);
             day.rooms.append({roomName, {}});
-            room = day.rooms.end() - 1;
         }
+        ScheduleRoom* room = &day.rooms[roomIndex];
         const QString timestamp = s.value("timestamp").toString();
         const QDateTime end = entry.start.addSecs(60LL * entry.minutes);
         if (!firstStart[entry.dayIndex].isValid() || entry.start < firstStart[entry.dayIndex])
@@ -189,7 +193,7 @@ ScheduleFile exportSchedule(const Programme& programme) {
             e.links.append({externalURL, QStringLiteral("Session page")});
         }
         for (const QString& id : s.value("speakerID").toString().split(',', Qt::SkipEmptyParts))
-            e.persons.append(personOf(speakers.value(id.trimmed().toLongLong())));
+            e.persons.append(persons.value(id.trimmed().toLongLong()));
         if (s.value("hasChild").toString() != QLatin1String(entry.isBreak ? "FALSE" : "TRUE"))
             e.guide.insert("hasChild", s.value("hasChild"));
         if (s.value("displayOrder").toDouble() != static_cast<double>(position + 1))

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QTimeZone>
 #include <QUuid>
 #include <algorithm>
@@ -138,15 +139,16 @@ private:
             }
             if (!date.isValid())
                 return refuse(QStringLiteral("%1: the day has no date (\"%2\")").arg(day.place, day.date));
-            for (const PlannedDay& other : days) {
-                if (other.date == date)
-                    return refuse(QStringLiteral("%1: a second day on %2 (the first at %3)")
-                                      .arg(day.place, date.toString(Qt::ISODate), other.day->place));
-            }
             days.append({&day, date, 0, 0});
         }
-        std::sort(days.begin(), days.end(),
-                  [](const PlannedDay& a, const PlannedDay& b) { return a.date < b.date; });
+        std::stable_sort(days.begin(), days.end(),
+                         [](const PlannedDay& a, const PlannedDay& b) { return a.date < b.date; });
+        for (qsizetype i = 1; i < days.size(); ++i) {
+            if (days.at(i).date == days.at(i - 1).date)
+                return refuse(QStringLiteral("%1: a second day on %2 (the first at %3)")
+                                  .arg(days.at(i).day->place, days.at(i).date.toString(Qt::ISODate),
+                                       days.at(i - 1).day->place));
+        }
         if (days.size() > times::kDays)
             return refuse(QStringLiteral("%1: it has %2 days, and the guide holds the four of Quillon 2012 "
                                          "(Sunday 15 to Wednesday 18 April 2012)")
@@ -231,12 +233,14 @@ private:
         Session session{{},   e.place,
                         *id,  e.type.trimmed().compare(QLatin1String("break"), Qt::CaseInsensitive) == 0,
                         guid, {}};
+        QSet<int> named;
         for (const SchedulePerson& p : e.persons) {
             const std::optional<int> speaker = person(p);
             if (!speaker)
                 return false;
-            if (!session.speakers.contains(*speaker))
+            if (!named.contains(*speaker))
                 session.speakers << *speaker;
+            named.insert(*speaker);
         }
 
         QString title = e.title.trimmed();

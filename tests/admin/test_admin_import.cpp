@@ -273,6 +273,12 @@ private slots:
         row("nameless-person.xml", "FILE line 13: a person without a name");
         row("nameless-person.json",
             "FILE days[0].rooms[\"Room 204\"][0].persons[0]: a person without a name");
+        row("no-date.json", "FILE days[0].rooms[\"Room 204\"][0] (event 1): it has no \"date\"");
+        row("title-not-text.json",
+            "FILE days[0].rooms[\"Room 204\"][0] (event 1): its \"title\" is not a text");
+        row("id-twice.json",
+            "FILE days[0].rooms[\"Room 204\"][1] (event 1): the id 1 is given twice (also at FILE "
+            "days[0].rooms[\"Room 204\"][0])");
         row("person-renamed.xml",
             "FILE line 22: the person id 3 is \"Ada Uno\" here and \"Ada One\" at FILE line 13");
         row("room-twice.xml", "FILE line 15 (event 2): in Room 204 at the same time as FILE line 6 (event 1) "

@@ -40,7 +40,7 @@ Device::Device(const DeviceOptions& options)
     , m_stage(options.screen)
     , m_view(m_stage)
     , m_network(makeNetwork(options))
-    , m_http(m_activity, options.settings.networkTimeoutMs)
+    , m_http(m_activity, options.settings.networkTimeoutMs, m_network->offline())
     , m_exit([] { QCoreApplication::exit(0); })
     , m_services{m_stage,
                  m_layouts,

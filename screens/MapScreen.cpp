@@ -6,6 +6,7 @@
 #include "display/Layouts.h"
 #include "display/Stage.h"
 #include "display/StreetMap.h"
+#include "system/NetworkInfo.h"
 
 namespace {
 
@@ -25,13 +26,14 @@ const platform::LayoutNeeds MapScreen::kFoodMarker{QStringLiteral("FoodMarker"),
 
 void MapScreen::enter() {
     platform::Services& services = m_context.services();
-    const platform::StreetMap::Service service{services.settings.mapTileUrl, services.settings.mapAttribution,
-                                               services.folders.cacheDir().isEmpty()
-                                                   ? QString()
-                                                   : services.folders.cacheDir() + QStringLiteral("/tiles"),
-                                               services.settings.networkTimeoutMs};
+    const platform::StreetMap::Service service{
+        services.settings.mapTileUrl, services.settings.mapAttribution,
+        services.folders.cacheDir().isEmpty() ? QString()
+                                              : services.folders.cacheDir() + QStringLiteral("/tiles"),
+        services.settings.networkTimeoutMs, services.network.offline()};
     m_map = new platform::StreetMap(services.settings.mapAccessKey, service, services.clock, services.stage,
                                     services.activity);
+    m_map->onProblem(services.log);
     initMapScreen();
 }
 
@@ -52,6 +54,8 @@ void MapScreen::buildMarkers() {
     m_map->addMarker(venue().latitude, venue().longitude,
                      layouts.create(kEventMarker.layout, m_context.width()), 48, 48,
                      infoText(QString::fromUtf8(venue().title), venue().subtitle));
+    // The venue is what the map is about: its pin stands above the restaurants' near it.
+    m_map->keepMarkerOnTop(0);
     for (const MapPlace& place : restaurants())
         m_map->addMarker(place.latitude, place.longitude,
                          layouts.create(kFoodMarker.layout, m_context.width()), 30, 31,

@@ -63,11 +63,21 @@ void Stage::setLayoutSize(QSize size) {
 }
 
 void Stage::setScreen(Element* screen) {
+    ++m_screensShown;
+    cancelTouches();
     if (m_screen)
         m_screenLayer->removeChild(m_screen);
     m_screen = screen;
     if (screen)
         m_screenLayer->addChild(screen);
+}
+
+void Stage::cancelTouches() {
+    for (auto it = m_touches.cbegin(); it != m_touches.cend(); ++it)
+        m_cancelled.insert(it.key());
+    m_touches.clear();
+    m_primary = -1;
+    stopDrag();
 }
 
 Element* Stage::hitTest(QPointF pos) const {
@@ -110,6 +120,8 @@ void Stage::dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chai
 }
 
 void Stage::touchBegin(int pointId, QPointF pos) {
+    // A finger whose end was never seen begins afresh.
+    m_cancelled.remove(pointId);
     beginTouch(pointId, pos, chainAt(pos));
 }
 
@@ -133,6 +145,8 @@ void Stage::beginTouch(int pointId, QPointF pos, Chain chain) {
 }
 
 void Stage::touchMove(int pointId, QPointF pos) {
+    if (m_cancelled.contains(pointId))
+        return;
     const auto it = m_touches.constFind(pointId);
     const Chain captures = it == m_touches.cend() ? Chain() : it->captures;
     const Chain chain = chainAt(pos);
@@ -154,19 +168,29 @@ void Stage::pointerMoved(int pointId, QPointF pos, const Chain& chain) {
 }
 
 void Stage::touchEnd(int pointId, QPointF pos) {
+    if (m_cancelled.remove(pointId))
+        return;
     endTouch(pointId, pos, chainAt(pos));
 }
 
 void Stage::endTouch(int pointId, QPointF pos, const Chain& endChain) {
     const ActiveTouch touch = m_touches.take(pointId);
-    dispatch(InputKind::TouchEnd, pointId, pos, endChain, touch.captures);
+    const quint64 screen = m_screensShown;
     const bool primary = pointId == m_primary;
+    dispatch(InputKind::TouchEnd, pointId, pos, endChain, touch.captures);
     if (primary) {
         m_primary = -1;
         m_pointer = pos;
+    }
+    // An end that changed the screen is the touch's last word: the next screen hears nothing of it.
+    if (screen != m_screensShown)
+        return;
+    if (primary) {
         dispatch(InputKind::Release, pointId, pos, endChain, {});
         pointerToListeners(InputKind::Release, pointId, pos);
     }
+    if (screen != m_screensShown)
+        return;
     // The tap goes to the innermost element on which the touch both began and ended.
     Chain common;
     for (const QPointer<Element>& e : endChain) {
@@ -201,8 +225,12 @@ void Stage::tapOn(Element& element) {
     Chain chain;
     for (Element* e = target ? target : &touched; e; e = e->parentElement())
         chain.emplace_back(e);
+    m_cancelled.remove(kScreenReaderTouch);
     beginTouch(kScreenReaderTouch, middle, chain);
-    // The touch's handlers may have replaced the screen: the end goes to what is still there.
+    // A begin that changed the screen ended the touch there.
+    if (m_cancelled.remove(kScreenReaderTouch))
+        return;
+    // Its handlers may have dropped parts of the tree: the end goes to what is still there.
     std::erase_if(chain, [this](const QPointer<Element>& e) { return !e || !inTree(e); });
     endTouch(kScreenReaderTouch, middle, chain);
 }

@@ -94,6 +94,13 @@ bool DeviceView::viewportEvent(QEvent* event) {
 
 bool DeviceView::handleTouch(QEvent* event) {
     auto* touch = static_cast<QTouchEvent*>(event);
+    // The system took the touches back (a gesture of its own, the window lost them): they end
+    // without a tap, whatever state their points report.
+    if (event->type() == QEvent::TouchCancel) {
+        m_stage.cancelTouches();
+        event->accept();
+        return true;
+    }
     for (const QEventPoint& point : touch->points()) {
         // Read the position from the global one: a touch event sent to the viewport by hand
         // arrives without its widget-local position filled in.

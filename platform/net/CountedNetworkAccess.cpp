@@ -2,22 +2,18 @@
 
 #include "system/Activity.h"
 
-#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <memory>
 
 namespace platform {
 
-CountedNetworkAccess::CountedNetworkAccess(Activity& activity, QObject* parent)
-    : QNetworkAccessManager(parent)
-    , m_activity(activity) {
-    // The app's servers are reached directly, as by its own HTTP client.
-    setProxy(QNetworkProxy::NoProxy);
-}
+CountedNetworkAccess::CountedNetworkAccess(Activity& activity, bool offline, QObject* parent)
+    : NetworkAccess(offline, parent)
+    , m_activity(activity) {}
 
 QNetworkReply* CountedNetworkAccess::createRequest(Operation op, const QNetworkRequest& request,
                                                    QIODevice* data) {
-    QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, data);
+    QNetworkReply* reply = NetworkAccess::createRequest(op, request, data);
     m_activity.begin();
     // Ends once: when the reply finishes, or when it goes away unfinished (an aborted tile).
     auto counted = std::make_shared<bool>(true);

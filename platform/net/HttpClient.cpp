@@ -1,11 +1,12 @@
 #include "net/HttpClient.h"
 
+#include "net/NetworkAccess.h"
+#include "net/OneTimeBody.h"
 #include "system/Activity.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
 
 namespace platform {
 
@@ -14,6 +15,8 @@ namespace {
 // What the network may hold for a request while the event thread is busy, before it stops
 // reading: a server faster than the app waits rather than filling memory.
 constexpr qint64 kReadBufferBytes = qint64{1024} * 1024;
+// The room an answer of no declared length starts with; it doubles as the answer grows.
+constexpr qint64 kFirstRoomBytes = qint64{64} * 1024;
 
 HttpError errorOf(const QNetworkReply& reply) {
     // Refused on its certificate: the reply itself reports the abort that refused it.
@@ -30,6 +33,12 @@ HttpError errorOf(const QNetworkReply& reply) {
     // Only the end of the client aborts a request that has not ended for a reason of its own.
     case QNetworkReply::OperationCanceledError:
         return {HttpError::Kind::Cancelled, 0, reply.errorString()};
+    case QNetworkReply::NetworkSessionFailedError:
+        return {HttpError::Kind::Offline, 0, reply.errorString()};
+    // The connection closed before the answer, and the form that had gone out is not sent again.
+    case QNetworkReply::ContentReSendError:
+        return {HttpError::Kind::Network, 0,
+                QStringLiteral("the connection closed before an answer; the form was not sent again")};
     case QNetworkReply::SslHandshakeFailedError:
         return {HttpError::Kind::Insecure, 0, reply.errorString()};
     default:
@@ -44,10 +53,17 @@ HttpRequest::HttpRequest(QNetworkReply* reply, qint64 maxBytes, int timeoutMs, A
     : QObject(parent)
     , m_reply(reply)
     , m_maxBytes(maxBytes)
-    , m_activity(activity) {
+    , m_activity(activity)
+    , m_deadline(timeoutMs) {
     m_activity.begin();
     m_timeLimit.setSingleShot(true);
     connect(&m_timeLimit, &QTimer::timeout, this, [this, timeoutMs] {
+        // A timer may fire up to a twentieth of its interval early, at a round moment that saves
+        // wake-ups; the deadline decides, and what is left of it is waited for again.
+        if (!m_deadline.hasExpired()) {
+            m_timeLimit.start(int(m_deadline.remainingTime()));
+            return;
+        }
         stop(HttpError::Kind::TimedOut, QStringLiteral("no complete answer within %1 ms").arg(timeoutMs));
     });
     m_timeLimit.start(timeoutMs);
@@ -68,18 +84,40 @@ void HttpRequest::cancel() {
 
 void HttpRequest::headersArrived() {
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > m_maxBytes)
+    if (!length.isValid())
+        return;
+    if (length.toLongLong() > m_maxBytes) {
         stop(HttpError::Kind::TooLarge,
              QStringLiteral("the answer declares %1 bytes, more than the %2 allowed")
                  .arg(length.toLongLong())
                  .arg(m_maxBytes));
+        return;
+    }
+    // Room for the whole answer at once; pages are only taken as its bytes arrive.
+    m_body.reserve(std::max(m_body.size(), qsizetype(length.toLongLong())));
 }
 
 void HttpRequest::bytesArrived() {
-    // Read as it arrives, so that an answer past the limit ends the request there.
-    m_body += m_reply->readAll();
-    if (m_body.size() > m_maxBytes)
-        stop(HttpError::Kind::TooLarge, QStringLiteral("the answer is larger than %1 bytes").arg(m_maxBytes));
+    // Read as it arrives, straight into the body and never more than a byte past the limit, so
+    // that an answer past the limit ends the request there. The body's room doubles as it fills,
+    // up to the limit: an answer costs about its size, and one past the limit about the limit.
+    for (qint64 available = m_reply->bytesAvailable(); available > 0; available = m_reply->bytesAvailable()) {
+        const qint64 had = m_body.size();
+        const qint64 wanted = std::min(available, m_maxBytes + 1 - had);
+        if (had + wanted > m_body.capacity())
+            m_body.reserve(qsizetype(std::min(
+                std::max({had + wanted, 2 * qint64(m_body.capacity()), kFirstRoomBytes}), m_maxBytes + 1)));
+        m_body.resize(qsizetype(had + wanted));
+        const qint64 read = m_reply->read(m_body.data() + had, wanted);
+        m_body.resize(qsizetype(had + std::max<qint64>(read, 0)));
+        if (m_body.size() > m_maxBytes) {
+            stop(HttpError::Kind::TooLarge,
+                 QStringLiteral("the answer is larger than %1 bytes").arg(m_maxBytes));
+            return;
+        }
+        if (read <= 0)
+            return;
+    }
 }
 
 void HttpRequest::replyFinished() {
@@ -118,13 +156,10 @@ void HttpRequest::end() {
     deleteLater();
 }
 
-HttpClient::HttpClient(Activity& activity, int timeoutMs)
+HttpClient::HttpClient(Activity& activity, int timeoutMs, bool offline)
     : m_activity(activity)
     , m_timeoutMs(timeoutMs)
-    , m_manager(new QNetworkAccessManager(this)) {
-    // The stand-in services and the conference's own servers are reached directly.
-    m_manager->setProxy(QNetworkProxy::NoProxy);
-}
+    , m_manager(new NetworkAccess(offline, this)) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -149,8 +184,18 @@ HttpRequest* HttpClient::postForm(const QUrl& url, const QList<std::pair<QString
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return new HttpRequest(m_manager->post(request, formBody(fields)), maxBytes, m_timeoutMs, m_activity,
-                           this);
+    auto* body = new OneTimeBody(formBody(fields), nullptr);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+    QNetworkReply* reply = m_manager->post(request, body);
+    body->setParent(reply);
+    // The head of a redirection reaches the reply before the network layer rewinds the body for
+    // the new address.
+    connect(reply, &QNetworkReply::metaDataChanged, body, [reply, body] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 307 || status == 308)
+            body->redirected();
+    });
+    return new HttpRequest(reply, maxBytes, m_timeoutMs, m_activity, this);
 }
 
 } // namespace platform

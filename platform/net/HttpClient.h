@@ -3,6 +3,7 @@
 #include "net/HttpError.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -23,10 +24,14 @@ class Activity;
 // Completion contract: every request ends in exactly one outcome, `completed` with the answer
 // or `failed` with its kind, emitted on the event thread after the call that started the
 // request has returned; `httpStatus` may come before it. The time limit counts, on real time,
-// from the start to the answer's last byte: a server that sends slowly fails as TimedOut like
-// one that sends nothing. An answer that declares more bytes than the request's size limit, or
-// sends more, fails as TooLarge as soon as it does so. The object deletes itself after its
-// outcome. Only the end of the client itself (the app's end) drops a request without one.
+// from the start to the answer's last byte, and never ends a request before it has passed: a
+// server that sends slowly fails as TimedOut like one that sends nothing. An answer that
+// declares more bytes than the request's size limit, or sends more, fails as TooLarge as soon as
+// it does so; reading it takes about its size in memory, and one past the limit about the limit.
+// A form is sent once: when its connection closes before the answer it fails rather than going
+// again on a new connection (a GET, which changes nothing, may go again). On a device without a
+// network every request fails at once as Offline. The object deletes itself after its outcome.
+// Only the end of the client itself (the app's end) drops a request without one.
 class HttpRequest : public QObject {
     Q_OBJECT
 
@@ -56,17 +61,18 @@ private:
     qint64 m_maxBytes;
     QByteArray m_body;
     Activity& m_activity;
+    QDeadlineTimer m_deadline;
     QTimer m_timeLimit;
     bool m_ended = false;
 };
 
 // GET, and POST of URL-encoded form fields, each with the same time limit for the whole request
-// and a size limit of its own, suited to what it carries.
+// and a size limit of its own, suited to what it carries. `offline`: a device without a network.
 class HttpClient : public QObject {
     Q_OBJECT
 
 public:
-    HttpClient(Activity& activity, int timeoutMs);
+    HttpClient(Activity& activity, int timeoutMs, bool offline = false);
     ~HttpClient() override;
 
     HttpRequest* get(const QUrl& url, qint64 maxBytes);

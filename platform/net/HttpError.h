@@ -13,6 +13,7 @@ struct HttpError {
         TooLarge,   // the answer passed the size limit of its request
         Cancelled,  // the caller gave the request up
         Insecure,   // a secure connection that could not be trusted
+        Offline,    // the device has no network
         Network,    // any other failure on the way: a dropped connection, an unknown host
     };
 

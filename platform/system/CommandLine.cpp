@@ -13,7 +13,7 @@ QString CommandLine::usage() {
         "  --storage DIR       private storage folder\n"
         "  --package DIR       app package folder with the databases, layouts and pictures\n"
         "  --settings FILE     INI file with the settings\n"
-        "  --network SPEC      none, or NAME:up / NAME:down, comma-separated\n"
+        "  --network SPEC      NAME:up / NAME:down, comma-separated, or none: no network at all\n"
         "  --now TIME          start a virtual clock at YYYY-MM-DDTHH:MM:SS local time\n"
         "  --script FILE       run the scripted driver (- for standard input), offscreen\n"
         "  --show              show the window while a script runs\n"

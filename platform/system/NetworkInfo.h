@@ -16,6 +16,8 @@ class NetworkInfo {
 public:
     virtual ~NetworkInfo() = default;
     virtual QList<NetworkInterface> interfaces() const = 0;
+    // A device without any network, on which every request fails at once.
+    virtual bool offline() const { return false; }
 };
 
 // The operating system's interfaces: a wireless or wired LAN interface is reported as "WIFI",
@@ -31,6 +33,9 @@ public:
     explicit FixedNetworkInfo(QList<NetworkInterface> interfaces)
         : m_interfaces(std::move(interfaces)) {}
     QList<NetworkInterface> interfaces() const override { return m_interfaces; }
+    // With no interface at all ("none") nothing can be reached, not even this machine; a list of
+    // interfaces, up or down, tells only what the network test sees.
+    bool offline() const override { return m_interfaces.isEmpty(); }
 
     // nullopt when the text is not of that form.
     static std::optional<QList<NetworkInterface>> parse(const QString& description);

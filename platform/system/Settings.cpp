@@ -24,6 +24,17 @@ bool isServiceAddress(const QString& text) {
            !url.hasFragment();
 }
 
+// The key of the setting that holds a secret, the map's access key, which no message shows whole.
+constexpr QLatin1StringView kSecretKey("accessKey");
+
+// What a message shows of a secret: its length and at most a few of its first characters, never
+// so many that they give much of it away.
+QString withheld(const QString& secret) {
+    const QString start = secret.left(std::min<qsizetype>(4, secret.size() / 4));
+    const QString length = QStringLiteral("%1 characters").arg(secret.size());
+    return start.isEmpty() ? length : QStringLiteral("%1 beginning \"%2\"").arg(length, start);
+}
+
 // The INI reader skips a line it cannot take as anything, so that a slip of the keyboard would
 // silently be no setting at all: each line must be blank, a comment, a section header or
 // key=value. The first line that is none of these is the problem.
@@ -41,12 +52,18 @@ Done wellFormedLines(const QString& path) {
         const bool section = line.startsWith('[') && line.endsWith(']');
         const qsizetype equals = line.indexOf('=');
         const bool keyValue = equals > 0 && !line.left(equals).trimmed().isEmpty();
-        if (!comment && !section && !keyValue)
-            return Done::failure(
-                QStringLiteral("settings file %1 line %2 is not a comment, a [section] or key=value: \"%3\"")
-                    .arg(path)
-                    .arg(i + 1)
-                    .arg(QString::fromUtf8(line)));
+        if (comment || section || keyValue)
+            continue;
+        const QString text = QString::fromUtf8(line);
+        // A line that begins as the secret's would may hold it.
+        const QString shown = text.startsWith(kSecretKey, Qt::CaseInsensitive)
+                                  ? withheld(text) + QStringLiteral(", not shown whole")
+                                  : QStringLiteral("\"%1\"").arg(text);
+        return Done::failure(
+            QStringLiteral("settings file %1 line %2 is not a comment, a [section] or key=value: %3")
+                .arg(path)
+                .arg(i + 1)
+                .arg(shown));
     }
     return {};
 }
@@ -115,8 +132,10 @@ Outcome<Settings> Settings::load(const QString& path) {
             continue;
         const QString value = ini.value(key.name).toString();
         if (!key.valid(value)) {
-            problem = QStringLiteral("setting %1 in %2 must be %3, not \"%4\"")
-                          .arg(key.name, path, key.form, value);
+            const bool secret = key.target == &s.mapAccessKey;
+            problem = QStringLiteral("setting %1 in %2 must be %3, not %4")
+                          .arg(key.name, path, key.form,
+                               secret ? withheld(value) : QStringLiteral("\"%1\"").arg(value));
             return Outcome<Settings>::failure(oneLine(problem));
         }
         *key.target = value;

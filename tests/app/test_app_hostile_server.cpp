@@ -1,8 +1,11 @@
 // Start-up against a conference data server that works against the app: whatever it sends,
 // or however slowly, the app reaches its main menu in time with the bundled programme, asks for
-// nothing but the two files, the databases are as they were, and its memory stays bounded.
+// nothing but the two files, the databases are as they were, and its memory stays bounded. A
+// survey service that drops the connection of a form gets it once, and the attendee sees the
+// failure; a device without a network asks nothing of anyone.
 
 #include "AppRun.h"
+#include "FeedbackFixture.h"
 #include "FixturePackage.h"
 #include "ScriptedHttpServer.h"
 
@@ -22,6 +25,10 @@ const QByteArray kTimeCheck = "<timecheck><timestamp>2012-04-14 18:00:00</timest
 // The app's memory stays near what a start takes (a few tens of MiB, some hundreds under the
 // address sanitizer), far below what reading a hostile answer whole would take.
 constexpr long kMostKiB = 1024L * 1024;
+
+const QString kBadgeNotSaved =
+    "There was a problem saving your attendee ID.\n Please verify the number on your badge.";
+const QString kSurveyNotSaved = "There was a problem saving your feedback.";
 
 // Every row of both databases, in order.
 QString contents(const QString& storage) {
@@ -176,6 +183,57 @@ private slots:
         rusage children{};
         QVERIFY(getrusage(RUSAGE_CHILDREN, &children) == 0);
         QVERIFY2(children.ru_maxrss < kMostKiB, qPrintable(QString::number(children.ru_maxrss)));
+    }
+
+    // The service reads the form and closes or resets the connection without a byte of answer:
+    // the form is not sent again on a new connection, which could store it twice; the attendee
+    // sees the failure and decides.
+    void aFormWhoseConnectionIsDroppedIsSentOnce_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("behaviour");
+        for (const auto& [name, behaviour] :
+             {std::pair{"closed", Behaviour::CloseFirst}, std::pair{"reset", Behaviour::ResetFirst}}) {
+            QTest::addRow("the validation, its connection %s", name)
+                << FeedbackFixture::kValidatePath << int(behaviour);
+            QTest::addRow("the survey, its connection %s", name)
+                << FeedbackFixture::kSubmitPath << int(behaviour);
+        }
+    }
+    void aFormWhoseConnectionIsDroppedIsSentOnce() {
+        QFETCH(QString, path);
+        QFETCH(int, behaviour);
+        const bool survey = path == FeedbackFixture::kSubmitPath;
+        FeedbackFixture f;
+        f.server().on(FeedbackFixture::kValidatePath, {200, FeedbackFixture::rowCountAnswer("1")});
+        f.server().on(FeedbackFixture::kSubmitPath, {200, "<ok/>"});
+        f.server().on(path, {200, survey ? QByteArray("<ok/>") : FeedbackFixture::rowCountAnswer("1"),
+                             Behaviour(behaviour)});
+        const AppResult r =
+            f.run(FeedbackFixture::openDetails() + FeedbackFixture::tapSurveyButton() +
+                  FeedbackFixture::typeAndSave("57") + "settle\n" +
+                  (survey ? FeedbackFixture::submitSurvey() + "advance 250\nsettle\n" : QString()) +
+                  "dump\nstate\n");
+        QCOMPARE(f.server().requests().count(path), 1);
+        QCOMPARE(r.states().first().value("screenID").toString(), survey ? "survey" : "sessionDetails");
+        const QString status = survey ? "surveyStatusDialog_mc/statusMsg_txt" : "statusMsg_txt";
+        QCOMPARE(element(r.dumps().first(), status).value("text").toString(),
+                 survey ? kSurveyNotSaved : kBadgeNotSaved);
+    }
+
+    // Without a network the validation fails at once, as on a phone with none, and no request
+    // reaches even the service on this machine.
+    void withoutANetworkNothingIsAsked() {
+        FeedbackFixture f(600000);
+        f.server().on(FeedbackFixture::kValidatePath, {200, {}, Behaviour::NeverAnswer});
+        AppOptions options = f.options();
+        options.network = "none";
+        const AppResult r =
+            runApp(options, FeedbackFixture::openDetails() + FeedbackFixture::tapSurveyButton() +
+                                FeedbackFixture::typeAndSave("57") + "settle\ndump\nstate\nquit\n");
+        QCOMPARE(element(r.dumps().first(), "statusMsg_txt").value("text").toString(), kBadgeNotSaved);
+        QVERIFY(!element(r.dumps().first(), "spinner_mc").value("visible").toBool());
+        QCOMPARE(r.states().first().value("attendeeID").toDouble(), 0.0);
+        QCOMPARE(f.server().requests(), QStringList());
     }
 };
 

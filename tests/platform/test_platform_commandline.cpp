@@ -180,6 +180,9 @@ private slots:
         if (parsed) {
             QCOMPARE(describe(*parsed), interfaces);
             QCOMPARE(describe(FixedNetworkInfo(*parsed).interfaces()), interfaces);
+            // Only a device with no interface at all has no network; the others tell the network
+            // test what it sees, and their requests go out.
+            QCOMPARE(FixedNetworkInfo(*parsed).offline(), description == "none");
         }
     }
 };

@@ -1,6 +1,7 @@
 // The HTTP client against a scripted server on loopback: the outcome of every kind of answer,
-// one per request, within the time limit of the whole request and the size limit of the
-// request, and the form body as it reaches the server.
+// one per request, within the time limit of the whole request (never before it) and the size
+// limit of the request, the form body as it reaches the server and only once, and a device
+// without a network.
 
 #include "ScriptedHttpServer.h"
 #include "net/HttpClient.h"
@@ -14,7 +15,9 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using platform::HttpClient;
 using platform::HttpError;
@@ -26,6 +29,12 @@ using Behaviour = ScriptedHttpServer::Behaviour;
 using Kind = HttpError::Kind;
 
 constexpr qint64 kLimit = qint64{64} * 1024;
+
+// Requests at the edge of their time limit, begun a few milliseconds apart over a fifth of a
+// second, so that some begin at every phase of the round moments a timer may be moved to.
+constexpr int kEdgeLimitMs = 400;
+constexpr int kEdgeRequests = 12;
+constexpr int kEdgeSpacingMs = 17;
 
 // Everything a request emitted until it deleted itself.
 struct Outcome {
@@ -115,6 +124,11 @@ private slots:
         QTest::newRow("a terabyte declared")
             << ScriptedHttpServer::Reply{200, "<t>", Behaviour::Overstate, 0, qint64(1) << 40} << false
             << int(Kind::TooLarge) << 0;
+        QTest::newRow("as large as the limit, no length declared")
+            << ScriptedHttpServer::Reply{200, "<t/>", Behaviour::Flood, 0, kLimit - 4} << false << -1 << 200;
+        QTest::newRow("a byte beyond the limit, no length declared")
+            << ScriptedHttpServer::Reply{200, "<t/>", Behaviour::Flood, 0, kLimit - 3} << false
+            << int(Kind::TooLarge) << 0;
         QTest::newRow("endless, no length declared")
             << ScriptedHttpServer::Reply{200, "<t/>", Behaviour::Flood, 0, qint64{256} * 1024 * 1024} << false
             << int(Kind::TooLarge) << 0;
@@ -138,20 +152,76 @@ private slots:
         QCOMPARE(activity.outstanding(), 0);
         if (kind < 0) {
             QVERIFY(out.body);
-            QCOMPARE(*out.body, reply.body);
+            // A flood is its blanks and then the body.
+            const QByteArray blanks(reply.behaviour == Behaviour::Flood ? reply.length : 0, ' ');
+            QCOMPARE(*out.body, blanks + reply.body);
         } else {
             QVERIFY(out.error);
             QCOMPARE(int(out.error->kind), kind);
             QCOMPARE(out.error->status, kind == int(Kind::HttpStatus) ? status : 0);
             QVERIFY(!out.error->message.isEmpty());
             if (out.error->kind == Kind::TimedOut)
-                QVERIFY2(out.ms >= 450 && out.ms < 3000, qPrintable(QString::number(out.ms)));
+                QVERIFY2(out.ms >= 500 && out.ms < 3000, qPrintable(QString::number(out.ms)));
         }
         // An endless answer is given up near the limit, not read to its end.
-        if (reply.behaviour == Behaviour::Flood)
+        if (reply.behaviour == Behaviour::Flood && reply.length > 100 * kLimit)
             QVERIFY2(server.bytesSent("/file.xml") < reply.length / 8,
                      qPrintable(QString::number(server.bytesSent("/file.xml"))));
         QCOMPARE(out.statuses, status ? QList<int>{status} : QList<int>{});
+    }
+
+    // A timer may fire up to a twentieth of its interval early, at a round moment of the clock:
+    // each request is measured from before it was sent, and none may fail before its limit. An
+    // answer just before the limit is taken, or on a busy machine comes too late; either is sound.
+    void theTimeLimitNeverEndsARequestEarly_data() {
+        QTest::addColumn<int>("answerMs"); // -1: no answer
+        QTest::newRow("no answer") << -1;
+        QTest::newRow("an answer just before the limit") << kEdgeLimitMs * 97 / 100;
+    }
+    void theTimeLimitNeverEndsARequestEarly() {
+        QFETCH(int, answerMs);
+        ScriptedHttpServer server;
+        server.on("/edge", answerMs < 0 ? ScriptedHttpServer::Reply{200, {}, Behaviour::NeverAnswer}
+                                        : ScriptedHttpServer::Reply{200, "<t/>", Behaviour::Late, answerMs});
+        const QUrl url(QString("http://127.0.0.1:%1/edge").arg(server.port()));
+        struct Sent {
+            std::unique_ptr<HttpClient> client;
+            QElapsedTimer since;
+            std::optional<HttpError> error;
+            qint64 failedAfterNs = 0;
+        };
+        platform::Activity activity;
+        std::vector<Sent> sent(kEdgeRequests);
+        int ended = 0;
+        QEventLoop loop;
+        for (int i = 0; i < kEdgeRequests; ++i) {
+            QTimer::singleShot(i * kEdgeSpacingMs, &loop, [&, i] {
+                Sent& one = sent[std::size_t(i)];
+                one.client = std::make_unique<HttpClient>(activity, kEdgeLimitMs);
+                one.since.start();
+                HttpRequest* request = one.client->get(url, kLimit);
+                QObject::connect(request, &HttpRequest::failed, &loop, [&one](const HttpError& error) {
+                    one.failedAfterNs = one.since.nsecsElapsed();
+                    one.error = error;
+                });
+                QObject::connect(request, &QObject::destroyed, &loop, [&] {
+                    if (++ended == kEdgeRequests)
+                        loop.quit();
+                });
+            });
+        }
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QCOMPARE(ended, kEdgeRequests);
+        for (const Sent& one : sent) {
+            QVERIFY(one.error || answerMs >= 0);
+            if (!one.error)
+                continue;
+            QCOMPARE(one.error->kind, Kind::TimedOut);
+            QVERIFY2(one.failedAfterNs >= qint64{kEdgeLimitMs} * 1000 * 1000,
+                     qPrintable(QString("failed after %1 ms").arg(double(one.failedAfterNs) / 1e6)));
+        }
+        QCOMPARE(activity.outstanding(), 0);
     }
 
     void aCancelledRequestFailsAtOnce() {
@@ -186,6 +256,93 @@ private slots:
         QVERIFY(out.error);
         QCOMPARE(out.error->kind, Kind::Insecure);
         QCOMPARE(out.outcomes, 1);
+    }
+
+    // A connection that closes before its answer: a GET, which changes nothing, may go again on a
+    // new connection; a form is sent once and fails, so that whoever sent it decides.
+    void onlyAFormIsNeverSentTwice_data() {
+        QTest::addColumn<bool>("form");
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<int>("received");
+        for (const auto& [name, behaviour] :
+             {std::pair{"closed", Behaviour::CloseFirst}, std::pair{"reset", Behaviour::ResetFirst}}) {
+            QTest::addRow("a form, its connection %s", name) << true << int(behaviour) << 1;
+            QTest::addRow("a GET, its connection %s", name) << false << int(behaviour) << 2;
+        }
+    }
+    // A redirection that keeps the method sends the form on, once, to where the server said.
+    void aFormGoesOnceWhereARedirectionSendsIt_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+    void aFormGoesOnceWhereARedirectionSendsIt() {
+        QFETCH(int, status);
+        ScriptedHttpServer server;
+        server.on("/moved", {status, "/here", Behaviour::Redirect});
+        server.on("/here", {200, "<ok/>", Behaviour::Answer});
+        platform::Activity activity;
+        HttpClient client(activity, 5000);
+        const Outcome out =
+            outcomeOf(client.postForm(QUrl(QString("http://127.0.0.1:%1/moved").arg(server.port())),
+                                      {{"attendeeNumber", "57"}}, kLimit));
+        QCOMPARE(out.body, QByteArray("<ok/>"));
+        QCOMPARE(server.requests(), QStringList({"/moved", "/here"}));
+        QCOMPARE(server.body("/here"), QByteArray("attendeeNumber=57"));
+    }
+    void onlyAFormIsNeverSentTwice() {
+        QFETCH(bool, form);
+        QFETCH(int, behaviour);
+        QFETCH(int, received);
+        ScriptedHttpServer server;
+        server.on("/once", {200, "<ok/>", Behaviour(behaviour)});
+        server.on("/after", {200, "<ok/>", Behaviour::Answer});
+        platform::Activity activity;
+        HttpClient client(activity, 5000);
+        const QUrl url(QString("http://127.0.0.1:%1/once").arg(server.port()));
+        const Outcome out = outcomeOf(form ? client.postForm(url, {{"attendeeNumber", "57"}}, kLimit)
+                                           : client.get(url, kLimit));
+        QCOMPARE(out.outcomes, 1);
+        // A request that follows on the same client: whatever went out before it has arrived.
+        QVERIFY(outcomeOf(client.get(url.resolved(QUrl("/after")), kLimit)).body);
+        QCOMPARE(server.requests().count("/once"), received);
+        if (form) {
+            QVERIFY(out.error);
+            QCOMPARE(out.error->kind, Kind::Network);
+            QVERIFY(!out.error->message.isEmpty());
+        } else {
+            QCOMPARE(out.body, QByteArray("<ok/>"));
+        }
+        QCOMPARE(activity.outstanding(), 0);
+    }
+
+    // A device without a network: the request fails at once, long before its time limit, and
+    // nothing reaches even a server on this machine.
+    void onADeviceWithoutANetworkEveryRequestFailsAtOnce_data() {
+        QTest::addColumn<bool>("form");
+        QTest::newRow("a GET") << false;
+        QTest::newRow("a form") << true;
+    }
+    void onADeviceWithoutANetworkEveryRequestFailsAtOnce() {
+        QFETCH(bool, form);
+        ScriptedHttpServer server;
+        server.on("/anything", {200, {}, Behaviour::NeverAnswer});
+        server.on("/after", {200, "<ok/>", Behaviour::Answer});
+        platform::Activity activity;
+        HttpClient client(activity, 600000, true);
+        const QUrl url(QString("http://127.0.0.1:%1/anything").arg(server.port()));
+        // Emitted only once the call has returned: one outcome, to the handlers attached after it.
+        const Outcome out = outcomeOf(form ? client.postForm(url, {{"attendeeNumber", "57"}}, kLimit)
+                                           : client.get(url, kLimit));
+        QCOMPARE(out.outcomes, 1);
+        QVERIFY(out.error);
+        QCOMPARE(out.error->kind, Kind::Offline);
+        QVERIFY(!out.error->message.isEmpty());
+        QCOMPARE(activity.outstanding(), 0);
+        // What the device can reach, it reaches.
+        HttpClient online(activity, 5000);
+        QVERIFY(outcomeOf(online.get(QUrl(url).resolved(QUrl("/after")), kLimit)).body);
+        QCOMPARE(server.requests(), QStringList({"/after"}));
     }
 
     // A "+" reaches the server as %2B, not as a blank.

@@ -139,6 +139,42 @@ private slots:
                  qPrintable(problem));
     }
 
+    // The map's access key is a secret: a problem with it says where and how long it is, and at
+    // most its first few characters, never the whole key.
+    void aMalformedAccessKeyIsNeverShownWhole_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("not url-encoded")
+            << QByteArray("[map]\naccessKey=Qk9+demoKey/quillon2012==1\n") << "Qk9+demoKey/quillon2012==1"
+            << "map/accessKey"
+            << "26 characters beginning \"Qk9+\"";
+        QTest::newRow("a blank inside") << QByteArray("[map]\naccessKey=\"Qk9%2B demo\"\n") << "Qk9%2B demo"
+                                        << "map/accessKey"
+                                        << "11 characters beginning \"Qk\"";
+        QTest::newRow("a short key") << QByteArray("[map]\naccessKey=a+b\n") << "a+b"
+                                     << "map/accessKey"
+                                     << "3 characters";
+        QTest::newRow("a line without =")
+            << QByteArray("[map]\naccessKey Qk9%2BdemoKey%2Fquillon2012%3D%3D1\n")
+            << "Qk9%2BdemoKey%2Fquillon2012%3D%3D1"
+            << "line 2"
+            << "44 characters beginning \"acce\"";
+    }
+    void aMalformedAccessKeyIsNeverShownWhole() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, key);
+        QFETCH(QString, named);
+        QFETCH(QString, shown);
+        const auto loaded = Settings::load(write(ini));
+        QVERIFY(!loaded.ok());
+        const QString& problem = loaded.problem();
+        QVERIFY2(problem.contains(named), qPrintable(problem));
+        QVERIFY2(problem.contains(shown), qPrintable(problem));
+        QVERIFY2(!problem.contains(key), qPrintable(problem));
+    }
+
     void pathThatIsNoFile_data() {
         QTest::addColumn<QString>("path");
         QTest::newRow("missing file") << m_dir.filePath("absent.ini");

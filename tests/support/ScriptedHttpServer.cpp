@@ -1,9 +1,10 @@
 #include "ScriptedHttpServer.h"
 
+#include "SocketFlood.h"
+
 #include <QMutexLocker>
 #include <QTcpSocket>
 #include <QTimer>
-#include <memory>
 #include <sys/socket.h>
 
 ScriptedHttpServer::ScriptedHttpServer()
@@ -54,6 +55,13 @@ void trickle(QTcpSocket* socket, const ScriptedHttpServer::Reply& reply) {
     timer->start(reply.intervalMs);
 }
 
+void reset(QTcpSocket* socket) {
+    // No lingering: the close sends a reset instead of the end of the stream.
+    ::linger hard{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    socket->abort();
+}
+
 // The length of a request's head and body once both have arrived, else 0.
 qsizetype completeRequest(const QByteArray& received) {
     const qsizetype headEnd = received.indexOf("\r\n\r\n");
@@ -77,25 +85,7 @@ void ScriptedHttpServer::flood(QTcpSocket* socket, const QString& path, const Re
     });
     socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
                   " Status\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n");
-    // A few chunks at a time, more as the client takes them, so that what has been sent tells
-    // how much the client read.
-    auto left = std::make_shared<qint64>(reply.length);
-    auto more = [socket, body = reply.body, left] {
-        const QByteArray blanks(qsizetype{64} * 1024, ' ');
-        while (socket->state() == QAbstractSocket::ConnectedState &&
-               socket->bytesToWrite() < 4 * blanks.size()) {
-            if (*left == 0) {
-                socket->write(body);
-                socket->disconnectFromHost();
-                return;
-            }
-            const qint64 chunk = std::min<qint64>(*left, blanks.size());
-            socket->write(blanks.constData(), chunk);
-            *left -= chunk;
-        }
-    };
-    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
-    more();
+    floodSocket(socket, reply.length, reply.body);
 }
 
 void ScriptedHttpServer::serve(QTcpSocket* socket) {
@@ -106,14 +96,32 @@ void ScriptedHttpServer::serve(QTcpSocket* socket) {
         const QByteArray request = socket->read(length);
         const QString path = QString::fromLatin1(request.split(' ').value(1));
         Reply reply{404, "not here", Behaviour::Answer};
+        bool first = false;
         {
             QMutexLocker lock(&m_mutex);
+            first = !m_requests.contains(path);
             m_requests << path;
             m_bodies.insert(path, request.mid(request.indexOf("\r\n\r\n") + 4));
             reply = m_replies.value(path, reply);
         }
+        if (reply.behaviour == Behaviour::CloseFirst || reply.behaviour == Behaviour::ResetFirst) {
+            if (first && reply.behaviour == Behaviour::CloseFirst)
+                socket->disconnectFromHost();
+            if (first && reply.behaviour == Behaviour::ResetFirst)
+                reset(socket);
+            if (first)
+                return;
+            reply.behaviour = Behaviour::Answer;
+        }
         if (reply.behaviour == Behaviour::NeverAnswer)
             return;
+        if (reply.behaviour == Behaviour::Late) {
+            QTimer::singleShot(reply.intervalMs, Qt::PreciseTimer, socket, [socket, reply] {
+                socket->write(head(reply.status, reply.body.size()) + reply.body);
+                socket->disconnectFromHost();
+            });
+            return;
+        }
         if (reply.behaviour == Behaviour::Flood) {
             flood(socket, path, reply);
             return;
@@ -127,16 +135,14 @@ void ScriptedHttpServer::serve(QTcpSocket* socket) {
             return;
         }
         if (reply.behaviour == Behaviour::Redirect) {
-            socket->write("HTTP/1.1 302 Found\r\nLocation: " + path.toLatin1() +
+            const QByteArray target = reply.body.isEmpty() ? path.toLatin1() : reply.body;
+            socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Moved\r\nLocation: " + target +
                           "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
             socket->disconnectFromHost();
             return;
         }
         if (reply.behaviour == Behaviour::Reset) {
-            // No lingering: the close sends a reset instead of the end of the stream.
-            ::linger hard{1, 0};
-            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-            socket->abort();
+            reset(socket);
             return;
         }
         if (reply.behaviour == Behaviour::Drop) {

@@ -11,19 +11,22 @@ class QTcpSocket;
 
 // A small HTTP server on 127.0.0.1 for tests that script what a server does wrong: answers by
 // path, error pages, a server that never answers, a connection dropped mid-way, a server that
-// sends one byte at a time, an answer larger than it should be, a redirection to itself. It runs on a thread
-// of its own, so it answers while the test waits for the app.
+// sends one byte at a time, an answer larger than it should be, a redirection to itself, an answer
+// at a chosen moment. It runs on a thread of its own, so it answers while the test waits for the app.
 class ScriptedHttpServer {
 public:
     enum class Behaviour {
         Answer,
         NeverAnswer,
         Drop,
-        Trickle,   // the body one byte every `intervalMs`
-        Flood,     // `length` blanks and then the body, as fast as they are taken, no length declared
-        Overstate, // declares `length` bytes, sends the body and then nothing more
-        Redirect,  // a 302 to the very path asked for, again and again
-        Reset,     // reads the request and resets the connection without a byte of answer
+        Trickle,    // the body one byte every `intervalMs`
+        Flood,      // `length` blanks and then the body, as fast as they are taken, no length declared
+        Overstate,  // declares `length` bytes, sends the body and then nothing more
+        Redirect,   // a redirection of `status` to the path in the body, or to the very path asked for
+        Reset,      // reads the request and resets the connection without a byte of answer
+        CloseFirst, // closes the first connection for the path without a byte of answer, answers later ones
+        ResetFirst, // resets the first connection for the path without a byte of answer, answers later ones
+        Late,       // the answer `intervalMs` after the request arrived
     };
     struct Reply {
         int status = 200;

@@ -52,8 +52,10 @@ bool parse(const QStringList& arguments, Options& options) {
     return read && options.events > 0 && options.perRun > 0 && options.jobs > 0;
 }
 
-// The reference size comes up twice as often as each of the others.
-const QStringList kScreens{"480x800", "480x800", "320x480", "540x960", "800x1280", "1280x800", "481x799"};
+// The reference size comes up twice as often as each of the others: low ones, on which the
+// dialogs' buttons move up, tall ones, and a landscape one.
+const QStringList kScreens{"480x800", "480x800",  "320x480",  "480x640",   "600x700",
+                           "540x960", "800x1280", "1280x800", "1080x1920", "481x799"};
 
 // The set-up and script of one run, from its seed alone.
 std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
@@ -78,8 +80,7 @@ std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
     const QStringList size = setup.screen.split('x');
     EventGenerator generator(pick(), QSize(size.at(0).toInt(), size.at(1).toInt()));
     // Half the runs that can validate a badge number go to the survey first.
-    if (setup.settingsFile == services.settingsFile() && setup.screen == QLatin1String("480x800") &&
-        pick() % 2)
+    if (setup.settingsFile == services.settingsFile() && pick() % 2)
         generator.startOnTheRouteToTheSurvey();
     QStringList script{QStringLiteral("settle")};
     for (int i = 0; i < options.perRun; ++i) {

@@ -48,8 +48,9 @@ public:
 
     State state() const { return m_state; }
     static QString stateName(State state);
-    unsigned updateIndex = 0;
-    unsigned numberofUpdates = 0;
+    // The element of the phase under way being applied, and how many the phase has.
+    unsigned updateIndex() const { return m_updateIndex; }
+    unsigned numberofUpdates() const { return m_numberofUpdates; }
 
 private:
     void updateTimeCheck_complete(const QByteArray& answer);
@@ -112,6 +113,8 @@ private:
     platform::SqlConnection& m_speakerDB;
     Hooks m_hooks;
     State m_state = State::Idle;
+    unsigned m_updateIndex = 0;
+    unsigned m_numberofUpdates = 0;
     QString m_updateURL;
     std::optional<QDateTime> m_updateTimeStamp;
     // Shared with the reading thread while it builds an element.

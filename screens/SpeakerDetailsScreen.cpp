@@ -8,23 +8,32 @@
 #include <algorithm>
 
 using platform::Element;
-using platform::ElementKind;
+using platform::Needed;
+using platform::Picture;
 using platform::TextField;
 
 namespace {
-const QString kPanel = QStringLiteral("speakerDetails_mc");
+
+struct SpeakerBioLayout : platform::LayoutNeeds {
+    SpeakerBioLayout()
+        : LayoutNeeds{QStringLiteral("speakerBio")} {}
+    Needed<Element> panel{*this, "speakerDetails_mc"};
+    Needed<Picture> ground{*this, "speakerPanel"};
+    Needed<Picture> photo{*this, "speakerPhoto_mc"};
+    Needed<TextField> firstName{*this, "speakerFirstName_txt"};
+    Needed<TextField> lastName{*this, "speakerLastName_txt"};
+    Needed<Picture> rule{*this, "bioRule"};
+    Needed<TextField> bio{*this, "speakerBio_txt"};
+};
+const SpeakerBioLayout kLayout;
+
 const QString kScrollHandlers = QStringLiteral("speakerDetails");
+
 } // namespace
 
-const platform::LayoutNeeds SpeakerDetailsScreen::kNeeds{QStringLiteral("speakerBio"),
-                                                         false,
-                                                         {{kPanel, ElementKind::Group},
-                                                          {"speakerPanel", ElementKind::Picture},
-                                                          {"speakerPhoto_mc", ElementKind::Picture},
-                                                          {"speakerFirstName_txt", ElementKind::Text},
-                                                          {"speakerLastName_txt", ElementKind::Text},
-                                                          {"bioRule", ElementKind::Picture},
-                                                          {"speakerBio_txt", ElementKind::Text}}};
+const platform::LayoutNeeds& SpeakerDetailsScreen::needs() const {
+    return kLayout;
+}
 
 QString SpeakerDetailsScreen::shownBiography(const QString& bio) {
     QString shown = bio;
@@ -34,19 +43,19 @@ QString SpeakerDetailsScreen::shownBiography(const QString& bio) {
 }
 
 void SpeakerDetailsScreen::initSpeakerDetails() {
-    const SpeakerVO& s = *m_context.shared().currentSpeaker;
-    TextField& first = m_context.text(QStringLiteral("speakerFirstName_txt"));
-    TextField& last = m_context.text(QStringLiteral("speakerLastName_txt"));
-    TextField& bio = m_context.text(QStringLiteral("speakerBio_txt"));
+    const SpeakerVO& s = m_context.currentSpeaker();
+    TextField& first = m_context.element(kLayout.firstName);
+    TextField& last = m_context.element(kLayout.lastName);
+    TextField& bio = m_context.element(kLayout.bio);
 
     if (s.speaker_photo == QLatin1String("-")) {
-        m_context.element(QStringLiteral("speakerPhoto_mc")).hide();
+        m_context.element(kLayout.photo).hide();
         first.setX(5);
         last.setX(5);
-        m_context.element(QStringLiteral("bioRule")).setY(130);
+        m_context.element(kLayout.rule).setY(130);
         bio.setY(135);
     } else {
-        m_context.picture(QStringLiteral("speakerPhoto_mc")).setLook(getPhotoIndex(s.speaker_photo));
+        m_context.element(kLayout.photo).setLook(getPhotoIndex(s.speaker_photo));
     }
     first.setText(s.speaker_firstname);
     first.setBold(true);
@@ -54,17 +63,16 @@ void SpeakerDetailsScreen::initSpeakerDetails() {
     last.setBold(true);
     const QString biography = QString::fromUtf8(s.speaker_bio);
     bio.setHtml(shownBiography(biography));
-    m_context.element(QStringLiteral("speakerPanel"))
-        .setHeight(std::max(bio.y() + bio.height() + 100, m_context.height()));
-    m_context.scroller().setBounds(ScrollRow::SpeakerBio, {0, static_cast<std::size_t>(biography.size()),
-                                                           m_context.width(), m_context.height()});
-    Element& panel = m_context.element(kPanel);
+    m_context.element(kLayout.ground).setHeight(std::max(bio.y() + bio.height() + 100, m_context.height()));
+    m_context.setScrollBounds(ScrollRow::SpeakerBio, {0, static_cast<std::size_t>(biography.size()),
+                                                      m_context.width(), m_context.height()});
+    Element& panel = m_context.element(kLayout.panel);
     panel.setCachedAsPicture(true);
-    m_context.scroller().attach(&panel, ScrollRow::SpeakerBio, kScrollHandlers);
+    m_context.scroll(panel, ScrollRow::SpeakerBio, kScrollHandlers);
     m_context.clearFocus();
 }
 
 void SpeakerDetailsScreen::exitSpeakerDetails() {
-    m_context.scroller().detach(&m_context.element(kPanel), kScrollHandlers);
-    m_context.showScreen(QStringLiteral("speakers"));
+    m_context.stopScrolling(m_context.element(kLayout.panel), kScrollHandlers);
+    m_context.showScreen(ScreenId::Speakers);
 }

@@ -13,7 +13,7 @@ public:
     explicit SpeakerDetailsScreen(ScreenContext& context)
         : m_context(context) {}
 
-    const platform::LayoutNeeds& needs() const override { return kNeeds; }
+    const platform::LayoutNeeds& needs() const override;
     void enter() override { initSpeakerDetails(); }
     void exit() override { exitSpeakerDetails(); }
 
@@ -25,7 +25,5 @@ public:
     static QString shownBiography(const QString& bio);
 
 private:
-    static const platform::LayoutNeeds kNeeds;
-
     ScreenContext& m_context;
 };

@@ -11,14 +11,12 @@ public:
     explicit StaticMapScreen(ScreenContext& context)
         : m_context(context) {}
 
-    const platform::LayoutNeeds& needs() const override { return kNeeds; }
+    const platform::LayoutNeeds& needs() const override;
     void enter() override;
     void exit() override { exitStaticMap(); }
 
     void exitStaticMap();
 
 private:
-    static const platform::LayoutNeeds kNeeds;
-
     ScreenContext& m_context;
 };

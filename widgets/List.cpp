@@ -13,7 +13,17 @@ namespace {
 constexpr double kClipCornerRadius = 4;
 } // namespace
 
-const platform::LayoutNeeds List::kSkin{QStringLiteral("list"), true, {}};
+namespace {
+
+struct ListSkin : platform::LayoutNeeds {
+    ListSkin()
+        : LayoutNeeds{QStringLiteral("list"), true} {}
+};
+const ListSkin kListSkin;
+
+} // namespace
+
+const platform::LayoutNeeds& List::kSkin = kListSkin;
 
 List::List(const WidgetKit& kit)
     : Widget(kit, kSkin)

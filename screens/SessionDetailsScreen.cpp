@@ -1,8 +1,8 @@
 #include "SessionDetailsScreen.h"
 
-#include "ConferenceDayTable.h"
 #include "NumberText.h"
 #include "ScreenContext.h"
+#include "SessionHeading.h"
 #include "TrackStyle.h"
 #include "display/Picture.h"
 #include "display/TextField.h"
@@ -31,9 +31,8 @@ struct DetailsLayout : platform::LayoutNeeds {
     Needed<Element> content{*this, "sessionDetails_mc"};
     Needed<Picture> panel{*this, "detailsPanel"};
     Needed<Picture> badge{*this, "sessionType_mc"};
-    Needed<TextField> title{*this, "sessionTitle_txt"};
+    SessionHeading heading{*this};
     Needed<Picture> star{*this, "favoriteStatus_mc"};
-    Needed<TextField> time{*this, "sessionTime_txt"};
     Needed<TextField> track{*this, "sessionType_txt"};
     Needed<TextField> room{*this, "sessionRoom_txt"};
     Needed<Picture> survey{*this, "survey_mc"};
@@ -72,15 +71,13 @@ void SessionDetailsScreen::initSessionDetails() {
     if (AttendeeDialog::hasNoID(m_context.shared().attendeeID))
         m_attendeeDialog.prepare();
 
-    TextField& title = m_context.element(kLayout.title);
+    TextField& title = m_context.element(kLayout.heading.title);
     const double titleRoom = title.height();
-    title.setText(s.title);
-    title.setBold(true);
+    kLayout.heading.show(m_context, s);
     // A long title is set smaller than the layout's size.
     if (s.title.size() > 60)
         title.setSize(24);
     m_context.element(kLayout.badge).setLook(trackStyle(s.sessionType).badge);
-    m_context.element(kLayout.time).setText(shortDayLabel(s.day) + QStringLiteral(" from ") + s.time);
     m_context.element(kLayout.track).setText(s.sessionType);
     m_context.element(kLayout.room).setText(s.room);
 

@@ -1,13 +1,13 @@
 #include "SurveyScreen.h"
 
 #include "ComboBox.h"
-#include "ConferenceDayTable.h"
 #include "Footer.h"
 #include "FooterEvent.h"
 #include "Label.h"
 #include "ListEvent.h"
 #include "ListPicker.h"
 #include "ScreenContext.h"
+#include "SessionHeading.h"
 #include "display/AccessibleDeclaration.h"
 #include "display/Picture.h"
 #include "display/TextField.h"
@@ -45,8 +45,7 @@ struct SurveyLayout : platform::LayoutNeeds {
     }
     Needed<platform::Element> content{*this, "surveyScreen_mc"};
     Needed<Picture> panel{*this, "surveyPanel"};
-    Needed<TextField> title{*this, "sessionTitle_txt"};
-    Needed<TextField> time{*this, "sessionTime_txt"};
+    SessionHeading heading{*this};
     Needed<TextField> presenterLabel{*this, "presenterLabel_txt"};
     Needed<TextField> speaker{*this, "sessionSpeaker_txt"};
     // The text inside each answer button.
@@ -195,10 +194,7 @@ void SurveyScreen::nameForScreenReaders(Picture& button, const QString& question
 
 void SurveyScreen::showSession() {
     const SessionVO& s = m_context.currentSession();
-    TextField& title = m_context.element(kLayout.title);
-    title.setText(s.title);
-    title.setBold(true);
-    m_context.element(kLayout.time).setText(shortDayLabel(s.day) + QStringLiteral(" from ") + s.time);
+    kLayout.heading.show(m_context, s);
     TextField& presenter = m_context.element(kLayout.presenterLabel);
     presenter.setText(s.speaker.contains(QLatin1Char(',')) ? QStringLiteral("Presenters")
                                                            : QStringLiteral("Presenter"));

@@ -32,9 +32,8 @@ QJsonObject ConferenceApp::state() const {
         {"screenID", screenId()},
         {"currentDay", m_shared.currentDay},
         {"savedScrollY", m_shared.savedScrollY},
-        {"sessionDetailsReturn", m_shared.sessionDetailsReturn
-                                     ? text(screenRow(*m_shared.sessionDetailsReturn).label)
-                                     : QJsonValue()},
+        {"sessionDetailsReturn",
+         m_sessionDetailsReturn ? text(screenRow(*m_sessionDetailsReturn).label) : QJsonValue()},
         {"attendeeID", number(m_shared.attendeeID)},
         {"isMoving", m_scroll.isMoving},
         {"listMoved", m_scroll.listMoved},

@@ -176,12 +176,12 @@ void ConferenceApp::selectSession(int day, std::size_t index) {
 }
 
 void ConferenceApp::openSession(ScreenId wayBack) {
-    m_shared.sessionDetailsReturn = wayBack;
+    m_sessionDetailsReturn = wayBack;
     showScreen(ScreenId::Details);
 }
 
 void ConferenceApp::leaveSession() {
-    showScreen(m_shared.sessionDetailsReturn.value_or(ScreenId::Schedule));
+    showScreen(m_sessionDetailsReturn.value_or(ScreenId::Schedule));
 }
 
 void ConferenceApp::openSpeaker(std::size_t index) {

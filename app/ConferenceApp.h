@@ -125,6 +125,8 @@ private:
     // Records in the programme's lists, never copies.
     SessionVO* m_currentSession = &m_noSession;
     SpeakerVO* m_currentSpeaker = &m_noSpeaker;
+    // The screen that the session details go back to; none until a list opens a session.
+    std::optional<ScreenId> m_sessionDetailsReturn;
     ScrollState m_scroll;
     KineticScroller m_scroller;
 

@@ -45,9 +45,8 @@ public:
     QString takeRestoreNotice();
 
 private:
-    struct Phase {
-        void (Startup::*run)();
-    };
+    // A phase: it ends, by every path, in one call of `next`.
+    using Phase = void (Startup::*)();
     static const Phase kPhases[];
 
     void next();

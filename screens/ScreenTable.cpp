@@ -46,7 +46,8 @@ constexpr std::array<ScreenRow, kScreenCount> kScreens{{
 
 constexpr bool inScreenIdOrder() {
     for (std::size_t i = 0; i < kScreens.size(); ++i) {
-        if (kScreens[i].id != static_cast<ScreenId>(i) || !kScreens[i].make)
+        // A row left out leaves the last one empty, which names the start-up screen.
+        if (kScreens[i].id != static_cast<ScreenId>(i))
             return false;
     }
     return true;

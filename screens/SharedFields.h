@@ -1,9 +1,6 @@
 #pragma once
 
-#include "ScreenTable.h"
-
 #include <limits>
-#include <optional>
 
 // The fields that pass from one screen to the next. The controller owns them for the whole
 // run and changes them through its named operations (ScreenContext); a screen reads what the
@@ -13,8 +10,6 @@ struct SharedFields {
     int currentDay = 0;
     // Where a list screen places its list when it is built.
     double savedScrollY = 0;
-    // The screen that the session details go back to; none until a list opens a session.
-    std::optional<ScreenId> sessionDetailsReturn;
     // The attendee's validated badge number; NaN until the main menu first shows, 0 after a
     // failed validation.
     double attendeeID = std::numeric_limits<double>::quiet_NaN();

@@ -9,15 +9,15 @@
 #include <utility>
 
 const Startup::Phase Startup::kPhases[] = {
-    &Startup::installDatabases,
-    &Startup::openDatabases,
-    &Startup::checkForUpdates,
-    &Startup::announceLoad,
+    [](Startup& s) { s.installDatabases(); },
+    [](Startup& s) { s.openDatabases(); },
+    [](Startup& s) { s.checkForUpdates(); },
+    [](Startup& s) { s.announceLoad(); },
     // Once the updates are in, so that a session that only an update adds is starred too.
-    &Startup::starFavouritesAgain,
-    &Startup::loadProgramme,
-    &Startup::prepareRestoreNotice,
-    &Startup::showMainMenu,
+    [](Startup& s) { s.starFavouritesAgain(); },
+    [](Startup& s) { s.loadProgramme(); },
+    [](Startup& s) { s.prepareRestoreNotice(); },
+    [](Startup& s) { s.showMainMenu(); },
 };
 
 Startup::Startup(platform::Services& services, ConferenceData& data, ConferenceDatabase& database,
@@ -33,12 +33,12 @@ Startup::Startup(platform::Services& services, ConferenceData& data, ConferenceD
 
 void Startup::run() {
     m_phase = 0;
-    (this->*kPhases[0])();
+    kPhases[0](*this);
 }
 
 void Startup::next() {
     if (++m_phase < std::size(kPhases))
-        (this->*kPhases[m_phase])();
+        kPhases[m_phase](*this);
 }
 
 void Startup::installDatabases() {

@@ -46,7 +46,7 @@ public:
 
 private:
     // A phase: it ends, by every path, in one call of `next`.
-    using Phase = void (Startup::*)();
+    using Phase = void (*)(Startup& startup);
     static const Phase kPhases[];
 
     void next();

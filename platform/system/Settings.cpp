@@ -1,6 +1,6 @@
 #include "system/Settings.h"
 
-#include "base/OneLine.h"
+#include "OneLine.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "ProgrammeSource.h"
 #include "ScheduleFile.h"
-#include "base/Outcome.h"
+#include "Outcome.h"
 
 #include <QStringList>
 

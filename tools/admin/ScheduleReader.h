@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScheduleFile.h"
-#include "base/Outcome.h"
+#include "Outcome.h"
 
 #include <QIODevice>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ProgrammeDiff.h"
-#include "base/Outcome.h"
+#include "Outcome.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StreetMap.h"
-#include "TileScale.h"
+#include "WebMapScale.h"
 
 #include <QImage>
 #include <QPoint>
@@ -17,6 +17,6 @@ namespace streettiles {
 void paintStreetMap(QPainter& painter, const StreetMap& map, int zoom, QPoint origin, QSize size);
 
 QImage renderView(const StreetMap& map, int zoom, QPoint origin, QSize size);
-QImage renderTile(const StreetMap& map, TileId tile);
+QImage renderTile(const StreetMap& map, webmap::TileId tile);
 
 } // namespace streettiles

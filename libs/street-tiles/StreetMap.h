@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Outcome.h"
+#include "Outcome.h"
 
 #include <QByteArray>
 #include <QPolygonF>
@@ -13,7 +13,8 @@ namespace streettiles {
 enum class StreetKind { Main, Street, Lane, Steps };
 enum class BuildingKind { Plain, Restaurant, Venue };
 
-// Geometry is held on the world square of project(), so that drawing a level only scales it.
+// Geometry is held on the unit square of the projection (webmap::toUnit), so that drawing a level only scales
+// it.
 struct Street {
     QString name;
     StreetKind kind = StreetKind::Street;

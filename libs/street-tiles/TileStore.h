@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StreetMap.h"
-#include "TileScale.h"
+#include "WebMapScale.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -24,8 +24,8 @@ class TileStore {
 public:
     TileStore(StreetMap map, qsizetype cacheBytes);
 
-    // The tile must lie on the scale (isOnScale).
-    RenderedTile tile(TileId id);
+    // The tile must lie on the scale (webmap::isOnScale).
+    RenderedTile tile(webmap::TileId id);
     // How many tiles were drawn, not taken from the cache.
     int renderCount() const;
 
@@ -36,7 +36,7 @@ private:
         RenderedTile tile;
     };
 
-    RenderedTile render(TileId id) const;
+    RenderedTile render(webmap::TileId id) const;
     void keep(const Key& key, const RenderedTile& tile);
 
     const StreetMap m_map;

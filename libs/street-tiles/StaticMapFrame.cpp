@@ -4,9 +4,9 @@
 
 namespace streettiles {
 
-StaticMapFrame staticMapFrame(GeoPoint venue) {
+StaticMapFrame staticMapFrame(webmap::GeoPoint venue) {
     StaticMapFrame frame;
-    const QPointF centre = pixelAt(venue, frame.zoom);
+    const QPointF centre = webmap::toWorldPixel(venue, frame.zoom);
     frame.origin = QPoint(static_cast<int>(std::lround(centre.x())) - frame.size.width() / 2,
                           static_cast<int>(std::lround(centre.y())) - frame.size.height() / 2);
     return frame;

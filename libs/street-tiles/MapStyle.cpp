@@ -1,6 +1,6 @@
 #include "MapStyle.h"
 
-#include "TileScale.h"
+#include "WebMapScale.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ KindStyle kindStyle(StreetKind kind) {
     case StreetKind::Steps:
         return {15, 17, 4.0, 1.5};
     }
-    return {kMaxZoom + 1, kMaxZoom + 1, 0, 0};
+    return {webmap::kMaxZoom + 1, webmap::kMaxZoom + 1, 0, 0};
 }
 
 } // namespace

@@ -11,9 +11,9 @@ TileStore::TileStore(StreetMap map, qsizetype cacheBytes)
     : m_map(std::move(map))
     , m_cacheBytes(cacheBytes) {}
 
-RenderedTile TileStore::tile(TileId id) {
+RenderedTile TileStore::tile(webmap::TileId id) {
     const Key key =
-        QByteArray::number(id.z) + '/' + QByteArray::number(id.x) + '/' + QByteArray::number(id.y);
+        QByteArray::number(id.zoom) + '/' + QByteArray::number(id.x) + '/' + QByteArray::number(id.y);
     {
         const std::lock_guard lock(m_mutex);
         const auto found = m_index.constFind(key);
@@ -34,7 +34,7 @@ int TileStore::renderCount() const {
     return m_renders;
 }
 
-RenderedTile TileStore::render(TileId id) const {
+RenderedTile TileStore::render(webmap::TileId id) const {
     RenderedTile rendered;
     QBuffer buffer(&rendered.png);
     buffer.open(QIODevice::WriteOnly);

@@ -1,6 +1,6 @@
 #include "StreetMap.h"
 
-#include "TileScale.h"
+#include "WebMapScale.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -28,11 +28,12 @@ std::optional<QPolygonF> readPoints(const QJsonValue& value, qsizetype least, Pr
         const QJsonArray pair = point.toArray();
         const double latitude = pair.at(0).toDouble(NAN);
         const double longitude = pair.at(1).toDouble(NAN);
-        if (pair.size() != 2 || !(std::abs(latitude) < kMaxLatitude) || !(std::abs(longitude) <= 180.0)) {
+        if (pair.size() != 2 || !(std::abs(latitude) < webmap::kMaxLatitude) ||
+            !(std::abs(longitude) <= 180.0)) {
             problem = QStringLiteral("has a point that is not [latitude, longitude]");
             return std::nullopt;
         }
-        polygon << project({latitude, longitude});
+        polygon << webmap::toUnit({latitude, longitude});
     }
     return polygon;
 }

@@ -1,7 +1,7 @@
 #include "StreetLabels.h"
 
 #include "MapStyle.h"
-#include "TileScale.h"
+#include "WebMapScale.h"
 
 #include <QFontMetricsF>
 #include <QLineF>
@@ -65,7 +65,7 @@ void drawName(QPainter& painter, QPointF centre, double angle, const QString& te
 }
 
 void labelStreets(QPainter& painter, const StreetMap& map, int zoom, const QRectF& view) {
-    const double scale = worldPixels(zoom);
+    const double scale = webmap::worldSize(zoom);
     std::vector<QPolygonF> lines;
     lines.reserve(map.streets.size());
     for (const Street& street : map.streets)
@@ -138,7 +138,7 @@ void labelAreas(QPainter& painter, const std::vector<Area>& areas, int zoom, con
     const auto size = areaLabelSize(zoom);
     if (!size)
         return;
-    const double scale = worldPixels(zoom);
+    const double scale = webmap::worldSize(zoom);
     const QFont font = labelFont(*size, QFont::Normal, water);
     const QFontMetricsF metrics(font);
     for (const Area& area : areas) {

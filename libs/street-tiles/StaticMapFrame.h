@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TileScale.h"
+#include "WebMapScale.h"
 
 #include <QPoint>
 #include <QSize>
@@ -17,10 +17,12 @@ struct StaticMapFrame {
     QSize size{480, 698};
 
     // The point's place on the picture.
-    QPointF pointAt(GeoPoint point) const { return pixelAt(point, zoom) - QPointF(origin); }
+    QPointF pointAt(webmap::GeoPoint point) const {
+        return webmap::toWorldPixel(point, zoom) - QPointF(origin);
+    }
 };
 
-StaticMapFrame staticMapFrame(GeoPoint venue);
+StaticMapFrame staticMapFrame(webmap::GeoPoint venue);
 
 // The declared sizes of the marker pictures, drawn with their centre on their position.
 inline constexpr QSizeF kEventMarkerSize{48, 48};

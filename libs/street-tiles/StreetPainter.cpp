@@ -27,7 +27,7 @@ struct View {
 };
 
 View viewOf(const StreetMap& map, int zoom, QPoint origin, QSize size) {
-    const double scale = worldPixels(zoom);
+    const double scale = webmap::worldSize(zoom);
     View view;
     view.zoom = zoom;
     view.toPixels = QTransform::fromScale(scale, scale) * QTransform::fromTranslate(-origin.x(), -origin.y());
@@ -36,7 +36,7 @@ View viewOf(const StreetMap& map, int zoom, QPoint origin, QSize size) {
     view.world =
         QRectF(QPointF(origin) / scale, QSizeF(size) / scale).adjusted(-margin, -margin, margin, margin);
     // One width per level for the whole neighbourhood, so that a street is as wide in every tile.
-    view.metresPerPixel = metresPerPixel(unproject(map.bounds.center()).latitude, zoom);
+    view.metresPerPixel = webmap::metresPerPixel(webmap::fromUnit(map.bounds.center()).latitude, zoom);
     return view;
 }
 
@@ -144,9 +144,9 @@ QImage renderView(const StreetMap& map, int zoom, QPoint origin, QSize size) {
     return image;
 }
 
-QImage renderTile(const StreetMap& map, TileId tile) {
-    const QPoint origin(static_cast<int>(tile.x * kTileSize), static_cast<int>(tile.y * kTileSize));
-    return renderView(map, tile.z, origin, QSize(kTileSize, kTileSize));
+QImage renderTile(const StreetMap& map, webmap::TileId tile) {
+    const QRect bounds = webmap::tileBounds(tile);
+    return renderView(map, tile.zoom, bounds.topLeft(), bounds.size());
 }
 
 } // namespace streettiles

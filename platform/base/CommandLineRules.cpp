@@ -56,7 +56,7 @@ QString firstProblem(const QStringList& words, const QList<CommandLineOption>& o
         given.insert(option);
         if (!option->takesValue) {
             if (equals >= 0)
-                return QStringLiteral("%1 takes no value").arg(shown);
+                return QStringLiteral("%1 takes no value, not '%2'").arg(shown, word);
             continue;
         }
         QString value;

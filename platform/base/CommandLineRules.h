@@ -19,6 +19,9 @@ constexpr int kBadCommandLine = 2;
 struct CommandLineOption {
     QStringList names;
     bool takesValue = false;
+
+    static CommandLineOption withValue(const char* name) { return {{QLatin1String(name)}, true}; }
+    static CommandLineOption flag(const char* name) { return {{QLatin1String(name)}, false}; }
 };
 
 // Whether words that are no option (file names, folders) belong on the command line.
@@ -32,10 +35,12 @@ enum class Arguments { None, Some };
 //   an option without its value       --screen needs a value
 //     (at the end of the line, as an empty text, or with the next option in its place:
 //     "--storage --offscreen" and "--storage=--offscreen" give --storage no value)
-//   a value given to a flag           --show takes no value
+//   a value given to a flag           --show takes no value, not '--show=yes'
 //   a word where none belongs         takes no argument 'extra' (see --help)
-// The first problem of the line, in the order of its words, is the one told. After "--" every
-// word is an argument. What a value must look like is the program's own rule.
+// The first problem of the line, in the order of its words, is the one told. No message shows
+// the value of an option that takes one (it may be a secret: a password in a database's address),
+// unless that value is an option itself. After "--" every word is an argument. What a value must look like is
+// the program's own rule.
 class ParsedCommandLine {
 public:
     bool helpAsked() const { return isSet(QStringLiteral("help")); }

@@ -24,8 +24,8 @@ QString CommandLine::usage() {
 }
 
 Outcome<CommandLine> CommandLine::parse(const QStringList& arguments) {
-    const auto valued = [](const char* name) { return CommandLineOption{{QLatin1String(name)}, true}; };
-    const auto flag = [](const char* name) { return CommandLineOption{{QLatin1String(name)}, false}; };
+    const auto valued = CommandLineOption::withValue;
+    const auto flag = CommandLineOption::flag;
     const auto read =
         readCommandLine(arguments.mid(1), {valued("screen"), valued("storage"), valued("package"),
                                            valued("settings"), valued("network"), valued("now"),

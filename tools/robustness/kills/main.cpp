@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <limits>
 #include <random>
 
 namespace {
@@ -25,22 +26,37 @@ struct Options {
     quint64 seed = 1;
     int paddingMiB = 64;
     HarnessPrograms programs;
+    bool help = false;
 };
 
-bool parse(const QStringList& arguments, Options& options) {
-    const bool read = readOptionPairs(arguments, [&options](const QString& name, const QString& value) {
-        bool ok = true;
-        if (name == "--kills")
-            options.kills = value.toInt(&ok);
-        else if (name == "--seed")
-            options.seed = value.toULongLong(&ok);
-        else if (name == "--padding")
-            options.paddingMiB = value.toInt(&ok);
-        else
-            ok = options.programs.take(name, value);
-        return ok;
-    });
-    return read && options.kills > 0 && options.paddingMiB >= 2;
+const char* const kUsage = "usage: quillon-kills [--kills N] [--seed S] [--padding MIB] [--app FILE] "
+                           "[--package DIR] [--server FILE]\n";
+
+platform::Outcome<Options> parse(const QStringList& arguments) {
+    using platform::CommandLineOption;
+    const auto read = platform::readCommandLine(
+        arguments.mid(1), HarnessPrograms::options() + QList<CommandLineOption>{
+                                                           CommandLineOption::withValue("kills"),
+                                                           CommandLineOption::withValue("seed"),
+                                                           CommandLineOption::withValue("padding"),
+                                                       });
+    if (!read)
+        return platform::Outcome<Options>::failure(read.problem());
+    Options options;
+    options.help = read->helpAsked();
+    options.programs.take(read.value());
+    const auto kills = wholeNumber(read.value(), "kills", 1, std::numeric_limits<int>::max(), options.kills);
+    const auto seed = wholeNumber(read.value(), "seed", 0, std::numeric_limits<quint64>::max(), options.seed);
+    const auto padding =
+        wholeNumber(read.value(), "padding", 2, std::numeric_limits<int>::max(), options.paddingMiB);
+    for (const auto* number : {&kills, &seed, &padding}) {
+        if (!*number)
+            return platform::Outcome<Options>::failure(number->problem());
+    }
+    options.kills = static_cast<int>(kills.value());
+    options.seed = seed.value();
+    options.paddingMiB = static_cast<int>(padding.value());
+    return options;
 }
 
 // Schedule, then on each row after the first (a breakfast) the session's details and its star.
@@ -85,11 +101,13 @@ int fail(const QString& problem) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    Options options;
-    if (!parse(QCoreApplication::arguments(), options)) {
-        std::fprintf(stderr, "usage: quillon-kills [--kills N] [--seed S] [--padding MIB] [--app FILE] "
-                             "[--package DIR] [--server FILE]\n");
-        return 2;
+    const auto parsed = parse(QCoreApplication::arguments());
+    if (!parsed)
+        return platform::refuseCommandLine(QStringLiteral("quillon-kills"), parsed.problem());
+    const Options& options = parsed.value();
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     const StandInServices services(options.programs.server, QStringLiteral(QUILLON_SOURCE));
     const PaddedPackage padded(options.programs.package, options.paddingMiB);

@@ -19,6 +19,7 @@
 #include <QMutex>
 #include <atomic>
 #include <cstdio>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -30,26 +31,44 @@ struct Options {
     int jobs = 2;
     QString out = QDir::currentPath();
     HarnessPrograms programs;
+    bool help = false;
 };
 
-bool parse(const QStringList& arguments, Options& options) {
-    const bool read = readOptionPairs(arguments, [&options](const QString& name, const QString& value) {
-        bool ok = true;
-        if (name == "--events")
-            options.events = value.toLongLong(&ok);
-        else if (name == "--seed")
-            options.seed = value.toULongLong(&ok);
-        else if (name == "--per-run")
-            options.perRun = value.toInt(&ok);
-        else if (name == "--jobs")
-            options.jobs = value.toInt(&ok);
-        else if (name == "--out")
-            options.out = value;
-        else
-            ok = options.programs.take(name, value);
-        return ok;
-    });
-    return read && options.events > 0 && options.perRun > 0 && options.jobs > 0;
+const char* const kUsage = "usage: quillon-random-input [--events N] [--seed S] [--per-run N] [--jobs N] "
+                           "[--out DIR] [--app FILE] [--package DIR] [--server FILE]\n";
+
+platform::Outcome<Options> parse(const QStringList& arguments) {
+    using platform::CommandLineOption;
+    const auto read = platform::readCommandLine(
+        arguments.mid(1), HarnessPrograms::options() + QList<CommandLineOption>{
+                                                           CommandLineOption::withValue("events"),
+                                                           CommandLineOption::withValue("seed"),
+                                                           CommandLineOption::withValue("per-run"),
+                                                           CommandLineOption::withValue("jobs"),
+                                                           CommandLineOption::withValue("out"),
+                                                       });
+    if (!read)
+        return platform::Outcome<Options>::failure(read.problem());
+    Options options;
+    options.help = read->helpAsked();
+    options.programs.take(read.value());
+    if (read->isSet(QStringLiteral("out")))
+        options.out = read->value(QStringLiteral("out"));
+    const auto events =
+        wholeNumber(read.value(), "events", 1, std::numeric_limits<qint64>::max(), options.events);
+    const auto seed = wholeNumber(read.value(), "seed", 0, std::numeric_limits<quint64>::max(), options.seed);
+    const auto perRun =
+        wholeNumber(read.value(), "per-run", 1, std::numeric_limits<int>::max(), options.perRun);
+    const auto jobs = wholeNumber(read.value(), "jobs", 1, std::numeric_limits<int>::max(), options.jobs);
+    for (const auto* number : {&events, &seed, &perRun, &jobs}) {
+        if (!*number)
+            return platform::Outcome<Options>::failure(number->problem());
+    }
+    options.events = static_cast<qint64>(events.value());
+    options.seed = seed.value();
+    options.perRun = static_cast<int>(perRun.value());
+    options.jobs = static_cast<int>(jobs.value());
+    return options;
 }
 
 // The reference size comes up twice as often as each of the others: low ones, on which the
@@ -97,11 +116,13 @@ std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    Options options;
-    if (!parse(QCoreApplication::arguments(), options)) {
-        std::fprintf(stderr, "usage: quillon-random-input [--events N] [--seed S] [--per-run N] [--jobs N] "
-                             "[--out DIR] [--app FILE] [--package DIR] [--server FILE]\n");
-        return 2;
+    const auto parsed = parse(QCoreApplication::arguments());
+    if (!parsed)
+        return platform::refuseCommandLine(QStringLiteral("quillon-random-input"), parsed.problem());
+    const Options& options = parsed.value();
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     const StandInServices services(options.programs.server, QStringLiteral(QUILLON_SOURCE));
     if (!services.problem().isEmpty()) {

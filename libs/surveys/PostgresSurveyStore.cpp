@@ -2,7 +2,7 @@
 
 #include <libpq-fe.h>
 
-namespace server {
+namespace surveys {
 
 namespace {
 
@@ -63,15 +63,15 @@ std::string problemOf(PGconn* connection, const std::string& uri, const char* do
            (connection != nullptr ? oneLine(PQerrorMessage(connection)) : "out of memory");
 }
 
-PGconn* connect(const std::string& uri, std::string& problem) {
+Outcome<PGconn*> connect(const std::string& uri) {
     // Given first, so that the URI's own settings replace them.
     const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
     const char* values[] = {"10", "quillon-server", uri.c_str(), nullptr};
     PGconn* connection = PQconnectdbParams(keywords, values, 1);
     if (connection == nullptr || PQstatus(connection) != CONNECTION_OK) {
-        problem = problemOf(connection, uri, "cannot be opened");
+        const std::string problem = problemOf(connection, uri, "cannot be opened");
         PQfinish(connection);
-        return nullptr;
+        return Outcome<PGconn*>::failure(problem);
     }
     // The database's notices ("relation already exists, skipping") would go to standard error,
     // which holds one line per request.
@@ -90,17 +90,18 @@ bool run(PGconn* connection, const char* sql) {
 
 } // namespace
 
-std::unique_ptr<PostgresSurveyStore> PostgresSurveyStore::open(const std::string& uri, std::string& problem) {
-    PGconn* connection = connect(uri, problem);
-    if (connection == nullptr)
-        return nullptr;
+Outcome<std::unique_ptr<PostgresSurveyStore>> PostgresSurveyStore::open(const std::string& uri) {
+    const Outcome<PGconn*> connected = connect(uri);
+    if (!connected)
+        return Outcome<std::unique_ptr<PostgresSurveyStore>>::failure(connected.problem());
+    PGconn* connection = connected.value();
     const bool created = run(connection, kCreateLock) && run(connection, createStatement().c_str());
-    if (!created)
-        problem = problemOf(connection, uri, "cannot hold the surveys");
+    const std::string problem =
+        created ? std::string() : problemOf(connection, uri, "cannot hold the surveys");
     run(connection, kCreateUnlock);
     if (!created) {
         PQfinish(connection);
-        return nullptr;
+        return Outcome<std::unique_ptr<PostgresSurveyStore>>::failure(problem);
     }
     std::unique_ptr<PostgresSurveyStore> store(new PostgresSurveyStore(uri));
     store->m_idle.push_back(connection);
@@ -113,7 +114,7 @@ PostgresSurveyStore::~PostgresSurveyStore() {
         PQfinish(connection);
 }
 
-PGconn* PostgresSurveyStore::take(std::string& problem) {
+Outcome<PGconn*> PostgresSurveyStore::take() {
     std::unique_lock lock(m_mutex);
     m_returned.wait(lock, [this] { return !m_idle.empty() || m_open < kMostConnections; });
     if (!m_idle.empty()) {
@@ -124,8 +125,8 @@ PGconn* PostgresSurveyStore::take(std::string& problem) {
     ++m_open;
     lock.unlock();
     // Opened outside the lock: it takes a round trip or more, and others may store meanwhile.
-    PGconn* connection = connect(m_uri, problem);
-    if (connection == nullptr) {
+    Outcome<PGconn*> connection = connect(m_uri);
+    if (!connection) {
         lock.lock();
         --m_open;
         m_returned.notify_one();
@@ -145,10 +146,11 @@ void PostgresSurveyStore::give(PGconn* connection) {
     m_returned.notify_one();
 }
 
-bool PostgresSurveyStore::add(const Survey& survey, std::string& problem) {
-    PGconn* connection = take(problem);
-    if (connection == nullptr)
-        return false;
+Done PostgresSurveyStore::add(const Survey& survey) {
+    const Outcome<PGconn*> taken = take();
+    if (!taken)
+        return Done::failure(taken.problem());
+    PGconn* connection = taken.value();
     // Every value goes as a parameter, in text form; a text left out is NULL.
     std::vector<std::string> texts;
     std::vector<const char*> values;
@@ -168,22 +170,23 @@ bool PostgresSurveyStore::add(const Survey& survey, std::string& problem) {
     static const std::string insert = insertStatement();
     PGresult* result = PQexecParams(connection, insert.c_str(), static_cast<int>(values.size()), nullptr,
                                     values.data(), nullptr, nullptr, 0);
-    const bool stored = PQresultStatus(result) == PGRES_COMMAND_OK;
-    if (!stored)
-        problem = oneLine(PQerrorMessage(connection));
+    const Done stored = PQresultStatus(result) == PGRES_COMMAND_OK
+                            ? Done()
+                            : Done::failure(oneLine(PQerrorMessage(connection)));
     PQclear(result);
     give(connection);
     return stored;
 }
 
-bool PostgresSurveyStore::read(const std::string& uri, const SurveyRowSink& row, std::string& problem) {
-    PGconn* connection = connect(uri, problem);
-    if (connection == nullptr)
-        return false;
+Done PostgresSurveyStore::read(const std::string& uri, const SurveyRowSink& row) {
+    const Outcome<PGconn*> connected = connect(uri);
+    if (!connected)
+        return Done::failure(connected.problem());
+    PGconn* connection = connected.value();
     // Row by row, so that a large store is never held in memory whole.
-    bool ok = PQsendQuery(connection, selectStatement().c_str()) == 1 && PQsetSingleRowMode(connection) == 1;
-    if (!ok)
-        problem = problemOf(connection, uri, "cannot be read");
+    Done read;
+    if (PQsendQuery(connection, selectStatement().c_str()) != 1 || PQsetSingleRowMode(connection) != 1)
+        read = Done::failure(problemOf(connection, uri, "cannot be read"));
     bool stopped = false;
     StoredSurvey survey;
     while (PGresult* result = PQgetResult(connection)) {
@@ -193,14 +196,13 @@ bool PostgresSurveyStore::read(const std::string& uri, const SurveyRowSink& row,
             for (int column = 0; column < PQnfields(result); ++column)
                 survey.push_back(PQgetisnull(result, 0, column) ? nullptr : PQgetvalue(result, 0, column));
             stopped = !row(survey);
-        } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && ok) {
-            problem = problemOf(connection, uri, "cannot be read");
-            ok = false;
+        } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && read) {
+            read = Done::failure(problemOf(connection, uri, "cannot be read"));
         }
         PQclear(result);
     }
     PQfinish(connection);
-    return ok && !stopped;
+    return read && stopped ? Done::failure(kReadingStopped) : read;
 }
 
-} // namespace server
+} // namespace surveys

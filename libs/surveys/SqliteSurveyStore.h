@@ -13,7 +13,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace server {
+namespace surveys {
 
 // The stored surveys, in an SQLite file of their own (created when missing) in write-ahead-log
 // mode, so that an export can read while the server writes. A survey that finds no transaction
@@ -23,33 +23,34 @@ namespace server {
 // outlives a crash or a kill of the server.
 class SqliteSurveyStore final : public SurveyStore {
 public:
-    // Nothing, and the problem in one line, when the file cannot be opened or created.
-    static std::unique_ptr<SqliteSurveyStore> open(const std::string& file, std::string& problem);
+    // Fails with the problem in one line when the file cannot be opened or created.
+    static Outcome<std::unique_ptr<SqliteSurveyStore>> open(const std::string& file);
     ~SqliteSurveyStore() override;
     SqliteSurveyStore(const SqliteSurveyStore&) = delete;
     SqliteSurveyStore& operator=(const SqliteSurveyStore&) = delete;
 
     // Returns once the survey's transaction has ended either way; the problem is SQLite's reason.
-    bool add(const Survey& survey, std::string& problem) override;
+    Done add(const Survey& survey) override;
 
     // Every stored survey of the file, in the order they arrived. Never creates the file: a
     // mistyped name is a problem, not an empty store.
-    static bool read(const std::string& file, const SurveyRowSink& row, std::string& problem);
+    static Done read(const std::string& file, const SurveyRowSink& row);
 
 private:
     // What became of a survey waiting for its transaction: shared, so that neither the survey's
     // thread nor the one that commits it can end it while the other still uses it.
-    struct Outcome {
+    struct Waiter {
         enum State { Waiting, Ended, Lead };
         std::atomic<State> state = Waiting; // Lead: run the next transaction
-        std::string problem;                // empty when stored; written before state becomes Ended
+        Done stored;                        // written before state becomes Ended
     };
-    using Batch = std::vector<std::pair<const Survey*, std::shared_ptr<Outcome>>>;
+    using Batch = std::vector<std::pair<const Survey*, std::shared_ptr<Waiter>>>;
 
     SqliteSurveyStore() = default;
-    bool commit(const Batch& batch, std::string& problem);
+    Done commit(const Batch& batch);
     bool insert(const Survey& survey);
-    // Steps a statement that returns no rows, and resets it; false when it failed.
+    // Steps a statement that returns no rows, and resets it; false when it failed (the reason is
+    // the connection's).
     bool run(sqlite3_stmt* statement);
 
     std::mutex m_mutex;
@@ -62,4 +63,4 @@ private:
     std::unique_ptr<WalCheckpointer> m_checkpointer;
 };
 
-} // namespace server
+} // namespace surveys

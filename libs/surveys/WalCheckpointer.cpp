@@ -3,7 +3,7 @@
 #include <chrono>
 #include <sqlite3.h>
 
-namespace server {
+namespace surveys {
 
 namespace {
 
@@ -11,16 +11,16 @@ constexpr auto kInterval = std::chrono::milliseconds(500);
 
 } // namespace
 
-std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::string& file, std::string& problem) {
+Outcome<std::unique_ptr<WalCheckpointer>> WalCheckpointer::start(const std::string& file) {
     std::unique_ptr<WalCheckpointer> checkpointer(new WalCheckpointer());
     if (sqlite3_open_v2(file.c_str(), &checkpointer->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK ||
         // The log reaches the disk before its pages are copied, and the database after.
         sqlite3_exec(checkpointer->m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) !=
             SQLITE_OK) {
-        problem = "survey database '" + file + "' cannot be opened a second time: " +
-                  (checkpointer->m_db != nullptr ? sqlite3_errmsg(checkpointer->m_db) : "out of memory");
-        return nullptr;
+        return Outcome<std::unique_ptr<WalCheckpointer>>::failure(
+            "survey database '" + file + "' cannot be opened a second time: " +
+            (checkpointer->m_db != nullptr ? sqlite3_errmsg(checkpointer->m_db) : "out of memory"));
     }
     checkpointer->m_thread = std::thread(&WalCheckpointer::run, checkpointer.get());
     return checkpointer;
@@ -48,4 +48,4 @@ void WalCheckpointer::run() {
     }
 }
 
-} // namespace server
+} // namespace surveys

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <sqlite3.h>
 
-namespace server {
+namespace surveys {
 
 namespace {
 
@@ -53,7 +53,7 @@ std::string problemOf(sqlite3* db, const std::string& file, const char* doing) {
 
 } // namespace
 
-std::unique_ptr<SqliteSurveyStore> SqliteSurveyStore::open(const std::string& file, std::string& problem) {
+Outcome<std::unique_ptr<SqliteSurveyStore>> SqliteSurveyStore::open(const std::string& file) {
     // SQLite's count of its memory takes a lock of its own on every allocation; nothing here reads
     // it. Taken only before SQLite's first use in the process (in the server, this is it); a later
     // call changes nothing.
@@ -73,13 +73,13 @@ std::unique_ptr<SqliteSurveyStore> SqliteSurveyStore::open(const std::string& fi
         sqlite3_prepare_v2(store->m_db, "BEGIN IMMEDIATE", -1, &store->m_begin, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(store->m_db, "COMMIT", -1, &store->m_commit, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(store->m_db, insertStatement().c_str(), -1, &store->m_insert, nullptr) !=
-            SQLITE_OK) {
-        problem = problemOf(store->m_db, file, "cannot be opened");
-        return nullptr;
-    }
-    store->m_checkpointer = WalCheckpointer::start(file, problem);
-    if (!store->m_checkpointer)
-        return nullptr;
+            SQLITE_OK)
+        return Outcome<std::unique_ptr<SqliteSurveyStore>>::failure(
+            problemOf(store->m_db, file, "cannot be opened"));
+    auto checkpointer = WalCheckpointer::start(file);
+    if (!checkpointer)
+        return Outcome<std::unique_ptr<SqliteSurveyStore>>::failure(checkpointer.problem());
+    store->m_checkpointer = std::move(checkpointer).value();
     return store;
 }
 
@@ -92,46 +92,42 @@ SqliteSurveyStore::~SqliteSurveyStore() {
     sqlite3_close(m_db);
 }
 
-bool SqliteSurveyStore::add(const Survey& survey, std::string& problem) {
-    const auto outcome = std::make_shared<Outcome>();
+Done SqliteSurveyStore::add(const Survey& survey) {
+    const auto waiter = std::make_shared<Waiter>();
     std::unique_lock lock(m_mutex);
-    m_pending.emplace_back(&survey, outcome);
+    m_pending.emplace_back(&survey, waiter);
     if (m_committing) {
         // Another thread commits; this one waits until its survey is stored by a later
         // transaction, or until it is handed the next transaction to run.
         lock.unlock();
-        Outcome::State state = Outcome::Waiting;
+        Waiter::State state = Waiter::Waiting;
         const auto sleepAt = std::chrono::steady_clock::now() + kWatchBeforeSleep;
-        while ((state = outcome->state.load(std::memory_order_acquire)) == Outcome::Waiting &&
+        while ((state = waiter->state.load(std::memory_order_acquire)) == Waiter::Waiting &&
                std::chrono::steady_clock::now() < sleepAt)
             watching();
-        while ((state = outcome->state.load(std::memory_order_acquire)) == Outcome::Waiting)
-            outcome->state.wait(Outcome::Waiting, std::memory_order_acquire);
-        if (state == Outcome::Ended) {
-            problem = outcome->problem;
-            return problem.empty();
-        }
+        while ((state = waiter->state.load(std::memory_order_acquire)) == Waiter::Waiting)
+            waiter->state.wait(Waiter::Waiting, std::memory_order_acquire);
+        if (state == Waiter::Ended)
+            return waiter->stored;
         lock.lock();
     }
     m_committing = true;
-    std::string failure;
+    Done own;
     // Runs the transactions of what keeps coming, up to a few, while it is awake anyway: handing
     // the next one on costs a wake-up, which on a busy machine takes longer than a transaction.
     for (int run = 0; run < kTransactionsInARow && !m_pending.empty(); ++run) {
         Batch batch;
         batch.swap(m_pending);
         lock.unlock();
-        std::string batchFailure;
-        if (!commit(batch, batchFailure) && batchFailure.empty())
-            batchFailure = "the survey could not be stored";
+        const Done stored = commit(batch);
         if (run == 0) // the first holds this thread's own survey
-            failure = batchFailure;
-        for (auto& [stored, itsOutcome] : batch) {
-            if (itsOutcome == outcome)
+            own = stored;
+        for (auto& [survey, itsWaiter] : batch) {
+            if (itsWaiter == waiter)
                 continue;
-            itsOutcome->problem = batchFailure;
-            itsOutcome->state.store(Outcome::Ended, std::memory_order_release);
-            itsOutcome->state.notify_one();
+            itsWaiter->stored = stored;
+            itsWaiter->state.store(Waiter::Ended, std::memory_order_release);
+            itsWaiter->state.notify_one();
         }
         lock.lock();
     }
@@ -139,23 +135,22 @@ bool SqliteSurveyStore::add(const Survey& survey, std::string& problem) {
     if (m_pending.empty()) {
         m_committing = false;
     } else {
-        m_pending.front().second->state.store(Outcome::Lead, std::memory_order_release);
+        m_pending.front().second->state.store(Waiter::Lead, std::memory_order_release);
         m_pending.front().second->state.notify_one();
     }
-    problem = failure;
-    return problem.empty();
+    return own;
 }
 
-bool SqliteSurveyStore::commit(const Batch& batch, std::string& problem) {
+Done SqliteSurveyStore::commit(const Batch& batch) {
     bool stored = run(m_begin);
     for (std::size_t i = 0; stored && i < batch.size(); ++i)
         stored = insert(*batch[i].first);
     stored = stored && run(m_commit);
-    if (!stored) {
-        problem = sqlite3_errmsg(m_db);
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    return stored;
+    if (stored)
+        return {};
+    std::string reason = sqlite3_errmsg(m_db);
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return Done::failure(reason.empty() ? "the survey could not be stored" : reason);
 }
 
 bool SqliteSurveyStore::run(sqlite3_stmt* statement) {
@@ -179,31 +174,31 @@ bool SqliteSurveyStore::insert(const Survey& survey) {
     return run(m_insert);
 }
 
-bool SqliteSurveyStore::read(const std::string& file, const SurveyRowSink& row, std::string& problem) {
+Done SqliteSurveyStore::read(const std::string& file, const SurveyRowSink& row) {
     sqlite3* db = nullptr;
     sqlite3_stmt* select = nullptr;
-    bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-              sqlite3_prepare_v2(db, selectStatement().c_str(), -1, &select, nullptr) == SQLITE_OK;
-    if (!ok)
-        problem = problemOf(db, file, "cannot be read");
+    Done read;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, selectStatement().c_str(), -1, &select, nullptr) != SQLITE_OK)
+        read = Done::failure(problemOf(db, file, "cannot be read"));
     StoredSurvey survey;
-    while (ok) {
+    while (read) {
         const int step = sqlite3_step(select);
         if (step == SQLITE_DONE)
             break;
         if (step != SQLITE_ROW) {
-            problem = problemOf(db, file, "cannot be read");
-            ok = false;
+            read = Done::failure(problemOf(db, file, "cannot be read"));
             break;
         }
         survey.clear();
         for (int column = 0; column < sqlite3_column_count(select); ++column)
             survey.push_back(reinterpret_cast<const char*>(sqlite3_column_text(select, column)));
-        ok = row(survey);
+        if (!row(survey))
+            read = Done::failure(kReadingStopped);
     }
     sqlite3_finalize(select);
     sqlite3_close(db);
-    return ok;
+    return read;
 }
 
-} // namespace server
+} // namespace surveys

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Outcome.h"
 #include "SurveyFields.h"
 
 #include <cstdio>
@@ -8,13 +9,19 @@
 #include <string>
 #include <vector>
 
-namespace server {
+namespace surveys {
+
+// What a step of the store gives back: its value, or the problem in one line.
+template <typename T> using Outcome = platform::Outcome<T, std::string>;
+using Done = Outcome<void>;
 
 // One stored survey as read back: when it arrived, then its fields in the order of
 // kSurveyFields, each as text, or null for NULL (a text field that was left out).
 using StoredSurvey = std::vector<const char*>;
-// Takes each stored survey in turn; false stops the reading (then the reading fails).
+// Takes each stored survey in turn; false stops the reading (then the reading fails, with
+// kReadingStopped).
 using SurveyRowSink = std::function<bool(const StoredSurvey&)>;
+inline constexpr const char* kReadingStopped = "the reading of the surveys was stopped";
 
 // Where the surveys are stored: an SQLite file, or a PostgreSQL database named by its connection
 // URI ("postgresql://" or "postgres://"), which several servers behind one address can share.
@@ -23,21 +30,21 @@ class SurveyStore {
 public:
     virtual ~SurveyStore() = default;
 
-    // Nothing, and the problem in one line, when the store cannot be opened or created. The
-    // line names the store as `maskedLocation` gives it.
-    static std::unique_ptr<SurveyStore> open(const std::string& location, std::string& problem);
+    // Fails with the problem in one line when the store cannot be opened or created. The line
+    // names the store as `maskedLocation` gives it.
+    static Outcome<std::unique_ptr<SurveyStore>> open(const std::string& location);
 
-    // Stores the survey once; false, and the reason, when it could not (then nothing of it is
-    // stored). Any thread, several at once; once it returns true the survey is committed and
+    // Stores the survey once; fails with the reason when it could not (then nothing of it is
+    // stored). Any thread, several at once; once it succeeds the survey is committed and
     // outlives a crash or a kill of the server.
-    virtual bool add(const Survey& survey, std::string& problem) = 0;
+    virtual Done add(const Survey& survey) = 0;
 
-    // Every stored survey, in the order they arrived. False, and the problem in one line, when
+    // Every stored survey, in the order they arrived. Fails with the problem in one line when
     // the store is missing or cannot be read, or the sink stopped.
-    static bool read(const std::string& location, const SurveyRowSink& row, std::string& problem);
+    static Done read(const std::string& location, const SurveyRowSink& row);
 
     // Every stored survey as CSV with one header line.
-    static bool exportCsv(const std::string& location, std::FILE* out, std::string& problem);
+    static Done exportCsv(const std::string& location, std::FILE* out);
 };
 
 bool isPostgresUri(const std::string& location);
@@ -49,4 +56,4 @@ std::string maskedLocation(const std::string& location);
 // The names of the columns after the key, in the order `read` gives them.
 std::vector<std::string> storedColumns();
 
-} // namespace server
+} // namespace surveys

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SurveyStore.h"
+
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -8,7 +10,7 @@
 
 struct sqlite3;
 
-namespace server {
+namespace surveys {
 
 // Copies the write-ahead log of a database back into the database on a thread of its own, twice
 // a second, so that the writer never does it: a copy ends in a flush to the disk, which takes
@@ -16,8 +18,8 @@ namespace server {
 // connection must have its own checkpoints turned off.
 class WalCheckpointer {
 public:
-    // Nothing, and the problem in one line, when the database cannot be opened a second time.
-    static std::unique_ptr<WalCheckpointer> start(const std::string& file, std::string& problem);
+    // Fails with the problem in one line when the database cannot be opened a second time.
+    static Outcome<std::unique_ptr<WalCheckpointer>> start(const std::string& file);
     // Stops after the copy under way, if any.
     ~WalCheckpointer();
     WalCheckpointer(const WalCheckpointer&) = delete;
@@ -34,4 +36,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace server
+} // namespace surveys

@@ -9,7 +9,7 @@
 
 struct pg_conn;
 
-namespace server {
+namespace surveys {
 
 // The stored surveys in a PostgreSQL database, shared by every server given the same URI. Each
 // survey is one parameterised INSERT that commits on its own, so a survey is stored once
@@ -18,22 +18,22 @@ namespace server {
 // that broke is opened afresh for the next survey.
 class PostgresSurveyStore final : public SurveyStore {
 public:
-    // Connects once and creates the table when missing; nothing, and the problem in one line
-    // (the URI masked), when that fails.
-    static std::unique_ptr<PostgresSurveyStore> open(const std::string& uri, std::string& problem);
+    // Connects once and creates the table when missing; fails with the problem in one line (the
+    // URI masked) when that fails.
+    static Outcome<std::unique_ptr<PostgresSurveyStore>> open(const std::string& uri);
     ~PostgresSurveyStore() override;
     PostgresSurveyStore(const PostgresSurveyStore&) = delete;
     PostgresSurveyStore& operator=(const PostgresSurveyStore&) = delete;
 
-    bool add(const Survey& survey, std::string& problem) override;
+    Done add(const Survey& survey) override;
 
-    static bool read(const std::string& uri, const SurveyRowSink& row, std::string& problem);
+    static Done read(const std::string& uri, const SurveyRowSink& row);
 
 private:
     explicit PostgresSurveyStore(std::string uri)
         : m_uri(std::move(uri)) {}
-    // A connection of the pool, waiting while all are in use; nothing when none can be opened.
-    pg_conn* take(std::string& problem);
+    // A connection of the pool, waiting while all are in use; fails when none can be opened.
+    Outcome<pg_conn*> take();
     void give(pg_conn* connection);
 
     std::string m_uri;
@@ -43,4 +43,4 @@ private:
     int m_open = 0; // idle and taken
 };
 
-} // namespace server
+} // namespace surveys

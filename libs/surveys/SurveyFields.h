@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-namespace server {
+namespace surveys {
 
 // The fields of a survey submission, in the order they are stored and exported, and what each
 // must hold to be taken.
@@ -49,4 +49,4 @@ struct Survey {
     std::array<SurveyValue, kSurveyFields.size()> values;
 };
 
-} // namespace server
+} // namespace surveys

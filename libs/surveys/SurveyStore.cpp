@@ -3,7 +3,7 @@
 #include "PostgresSurveyStore.h"
 #include "SqliteSurveyStore.h"
 
-namespace server {
+namespace surveys {
 
 namespace {
 
@@ -73,19 +73,31 @@ std::vector<std::string> storedColumns() {
     return names;
 }
 
-std::unique_ptr<SurveyStore> SurveyStore::open(const std::string& location, std::string& problem) {
-    if (isPostgresUri(location))
-        return PostgresSurveyStore::open(location, problem);
-    return SqliteSurveyStore::open(location, problem);
+namespace {
+
+// The store of either kind, as the one interface.
+template <typename Store>
+Outcome<std::unique_ptr<SurveyStore>> opened(Outcome<std::unique_ptr<Store>> store) {
+    if (!store)
+        return Outcome<std::unique_ptr<SurveyStore>>::failure(store.problem());
+    return std::unique_ptr<SurveyStore>(std::move(store).value());
 }
 
-bool SurveyStore::read(const std::string& location, const SurveyRowSink& row, std::string& problem) {
+} // namespace
+
+Outcome<std::unique_ptr<SurveyStore>> SurveyStore::open(const std::string& location) {
     if (isPostgresUri(location))
-        return PostgresSurveyStore::read(location, row, problem);
-    return SqliteSurveyStore::read(location, row, problem);
+        return opened(PostgresSurveyStore::open(location));
+    return opened(SqliteSurveyStore::open(location));
 }
 
-bool SurveyStore::exportCsv(const std::string& location, std::FILE* out, std::string& problem) {
+Done SurveyStore::read(const std::string& location, const SurveyRowSink& row) {
+    if (isPostgresUri(location))
+        return PostgresSurveyStore::read(location, row);
+    return SqliteSurveyStore::read(location, row);
+}
+
+Done SurveyStore::exportCsv(const std::string& location, std::FILE* out) {
     std::string line;
     for (const std::string& name : storedColumns()) {
         if (!line.empty())
@@ -102,27 +114,22 @@ bool SurveyStore::exportCsv(const std::string& location, std::FILE* out, std::st
         return written;
     };
     const std::string header = line;
-    const bool read = SurveyStore::read(
-        location,
-        [&](const StoredSurvey& survey) {
-            if (!headerWritten)
-                headerWritten = write(header);
-            line.clear();
-            for (std::size_t i = 0; i < survey.size(); ++i) {
-                if (i > 0)
-                    line += ',';
-                line += csvField(survey[i]);
-            }
-            return write(line + '\n');
-        },
-        problem);
+    const Done read = SurveyStore::read(location, [&](const StoredSurvey& survey) {
+        if (!headerWritten)
+            headerWritten = write(header);
+        line.clear();
+        for (std::size_t i = 0; i < survey.size(); ++i) {
+            if (i > 0)
+                line += ',';
+            line += csvField(survey[i]);
+        }
+        return write(line + '\n');
+    });
     if (read && !headerWritten)
         write(header);
-    if (!written || std::fflush(out) != 0) {
-        problem = "cannot write the export";
-        return false;
-    }
+    if (!written || std::fflush(out) != 0)
+        return Done::failure("cannot write the export");
     return read;
 }
 
-} // namespace server
+} // namespace surveys

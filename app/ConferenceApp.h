@@ -79,6 +79,8 @@ private:
     void initApp();
     void buildScreenTable();
     void checkForUpdates();
+    // The notice of a restored programme, for the main menu's first showing; empty after.
+    QString takeRestoreNotice();
     void updateDisplayTime();
     void onKeyEvent(platform::KeyEvent& event);
     void handleBackKey();
@@ -111,4 +113,5 @@ private:
     platform::TextField* m_clockText = nullptr;
     SessionVO m_noSession;
     SpeakerVO m_noSpeaker;
+    QString m_restoreNotice;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ScheduleFile.h"
 #include "Outcome.h"
+#include "ScheduleFile.h"
 
 #include <QIODevice>
 

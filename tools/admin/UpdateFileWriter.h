@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProgrammeDiff.h"
 #include "Outcome.h"
+#include "ProgrammeDiff.h"
 
 #include <QDateTime>
 

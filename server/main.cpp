@@ -44,7 +44,7 @@ Started dataFolderChecked(const std::string& dir) {
 // Every role the options switch on, or the problem with the first that cannot start.
 Started addRoles(const server::ServerOptions& options, server::Dispatcher& dispatcher) {
     if (!options.dataDir.empty()) {
-        if (const Started folder = dataFolderChecked(options.dataDir); !folder)
+        if (Started folder = dataFolderChecked(options.dataDir); !folder)
             return folder;
         dispatcher.add(std::make_unique<server::DataRole>(options.dataDir, options.dataPath));
     }

@@ -8,39 +8,33 @@
 #include <QJsonObject>
 #include <array>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 namespace streettiles {
 
 namespace {
 
-using Problem = QString;
+template <typename T> using Read = platform::Outcome<T>;
 
-std::optional<QPolygonF> readPoints(const QJsonValue& value, qsizetype least, Problem& problem) {
+Read<QPolygonF> readPoints(const QJsonValue& value, qsizetype least) {
     const QJsonArray points = value.toArray();
-    if (points.size() < least) {
-        problem = QStringLiteral("needs at least %1 points").arg(least);
-        return std::nullopt;
-    }
+    if (points.size() < least)
+        return Read<QPolygonF>::failure(QStringLiteral("needs at least %1 points").arg(least));
     QPolygonF polygon;
     for (const auto& point : points) {
         const QJsonArray pair = point.toArray();
         const double latitude = pair.at(0).toDouble(NAN);
         const double longitude = pair.at(1).toDouble(NAN);
         if (pair.size() != 2 || !(std::abs(latitude) < webmap::kMaxLatitude) ||
-            !(std::abs(longitude) <= 180.0)) {
-            problem = QStringLiteral("has a point that is not [latitude, longitude]");
-            return std::nullopt;
-        }
+            !(std::abs(longitude) <= 180.0))
+            return Read<QPolygonF>::failure(QStringLiteral("has a point that is not [latitude, longitude]"));
         polygon << webmap::toUnit({latitude, longitude});
     }
     return polygon;
 }
 
 template <typename Kind, std::size_t N>
-std::optional<Kind> readKind(const QJsonObject& feature,
-                             const std::array<std::pair<const char*, Kind>, N>& kinds, Problem& problem) {
+Read<Kind> readKind(const QJsonObject& feature, const std::array<std::pair<const char*, Kind>, N>& kinds) {
     const QString kind = feature.value(QLatin1String("kind")).toString();
     QStringList names;
     for (const auto& [name, value] : kinds) {
@@ -48,8 +42,8 @@ std::optional<Kind> readKind(const QJsonObject& feature,
             return value;
         names << QLatin1String(name);
     }
-    problem = QStringLiteral("has the kind '%1', not one of %2").arg(kind, names.join(QLatin1String(", ")));
-    return std::nullopt;
+    return Read<Kind>::failure(
+        QStringLiteral("has the kind '%1', not one of %2").arg(kind, names.join(QLatin1String(", "))));
 }
 
 constexpr std::array<std::pair<const char*, StreetKind>, 4> kStreetKinds{{{"main", StreetKind::Main},
@@ -61,56 +55,57 @@ constexpr std::array<std::pair<const char*, BuildingKind>, 3> kBuildingKinds{
      {"restaurant", BuildingKind::Restaurant},
      {"venue", BuildingKind::Venue}}};
 
-std::optional<Area> readArea(const QJsonObject& feature, Problem& problem) {
-    auto outline = readPoints(feature.value(QLatin1String("outline")), 3, problem);
+Read<Area> readArea(const QJsonObject& feature) {
+    const auto outline = readPoints(feature.value(QLatin1String("outline")), 3);
     if (!outline)
-        return std::nullopt;
-    return Area{feature.value(QLatin1String("name")).toString(), *outline, outline->boundingRect()};
+        return Read<Area>::failure(outline.problem());
+    return Area{feature.value(QLatin1String("name")).toString(), outline.value(), outline->boundingRect()};
 }
 
-std::optional<Street> readStreet(const QJsonObject& feature, Problem& problem) {
+Read<Street> readStreet(const QJsonObject& feature) {
     const QString name = feature.value(QLatin1String("name")).toString();
-    if (name.isEmpty()) {
-        problem = QStringLiteral("has no name");
-        return std::nullopt;
-    }
-    const auto kind = readKind(feature, kStreetKinds, problem);
-    auto line = kind ? readPoints(feature.value(QLatin1String("points")), 2, problem) : std::nullopt;
+    if (name.isEmpty())
+        return Read<Street>::failure(QStringLiteral("has no name"));
+    const auto kind = readKind(feature, kStreetKinds);
+    if (!kind)
+        return Read<Street>::failure(kind.problem());
+    const auto line = readPoints(feature.value(QLatin1String("points")), 2);
     if (!line)
-        return std::nullopt;
-    return Street{name, *kind, feature.value(QLatin1String("bridge")).toBool(), *line, line->boundingRect()};
+        return Read<Street>::failure(line.problem());
+    return Street{name, kind.value(), feature.value(QLatin1String("bridge")).toBool(), line.value(),
+                  line->boundingRect()};
 }
 
-std::optional<Building> readBuilding(const QJsonObject& feature, Problem& problem) {
-    const auto kind = readKind(feature, kBuildingKinds, problem);
-    auto outline = kind ? readPoints(feature.value(QLatin1String("outline")), 3, problem) : std::nullopt;
+Read<Building> readBuilding(const QJsonObject& feature) {
+    const auto kind = readKind(feature, kBuildingKinds);
+    if (!kind)
+        return Read<Building>::failure(kind.problem());
+    const auto outline = readPoints(feature.value(QLatin1String("outline")), 3);
     if (!outline)
-        return std::nullopt;
-    return Building{feature.value(QLatin1String("name")).toString(), *kind, *outline,
+        return Read<Building>::failure(outline.problem());
+    return Building{feature.value(QLatin1String("name")).toString(), kind.value(), outline.value(),
                     outline->boundingRect()};
 }
 
-// Reads every feature of one list with its reader; the problem names the list and the index.
+// Reads every feature of one list with its reader into the map; the problem names the list and
+// the index.
 template <typename Feature, typename Reader>
-bool readList(const QJsonObject& root, const char* list, Reader reader, std::vector<Feature>& into,
-              QRectF& bounds, Problem& problem) {
+platform::Done readList(const QJsonObject& root, const char* list, Reader reader, std::vector<Feature>& into,
+                        QRectF& bounds) {
     const QJsonValue value = root.value(QLatin1String(list));
-    if (!value.isArray()) {
-        problem = QStringLiteral("the street data has no list '%1'").arg(QLatin1String(list));
-        return false;
-    }
+    if (!value.isArray())
+        return platform::Done::failure(
+            QStringLiteral("the street data has no list '%1'").arg(QLatin1String(list)));
     const QJsonArray features = value.toArray();
     for (qsizetype i = 0; i < features.size(); ++i) {
-        Problem featureProblem;
-        auto feature = reader(features.at(i).toObject(), featureProblem);
-        if (!feature) {
-            problem = QStringLiteral("%1[%2] %3").arg(QLatin1String(list)).arg(i).arg(featureProblem);
-            return false;
-        }
+        Read<Feature> feature = reader(features.at(i).toObject());
+        if (!feature)
+            return platform::Done::failure(
+                QStringLiteral("%1[%2] %3").arg(QLatin1String(list)).arg(i).arg(feature.problem()));
         bounds = bounds.isNull() ? feature->bounds : bounds.united(feature->bounds);
-        into.push_back(std::move(*feature));
+        into.push_back(std::move(feature).value());
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -124,13 +119,15 @@ platform::Outcome<StreetMap> readStreetMap(const QByteArray& json) {
     const QJsonObject root = document.object();
     StreetMap map;
     map.name = root.value(QLatin1String("name")).toString();
-    Problem problem;
-    const bool read = readList(root, "water", readArea, map.water, map.bounds, problem) &&
-                      readList(root, "parks", readArea, map.parks, map.bounds, problem) &&
-                      readList(root, "streets", readStreet, map.streets, map.bounds, problem) &&
-                      readList(root, "buildings", readBuilding, map.buildings, map.bounds, problem);
+    platform::Done read = readList(root, "water", readArea, map.water, map.bounds);
+    if (read)
+        read = readList(root, "parks", readArea, map.parks, map.bounds);
+    if (read)
+        read = readList(root, "streets", readStreet, map.streets, map.bounds);
+    if (read)
+        read = readList(root, "buildings", readBuilding, map.buildings, map.bounds);
     if (!read)
-        return platform::Outcome<StreetMap>::failure(problem);
+        return platform::Outcome<StreetMap>::failure(read.problem());
     return map;
 }
 

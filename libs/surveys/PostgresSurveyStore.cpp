@@ -170,9 +170,9 @@ Done PostgresSurveyStore::add(const Survey& survey) {
     static const std::string insert = insertStatement();
     PGresult* result = PQexecParams(connection, insert.c_str(), static_cast<int>(values.size()), nullptr,
                                     values.data(), nullptr, nullptr, 0);
-    const Done stored = PQresultStatus(result) == PGRES_COMMAND_OK
-                            ? Done()
-                            : Done::failure(oneLine(PQerrorMessage(connection)));
+    Done stored = PQresultStatus(result) == PGRES_COMMAND_OK
+                      ? Done()
+                      : Done::failure(oneLine(PQerrorMessage(connection)));
     PQclear(result);
     give(connection);
     return stored;

@@ -114,7 +114,7 @@ Done SurveyStore::exportCsv(const std::string& location, std::FILE* out) {
         return written;
     };
     const std::string header = line;
-    const Done read = SurveyStore::read(location, [&](const StoredSurvey& survey) {
+    Done read = SurveyStore::read(location, [&](const StoredSurvey& survey) {
         if (!headerWritten)
             headerWritten = write(header);
         line.clear();

@@ -144,7 +144,7 @@ surveys::Done fill(const std::string& location) {
         return surveys::Done::failure(store.problem());
     int order = 0;
     for (const Sent& sent : kSurveys) {
-        if (const surveys::Done added = store.value()->add(surveyOf(sent, order++)); !added)
+        if (surveys::Done added = store.value()->add(surveyOf(sent, order++)); !added)
             return added;
     }
     return {};

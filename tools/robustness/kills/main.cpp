@@ -88,8 +88,8 @@ QSet<int> sessionsUpdated() {
 }
 
 // Damage that the start's check finds and that leaves every favourite readable: the first page
-// of an index zeroed. Empty when done; otherwise what failed.
-QString zeroAnIndexPage(const QString& database) {
+// of an index zeroed.
+platform::Done zeroAnIndexPage(const QString& database) {
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
     qint64 page = 0;
@@ -108,7 +108,7 @@ QString zeroAnIndexPage(const QString& database) {
     QFile file(database);
     if (page < 2 || pageSize <= 0 || !file.open(QIODevice::ReadWrite) || !file.seek((page - 1) * pageSize) ||
         file.write(QByteArray(pageSize, '\0')) != pageSize)
-        return QStringLiteral("cannot damage %1").arg(database);
+        return platform::Done::failure(QStringLiteral("cannot damage %1").arg(database));
     return {};
 }
 
@@ -138,8 +138,10 @@ int main(int argc, char** argv) {
     }
     const StandInServices services(options.programs.server, QStringLiteral(QUILLON_SOURCE));
     const PaddedPackage padded(options.programs.package, options.paddingMiB);
-    if (!services.problem().isEmpty() || !padded.problem().isEmpty())
-        return fail(services.problem() + padded.problem());
+    if (!services.started())
+        return fail(services.started().problem());
+    if (!padded.made())
+        return fail(padded.made().problem());
 
     // Storage as the first run leaves it (no update: the data server refuses), and the same with
     // favourites saved and the badge number stored, each confirmed.
@@ -169,8 +171,8 @@ int main(int argc, char** argv) {
     const QString damaged = work.filePath("damaged");
     if (!copyFolder(withData, damaged))
         return fail("cannot copy the storage");
-    if (const QString problem = zeroAnIndexPage(damaged + "/sessions.db"); !problem.isEmpty())
-        return fail(problem);
+    if (const platform::Done zeroed = zeroAnIndexPage(damaged + "/sessions.db"); !zeroed)
+        return fail(zeroed.problem());
 
     QList<Moment> moments{
         {"first-run copy", {options.programs.app, padded.path(), {}, "none", {}, kStartScript}, {}},
@@ -222,12 +224,12 @@ int main(int argc, char** argv) {
         confirmed.favourites += QSet<int>(killed.favourites.begin(), killed.favourites.end());
         if (killed.badge)
             confirmed.badge = killed.badge;
-        const QString problem =
+        const platform::Done kept =
             checkAfterKill(options.programs.app, round.package, storage.path(), confirmed);
-        if (!problem.isEmpty()) {
+        if (!kept) {
             ++failures;
             std::printf("kill %d (%s, after %lld ms): FAILED: %s\n", kill, moment.name,
-                        static_cast<long long>(delay), qPrintable(problem));
+                        static_cast<long long>(delay), qPrintable(kept.problem()));
             if (failures >= 5)
                 break;
         }

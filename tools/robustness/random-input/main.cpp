@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     const StandInServices services(options.programs.server, QStringLiteral(QUILLON_SOURCE));
-    if (!services.problem().isEmpty()) {
-        std::fprintf(stderr, "quillon-random-input: %s\n", qPrintable(services.problem()));
+    if (!services.started()) {
+        std::fprintf(stderr, "quillon-random-input: %s\n", qPrintable(services.started().problem()));
         return 2;
     }
 

@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <limits>
 #include <random>
 #include <sqlite3.h>
 
@@ -36,28 +35,22 @@ const char* const kUsage = "usage: quillon-kills [--kills N] [--seed S] [--paddi
 
 platform::Outcome<Options> parse(const QStringList& arguments) {
     using platform::CommandLineOption;
-    const auto read = platform::readCommandLine(
-        arguments.mid(1), HarnessPrograms::options() + QList<CommandLineOption>{
-                                                           CommandLineOption::withValue("kills"),
-                                                           CommandLineOption::withValue("seed"),
-                                                           CommandLineOption::withValue("padding"),
-                                                       });
+    Options options;
+    const auto read =
+        readHarnessLine(arguments,
+                        {CommandLineOption::withValue("kills"), CommandLineOption::withValue("seed"),
+                         CommandLineOption::withValue("padding")},
+                        options.programs);
     if (!read)
         return platform::Outcome<Options>::failure(read.problem());
-    Options options;
-    options.help = read->helpAsked();
-    options.programs.take(read.value());
-    const auto kills = wholeNumber(read.value(), "kills", 1, std::numeric_limits<int>::max(), options.kills);
-    const auto seed = wholeNumber(read.value(), "seed", 0, std::numeric_limits<quint64>::max(), options.seed);
-    const auto padding =
-        wholeNumber(read.value(), "padding", 2, std::numeric_limits<int>::max(), options.paddingMiB);
-    for (const auto* number : {&kills, &seed, &padding}) {
-        if (!*number)
-            return platform::Outcome<Options>::failure(number->problem());
+    const platform::ParsedCommandLine& line = read.value();
+    options.help = line.helpAsked();
+    for (const platform::Done& taken : {takeWholeNumber(line, "kills", 1, options.kills),
+                                        takeWholeNumber(line, "seed", quint64{0}, options.seed),
+                                        takeWholeNumber(line, "padding", 2, options.paddingMiB)}) {
+        if (!taken)
+            return platform::Outcome<Options>::failure(taken.problem());
     }
-    options.kills = static_cast<int>(kills.value());
-    options.seed = seed.value();
-    options.paddingMiB = static_cast<int>(padding.value());
     return options;
 }
 

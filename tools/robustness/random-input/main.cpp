@@ -19,7 +19,6 @@
 #include <QMutex>
 #include <atomic>
 #include <cstdio>
-#include <limits>
 #include <thread>
 
 namespace {
@@ -39,35 +38,26 @@ const char* const kUsage = "usage: quillon-random-input [--events N] [--seed S] 
 
 platform::Outcome<Options> parse(const QStringList& arguments) {
     using platform::CommandLineOption;
-    const auto read = platform::readCommandLine(
-        arguments.mid(1), HarnessPrograms::options() + QList<CommandLineOption>{
-                                                           CommandLineOption::withValue("events"),
-                                                           CommandLineOption::withValue("seed"),
-                                                           CommandLineOption::withValue("per-run"),
-                                                           CommandLineOption::withValue("jobs"),
-                                                           CommandLineOption::withValue("out"),
-                                                       });
+    Options options;
+    const auto read =
+        readHarnessLine(arguments,
+                        {CommandLineOption::withValue("events"), CommandLineOption::withValue("seed"),
+                         CommandLineOption::withValue("per-run"), CommandLineOption::withValue("jobs"),
+                         CommandLineOption::withValue("out")},
+                        options.programs);
     if (!read)
         return platform::Outcome<Options>::failure(read.problem());
-    Options options;
-    options.help = read->helpAsked();
-    options.programs.take(read.value());
-    if (read->isSet(QStringLiteral("out")))
-        options.out = read->value(QStringLiteral("out"));
-    const auto events =
-        wholeNumber(read.value(), "events", 1, std::numeric_limits<qint64>::max(), options.events);
-    const auto seed = wholeNumber(read.value(), "seed", 0, std::numeric_limits<quint64>::max(), options.seed);
-    const auto perRun =
-        wholeNumber(read.value(), "per-run", 1, std::numeric_limits<int>::max(), options.perRun);
-    const auto jobs = wholeNumber(read.value(), "jobs", 1, std::numeric_limits<int>::max(), options.jobs);
-    for (const auto* number : {&events, &seed, &perRun, &jobs}) {
-        if (!*number)
-            return platform::Outcome<Options>::failure(number->problem());
+    const platform::ParsedCommandLine& line = read.value();
+    options.help = line.helpAsked();
+    if (line.isSet(QStringLiteral("out")))
+        options.out = line.value(QStringLiteral("out"));
+    for (const platform::Done& taken : {takeWholeNumber(line, "events", qint64{1}, options.events),
+                                        takeWholeNumber(line, "seed", quint64{0}, options.seed),
+                                        takeWholeNumber(line, "per-run", 1, options.perRun),
+                                        takeWholeNumber(line, "jobs", 1, options.jobs)}) {
+        if (!taken)
+            return platform::Outcome<Options>::failure(taken.problem());
     }
-    options.events = static_cast<qint64>(events.value());
-    options.seed = seed.value();
-    options.perRun = static_cast<int>(perRun.value());
-    options.jobs = static_cast<int>(jobs.value());
     return options;
 }
 

@@ -24,9 +24,6 @@ bool isServiceAddress(const QString& text) {
            !url.hasFragment();
 }
 
-// The key of the setting that holds a secret, the map's access key, which no message shows whole.
-constexpr QLatin1StringView kSecretKey("accessKey");
-
 // What a message shows of a secret: its length and at most a few of its first characters, never
 // so many that they give much of it away.
 QString withheld(const QString& secret) {
@@ -55,10 +52,14 @@ Done wellFormedLines(const QString& path) {
         if (comment || section || keyValue)
             continue;
         const QString text = QString::fromUtf8(line);
-        // A line that begins as the secret's would may hold it.
-        const QString shown = text.startsWith(kSecretKey, Qt::CaseInsensitive)
-                                  ? withheld(text) + QStringLiteral(", not shown whole")
-                                  : QStringLiteral("\"%1\"").arg(text);
+        // A line that begins as a secret's would may hold it.
+        const bool secret =
+            std::any_of(Settings::keys().begin(), Settings::keys().end(), [&text](const Settings::Key& key) {
+                return key.secret &&
+                       text.startsWith(QString::fromLatin1(key.name).section('/', 1), Qt::CaseInsensitive);
+            });
+        const QString shown = secret ? withheld(text) + QStringLiteral(", not shown whole")
+                                     : QStringLiteral("\"%1\"").arg(text);
         return Done::failure(
             QStringLiteral("settings file %1 line %2 is not a comment, a [section] or key=value: %3")
                 .arg(path)

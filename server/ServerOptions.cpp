@@ -1,6 +1,7 @@
 #include "ServerOptions.h"
 
 #include "CommandLineRules.h"
+#include "OneLine.h"
 
 #include <charconv>
 #include <chrono>
@@ -67,7 +68,7 @@ platform::Outcome<ServerOptions> parseOptions(const QStringList& arguments) {
     const auto value = [&line](const char* name) { return line.value(QLatin1String(name)).toStdString(); };
     const auto given = [&line](const char* name) { return line.isSet(QLatin1String(name)); };
     const auto refused = [](const std::string& problem) {
-        return Parsed::failure(QString::fromStdString(problem));
+        return Parsed::failure(platform::oneLine(QString::fromStdString(problem)));
     };
     ServerOptions options;
     options.help = line.helpAsked();

@@ -11,8 +11,8 @@ const QString kUpdateTimeStamp = QStringLiteral("updateTimeStamp");
 AttendeeStore::AttendeeStore(const QString& storageDir, std::function<void(const QString&)> log)
     : m_log(std::move(log))
     , m_store(storageDir, kStoreName) {
-    if (!m_store.openProblem().isEmpty())
-        m_log(m_store.openProblem());
+    if (!m_store.opened())
+        m_log(m_store.opened().problem());
 }
 
 double AttendeeStore::badgeNumber() const {

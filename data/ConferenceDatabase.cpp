@@ -98,7 +98,8 @@ void ConferenceDatabase::openEnded() {
         std::exchange(m_opened, nullptr)();
 }
 
-void ConferenceDatabase::starAgain(const QList<std::uint32_t>& sessionIDs, std::function<void()> done) {
+void ConferenceDatabase::starAgain(const QList<std::uint32_t>& sessionIDs,
+                                   const std::function<void()>& done) {
     QJsonArray ids;
     for (const std::uint32_t id : sessionIDs)
         ids.append(static_cast<qint64>(id));

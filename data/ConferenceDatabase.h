@@ -27,7 +27,7 @@ public:
     void open(const QString& speakerFile, const QString& sessionFile, std::function<void()> done);
     bool sessionsOpen() const { return m_sessionsOpen; }
     // Stars the sessions in one statement: all of them, or none.
-    void starAgain(const QList<std::uint32_t>& sessionIDs, std::function<void()> done);
+    void starAgain(const QList<std::uint32_t>& sessionIDs, const std::function<void()>& done);
     // Reads all speakers and the sessions of the four days into the programme's lists.
     void load(ConferenceData& data, std::function<void()> done);
     // Runs the favourite statement for the record's current `favorite`; the outcome goes to

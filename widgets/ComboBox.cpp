@@ -7,9 +7,6 @@ using platform::InputKind;
 
 namespace {
 constexpr double kArrowFromRight = 46;
-} // namespace
-
-namespace {
 
 struct ComboBoxSkin : platform::LayoutNeeds {
     ComboBoxSkin()

@@ -11,9 +11,6 @@ constexpr double kTwoButtonWidth = 224;
 constexpr double kThreeButtonWidth = 146;
 constexpr QPointF kOptionPlace{323, 9};
 constexpr double kThreeButtonCancelX = 167;
-} // namespace
-
-namespace {
 
 struct FooterSkin : platform::LayoutNeeds {
     FooterSkin()

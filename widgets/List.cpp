@@ -11,9 +11,6 @@ using platform::InputKind;
 
 namespace {
 constexpr double kClipCornerRadius = 4;
-} // namespace
-
-namespace {
 
 struct ListSkin : platform::LayoutNeeds {
     ListSkin()

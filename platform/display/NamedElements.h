@@ -62,7 +62,6 @@ public:
     Needed& operator=(Needed&&) noexcept = default;
     ~Needed() = default;
 
-    const QString& name() const { return m_name; }
     const LayoutNeeds& layout() const { return *m_layout; }
     // The element in a tree built from the layout.
     T& in(Element& root) const { return required<T>(root, m_layout->layout, m_name); }

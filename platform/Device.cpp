@@ -1,6 +1,7 @@
 #include "Device.h"
 
 #include "display/ViewAccessible.h"
+#include "system/AppearancePortal.h"
 #include "system/EarlyInstall.h"
 #include "time/RealClock.h"
 #include "time/VirtualClock.h"
@@ -27,6 +28,13 @@ std::unique_ptr<NetworkInfo> makeNetwork(const DeviceOptions& options) {
     return std::make_unique<SystemNetworkInfo>();
 }
 
+// How long the desktop's portal has to answer the first read of its colour scheme, on real
+// time; nothing waits for it meanwhile.
+constexpr int kPortalTimeoutMs = 2000;
+
+// The screen's ground, under every element, is this role of the palette.
+const QString kGroundRole = QStringLiteral("ground.screen");
+
 } // namespace
 
 Device::Device(const DeviceOptions& options)
@@ -35,10 +43,10 @@ Device::Device(const DeviceOptions& options)
     , m_positionTweens(Tweens::Property::Y, *m_clock)
     , m_fadeTweens(Tweens::Property::Opacity, *m_clock)
     , m_pictures(options.folders.packagePath(QStringLiteral("pictures")),
-                 options.folders.packagePath(QStringLiteral("prerendered")))
-    , m_layouts(options.folders.packagePath(QStringLiteral("layouts")), m_pictures)
+                 options.folders.packagePath(QStringLiteral("prerendered")), &m_look)
+    , m_layouts(options.folders.packagePath(QStringLiteral("layouts")), m_pictures, &m_look)
     , m_stage(options.screen)
-    , m_view(m_stage)
+    , m_view(m_stage, options.resizable)
     , m_network(makeNetwork(options))
     , m_http(m_activity, options.settings.networkTimeoutMs, m_network->offline())
     , m_exit([] { QCoreApplication::exit(0); })
@@ -64,12 +72,34 @@ Device::Device(const DeviceOptions& options)
     installAccessibility();
     QObject::connect(&m_stage, &Stage::closeRequested, &m_stage, [this] { m_exit(); });
     m_pictures.onProblem(m_services.log);
+    m_look.onSchemeChanged([this] {
+        m_pictures.schemeChanged();
+        showGround();
+        m_stage.restyle();
+    });
+    const QString& scheme = options.settings.colorScheme;
+    if (scheme == QLatin1String("dark")) {
+        m_look.setScheme(ColorScheme::Dark);
+    } else if (scheme == QLatin1String("system")) {
+        m_portal = std::make_unique<AppearancePortal>(QDBusConnection::sessionBus(), kPortalTimeoutMs);
+        QObject::connect(m_portal.get(), &AppearancePortal::schemeChanged, m_portal.get(),
+                         [this](ColorScheme s) { m_look.setScheme(s); });
+        // The first read counts as work under way, so that the driver's `settle` sees its answer.
+        m_activity.addProbe(m_portal.get(), [portal = m_portal.get()] { return portal->isReading(); });
+    }
+}
+
+void Device::showGround() {
+    const QColor ground = m_look.colour(kGroundRole);
+    if (ground.isValid())
+        m_stage.setBackground(ground);
 }
 
 Device::~Device() = default;
 
 QStringList Device::loadLayouts(const std::vector<LayoutNeeds>& needs) {
     QStringList problems = m_layouts.load();
+    showGround();
     for (const LayoutNeeds& need : needs)
         problems << m_layouts.check(need);
     return problems;

@@ -193,6 +193,8 @@ public:
 
     // Called by subclasses when what they draw changed.
     void contentChanged();
+    // The colour scheme changed: an element that draws colours of the palette draws them anew.
+    virtual void restyle() {}
 
 private:
     void adopt(Element* child);

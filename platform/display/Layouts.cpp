@@ -3,6 +3,7 @@
 #include "base/OneLine.h"
 #include "display/AccessibleDeclaration.h"
 #include "display/LayoutNeeds.h"
+#include "display/Look.h"
 #include "display/Picture.h"
 #include "display/PictureLibrary.h"
 #include "display/TextField.h"
@@ -17,12 +18,20 @@ namespace platform {
 
 namespace {
 
-TextFormat parseFormat(const QJsonObject& font) {
+TextFormat parseFormat(const QJsonObject& font, const Look& look) {
     TextFormat f;
     f.font = font.value("family").toString(f.font);
     f.size = font.value("size").toDouble(f.size);
-    if (font.contains("color"))
-        f.color = QColor(font.value("color").toString());
+    if (font.contains("color")) {
+        const QString colour = font.value("color").toString();
+        if (Palette::isRoleName(colour)) {
+            f.colorRole = colour;
+            // Checked when the layouts were loaded.
+            f.color = look.colour(colour);
+        } else {
+            f.color = QColor(colour);
+        }
+    }
     f.bold = font.value("bold").toBool(false);
     const QString align = font.value("align").toString("left");
     f.align = align == "center" ? TextAlign::Center : align == "right" ? TextAlign::Right : TextAlign::Left;
@@ -97,17 +106,31 @@ bool readJson(const QString& path, QJsonObject& out, QString& problem) {
 
 } // namespace
 
-Layouts::Layouts(QString layoutsDir, PictureLibrary& pictures)
+Layouts::Layouts(QString layoutsDir, PictureLibrary& pictures, Look* look)
     : m_dir(std::move(layoutsDir))
-    , m_pictures(pictures) {}
+    , m_pictures(pictures)
+    , m_ownLook(look ? nullptr : std::make_unique<Look>())
+    , m_look(look ? look : m_ownLook.get()) {}
+
+Layouts::~Layouts() = default;
 
 QStringList Layouts::load() {
     QStringList problems;
     const QDir dir(m_dir);
     if (!dir.exists())
         return {QStringLiteral("%1: layouts folder missing").arg(m_dir)};
+    QFile paletteFile(dir.filePath(QLatin1String(kPaletteFile)));
+    if (!paletteFile.open(QIODevice::ReadOnly)) {
+        problems << QStringLiteral("%1: %2").arg(paletteFile.fileName(), paletteFile.errorString());
+    } else if (auto palette = Palette::parse(paletteFile.readAll()); !palette) {
+        problems << QStringLiteral("%1: %2").arg(paletteFile.fileName(), palette.problem());
+    } else {
+        m_look->setPalette(std::move(palette).value());
+    }
     auto readAll = [&](const QDir& d, QHash<QString, QJsonObject>& into) {
         for (const QString& file : d.entryList({"*.json"}, QDir::Files, QDir::Name)) {
+            if (file == QLatin1String(kPaletteFile) && &into == &m_screens)
+                continue;
             QJsonObject node;
             QString problem;
             if (readJson(d.filePath(file), node, problem))
@@ -152,6 +175,17 @@ void Layouts::check(const QJsonObject& node, const QString& file, bool symbol, Q
     for (const QString& look : stringList(node.value("looks"))) {
         if (!m_pictures.exists(look))
             problems << QStringLiteral("%1: %2 shows the missing picture %3").arg(file, name, look);
+    }
+    const QJsonObject font = node.value("font").toObject();
+    if (font.contains("color")) {
+        const QString colour = font.value("color").toString();
+        const bool known = Palette::isRoleName(colour)
+                               ? m_look->palette().hasRole(colour)
+                               : QColor::isValidColorName(colour) && colour.startsWith('#');
+        if (!known)
+            problems << QStringLiteral(
+                            "%1: %2 has the colour %3, which is neither #rrggbb nor a role of the palette")
+                            .arg(file, name, colour);
     }
     for (const auto& child : node.value("children").toArray())
         check(child.toObject(), file, symbol, problems);
@@ -215,9 +249,9 @@ Element* Layouts::build(const QJsonObject& node, QSizeF screen) const {
             picture->setLook(node.value("look").toInt(1));
             element = picture;
         } else if (type == "text") {
-            auto* text = new TextField(name, parseFormat(node.value("font").toObject()),
+            auto* text = new TextField(name, parseFormat(node.value("font").toObject(), *m_look),
                                        node.value("multiline").toBool(false),
-                                       node.value("autoSize").toBool(false), &m_pictures);
+                                       node.value("autoSize").toBool(false), &m_pictures, m_look);
             text->setWidth(node.value("width").toDouble(100));
             text->setHeight(node.value("height").toDouble(text->format().size * 1.4));
             if (node.contains("html"))

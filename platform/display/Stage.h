@@ -35,6 +35,13 @@ public:
     // The size that the app lays out and that the view shows, never scaled.
     QSize layoutSize() const { return m_layoutSize; }
     void setLayoutSize(QSize size);
+    // The window took another size (a rotation, the on-screen keyboard, a desktop window
+    // resized): the device's full-screen size becomes that, and its listeners hear of it.
+    void setFullScreenSize(QSize size);
+    // Device pixels per layout pixel of the display the stage is shown on (1, 1.5, 2, 3...):
+    // pictures are drawn at it and screenshots are taken at it.
+    qreal pixelRatio() const { return m_pixelRatio; }
+    void setPixelRatio(qreal ratio) { m_pixelRatio = ratio; }
 
     QGraphicsScene& scene() { return m_scene; }
     Element& root() { return *m_root; }
@@ -46,6 +53,11 @@ public:
     void touchBegin(int pointId, QPointF pos);
     void touchMove(int pointId, QPointF pos);
     void touchEnd(int pointId, QPointF pos);
+    // The system took every touch back (a notification pulled down over the app): each ends
+    // where it last was as if it lifted off everything, so no element under it takes it for a
+    // tap, a release or a click, while what follows it (scrolling content, a map) hears it end,
+    // marked as cancelled.
+    void cancelTouches();
     // A tap on the element as a finger would give it at the middle of its shown part (of the
     // whole element when none is shown, a row scrolled out of view): the innermost part of the
     // element under that point and its containers hear the touch, the pointer events and the
@@ -83,6 +95,11 @@ public:
     void clearFocus();
     // The screen's ground, under every element.
     QColor background() const { return m_background; }
+    // A new ground (a change of colour scheme), which the elements that lie on it take in too.
+    void setBackground(const QColor& ground);
+    // The colour scheme changed: every element of the tree draws its colours anew.
+    void restyle();
+    // The display as it is shown, in device pixels (the layout size times the pixel ratio).
     QImage grab();
 
     Element* hitTest(QPointF pos) const;
@@ -90,14 +107,17 @@ public:
 signals:
     void closeRequested();
     void layoutSizeChanged(QSize size);
+    void fullScreenSizeChanged(QSize size);
+    void backgroundChanged(QColor ground);
 
 private:
     using Chain = std::vector<QPointer<Element>>;
     Chain chainAt(QPointF pos) const;
     void beginTouch(int pointId, QPointF pos, Chain chain);
-    void endTouch(int pointId, QPointF pos, const Chain& endChain);
+    void endTouch(int pointId, QPointF pos, const Chain& endChain, bool cancelled = false);
     bool inTree(const Element* e) const;
-    void dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chain, const Chain& extra);
+    void dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chain, const Chain& extra,
+                  bool cancelled = false);
     void focusFrom(const Chain& chain);
     void pointerMoved(int pointId, QPointF pos, const Chain& chain);
     void pointerToListeners(InputKind kind, int pointId, QPointF pos);
@@ -105,11 +125,13 @@ private:
     struct ActiveTouch {
         Chain beginChain;
         Chain captures;
+        QPointF last;
     };
 
     QColor m_background{0xF4, 0xF5, 0xF7};
     QSize m_fullScreen;
     QSize m_layoutSize;
+    qreal m_pixelRatio = 1;
     QGraphicsScene m_scene;
     std::unique_ptr<Element> m_root;
     Element* m_screenLayer;

@@ -1,6 +1,7 @@
 #include "display/TextField.h"
 
 #include "display/AccessibleEvents.h"
+#include "display/Look.h"
 #include "display/PackageTextDocument.h"
 #include "display/TextCut.h"
 #include "input/KeyEvent.h"
@@ -41,12 +42,13 @@ QString cssAlign(TextAlign align) {
 } // namespace
 
 TextField::TextField(const QString& name, const TextFormat& format, bool multiline, bool autoSize,
-                     PictureLibrary* pictures)
+                     PictureLibrary* pictures, const Look* look)
     : Element(name)
     , m_format(format)
     , m_multiline(multiline)
     , m_autoSize(autoSize)
     , m_pictures(pictures)
+    , m_look(look)
     , m_font(format.qfont()) {}
 
 TextField::~TextField() = default;
@@ -93,6 +95,22 @@ void TextField::setSize(double size) {
 
 void TextField::setColor(const QColor& color) {
     m_format.color = color;
+    m_format.colorRole.clear();
+    relayout();
+}
+
+void TextField::setColorRole(const QString& role) {
+    m_format.colorRole = role;
+    restyle();
+}
+
+void TextField::restyle() {
+    if (!m_look || m_format.colorRole.isEmpty())
+        return;
+    const QColor colour = m_look->colour(m_format.colorRole);
+    if (!colour.isValid() || colour == m_format.color)
+        return;
+    m_format.color = colour;
     relayout();
 }
 

@@ -8,6 +8,7 @@
 
 namespace platform {
 
+class Look;
 class PackageTextDocument;
 class PictureLibrary;
 
@@ -17,13 +18,14 @@ class PictureLibrary;
 // HTML loads no file, address or style sheet that it names; its images are pictures of the
 // package, found by name in `pictures` (none without it). A field that grows with its text
 // keeps its left edge and takes the width of its single line. An editable field takes the
-// keyboard focus and the keys typed into it, and shows a caret while focused.
+// keyboard focus and the keys typed into it, and shows a caret while focused. A colour that
+// comes from a palette role follows the look's scheme.
 class TextField : public Element {
     Q_OBJECT
 
 public:
     TextField(const QString& name, const TextFormat& format, bool multiline, bool autoSize,
-              PictureLibrary* pictures = nullptr);
+              PictureLibrary* pictures = nullptr, const Look* look = nullptr);
     ~TextField() override;
 
     void setText(const QString& text);
@@ -36,7 +38,12 @@ public:
     void setFormat(const TextFormat& format);
     void setBold(bool bold);
     void setSize(double size);
+    // A colour as it is; it no longer follows a role.
     void setColor(const QColor& color);
+    // The colour of a palette role in the look's scheme, from now on and after every change of
+    // scheme; without a look the colour stays.
+    void setColorRole(const QString& role);
+    void restyle() override;
 
     // The width follows the text of a single line, from the left edge.
     void setGrowsWithText(bool grows);
@@ -57,6 +64,7 @@ private:
     bool m_multiline;
     bool m_autoSize;
     PictureLibrary* m_pictures;
+    const Look* m_look;
     bool m_isHtml = false;
     bool m_growsWithText = false;
     bool m_editable = false;

@@ -32,9 +32,10 @@ QString keyName(int key) {
 
 } // namespace
 
-DeviceView::DeviceView(Stage& stage)
+DeviceView::DeviceView(Stage& stage, bool resizable)
     : QGraphicsView(&stage.scene())
-    , m_stage(stage) {
+    , m_stage(stage)
+    , m_resizable(resizable) {
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -45,14 +46,37 @@ DeviceView::DeviceView(Stage& stage)
     setCacheMode(QGraphicsView::CacheNone);
     // The screens' common ground, filled rather than drawn as a picture under everything.
     setBackgroundBrush(stage.background());
+    connect(&stage, &Stage::backgroundChanged, this, [this](const QColor& ground) {
+        setBackgroundBrush(ground);
+        viewport()->update();
+    });
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(stage.layoutSize());
+    if (m_resizable)
+        resize(stage.fullScreenSize());
+    else
+        setFixedSize(stage.layoutSize());
     connect(&stage, &Stage::layoutSizeChanged, this, [this](QSize size) {
-        setFixedSize(size);
+        if (!m_resizable)
+            setFixedSize(size);
         setSceneRect(QRectF(QPointF(0, 0), size));
     });
     setSceneRect(QRectF(QPointF(0, 0), stage.layoutSize()));
+    m_stage.setPixelRatio(devicePixelRatioF());
+}
+
+void DeviceView::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    if (m_resizable)
+        m_stage.setFullScreenSize(size());
+}
+
+bool DeviceView::event(QEvent* event) {
+    // Moved to a screen of another density, the pictures are drawn anew at their next paint;
+    // the stage keeps the ratio for what it draws itself.
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
+        m_stage.setPixelRatio(devicePixelRatioF());
+    return QGraphicsView::event(event);
 }
 
 void DeviceView::drawBackground(QPainter* painter, const QRectF& rect) {
@@ -80,8 +104,11 @@ bool DeviceView::viewportEvent(QEvent* event) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
         return handleTouch(event);
+    case QEvent::TouchCancel:
+        m_stage.cancelTouches();
+        event->accept();
+        return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:

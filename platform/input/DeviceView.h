@@ -9,12 +9,14 @@ namespace platform {
 class Stage;
 
 // The window onto the stage, at the layout size and never scaled. It turns touch-screen
-// points, real mouse buttons and key presses into the stage's touch and key input.
+// points (from the windowing system or the driver), real mouse buttons and key presses into the
+// stage's touch and key input. A resizable view tells the stage every size it is given, which
+// becomes the device's full-screen size; a fixed one keeps the layout size.
 class DeviceView : public QGraphicsView {
     Q_OBJECT
 
 public:
-    explicit DeviceView(Stage& stage);
+    explicit DeviceView(Stage& stage, bool resizable = false);
 
     Stage& stage() const { return m_stage; }
 
@@ -26,11 +28,14 @@ protected:
     // Fills the ground, except where an element on the ground paints every pixel itself.
     void drawBackground(QPainter* painter, const QRectF& rect) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     bool handleTouch(QEvent* event);
     bool handleMouse(QEvent* event);
     Stage& m_stage;
+    bool m_resizable;
 };
 
 } // namespace platform

@@ -6,10 +6,18 @@
 
 namespace platform {
 
+namespace {
+
+constexpr double kSmallestScale = 1;
+constexpr double kLargestScale = 4;
+
+} // namespace
+
 QString CommandLine::usage() {
     return QStringLiteral(
         "usage: quillon-guide [options]\n"
-        "  --screen WxH        device full-screen size (default 480x800)\n"
+        "  --screen WxH        device full-screen size (default: the screen, or a 480x800 window)\n"
+        "  --scale F           device pixel ratio from 1 to 4 (default: what the screen reports)\n"
         "  --storage DIR       private storage folder\n"
         "  --package DIR       app package folder with the databases, layouts and pictures\n"
         "  --settings FILE     INI file with the settings\n"
@@ -24,8 +32,8 @@ QString CommandLine::usage() {
 Outcome<CommandLine> CommandLine::parse(const QStringList& arguments) {
     QString problem;
     CommandLine cl;
-    const QStringList valued{"--screen",  "--storage", "--package", "--settings",
-                             "--network", "--now",     "--script"};
+    const QStringList valued{"--screen",   "--scale",   "--storage", "--package",
+                             "--settings", "--network", "--now",     "--script"};
     for (int i = 1; i < arguments.size(); ++i) {
         QString option = arguments.at(i);
         QString value;
@@ -72,6 +80,19 @@ Outcome<CommandLine> CommandLine::parse(const QStringList& arguments) {
                 return Outcome<CommandLine>::failure(problem);
             }
             cl.screen = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+            cl.screenGiven = true;
+        } else if (option == "--scale") {
+            // Plain decimals only: no exponent, sign, blank or "nan" slips through toDouble.
+            static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,2}(\\.[0-9]{1,6})?$"));
+            const double ratio = value.toDouble();
+            if (!decimal.match(value).hasMatch() || ratio < kSmallestScale || ratio > kLargestScale) {
+                problem =
+                    QStringLiteral("--scale must be a device pixel ratio from 1 to 4, such as 2 or 1.5, "
+                                   "not \"%1\"")
+                        .arg(value);
+                return Outcome<CommandLine>::failure(problem);
+            }
+            cl.scale = ratio;
         } else if (option == "--storage" || option == "--package" || option == "--settings" ||
                    option == "--script") {
             if (value.isEmpty()) {

@@ -13,6 +13,8 @@ namespace platform {
 // The app's command line. `parse` returns nullopt and a one-line problem for a bad option.
 struct CommandLine {
     QSize screen{480, 800};
+    bool screenGiven = false;    // --screen was given: the window keeps that size
+    std::optional<double> scale; // the --scale device pixel ratio; what the screen reports when absent
     QString storageDir;
     QString packageDir;
     QString settingsFile;

@@ -2,6 +2,7 @@
 
 #include "base/OneLine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -70,6 +71,25 @@ Done wellFormedLines(const QString& path) {
 
 } // namespace
 
+QString Settings::locate(const QProcessEnvironment& environment) {
+    QStringList folders;
+    const QString home = environment.value(QStringLiteral("XDG_CONFIG_HOME"));
+    if (!home.isEmpty())
+        folders << home;
+    else if (const QString user = environment.value(QStringLiteral("HOME")); !user.isEmpty())
+        folders << user + QStringLiteral("/.config");
+    const QString dirs = environment.value(QStringLiteral("XDG_CONFIG_DIRS"));
+    folders << (dirs.isEmpty() ? QStringList{QStringLiteral("/etc/xdg")} : dirs.split(QLatin1Char(':')));
+    for (const QString& folder : std::as_const(folders)) {
+        if (!QDir::isAbsolutePath(folder))
+            continue;
+        const QString file = QDir(folder).filePath(QStringLiteral("quillon-guide/settings.ini"));
+        if (QFileInfo(file).isFile())
+            return file;
+    }
+    return {};
+}
+
 Outcome<Settings> Settings::load(const QString& path) {
     QString problem;
     Settings s;
@@ -124,6 +144,9 @@ Outcome<Settings> Settings::load(const QString& path) {
          "an e-mail address"},
         {"credits/twitter", &s.creditsTwitter, [](const QString& v) { return isHttpUrl(v); },
          "an http address"},
+        {"look/colorScheme", &s.colorScheme,
+         [](const QString& v) { return v == "light" || v == "dark" || v == "system"; },
+         "light, dark or system"},
     };
     QStringList known{"network/timeoutMs"};
     for (const Key& key : keys) {

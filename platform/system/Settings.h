@@ -2,6 +2,7 @@
 
 #include "base/Outcome.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace platform {
@@ -18,10 +19,18 @@ struct Settings {
     QString creditsEmail = QStringLiteral("author@quillon-guide.invalid");
     QString creditsTwitter = QStringLiteral("http://twitter.invalid/quillonguide");
     int networkTimeoutMs = 10000;
+    // "light", "dark", or "system": the scheme the desktop's appearance setting asks for.
+    QString colorScheme = QStringLiteral("system");
 
     // Reads an INI file over the defaults. A missing file, a line of the wrong form, an unknown
     // key or a value of the wrong form is a one-line problem.
     static Outcome<Settings> load(const QString& path);
+
+    // The settings file of an installed app when none is named, as the desktop's folders for
+    // configuration give it: quillon-guide/settings.ini under $XDG_CONFIG_HOME (~/.config when
+    // unset), then under each folder of $XDG_CONFIG_DIRS in order (/etc/xdg when unset); the
+    // first that exists, or an empty text when none does. Relative folders are not looked in.
+    static QString locate(const QProcessEnvironment& environment);
 };
 
 } // namespace platform

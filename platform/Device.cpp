@@ -32,6 +32,8 @@ std::unique_ptr<NetworkInfo> makeNetwork(const DeviceOptions& options) {
 // time; nothing waits for it meanwhile.
 constexpr int kPortalTimeoutMs = 2000;
 
+const QString kPortalBus = QStringLiteral("quillon-guide appearance");
+
 // The screen's ground, under every element, is this role of the palette.
 const QString kGroundRole = QStringLiteral("ground.screen");
 
@@ -81,7 +83,10 @@ Device::Device(const DeviceOptions& options)
     if (scheme == QLatin1String("dark")) {
         m_look.setScheme(ColorScheme::Dark);
     } else if (scheme == QLatin1String("system")) {
-        m_portal = std::make_unique<AppearancePortal>(QDBusConnection::sessionBus(), kPortalTimeoutMs);
+        // A connection of its own: the session bus's shared one holds back signals until the event
+        // loop's first turn, which the driver's loop never takes.
+        m_portal = std::make_unique<AppearancePortal>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, kPortalBus), kPortalTimeoutMs);
         QObject::connect(m_portal.get(), &AppearancePortal::schemeChanged, m_portal.get(),
                          [this](ColorScheme s) { m_look.setScheme(s); });
         // The first read counts as work under way, so that the driver's `settle` sees its answer.
@@ -95,7 +100,12 @@ void Device::showGround() {
         m_stage.setBackground(ground);
 }
 
-Device::~Device() = default;
+Device::~Device() {
+    if (m_portal) {
+        m_portal.reset();
+        QDBusConnection::disconnectFromBus(kPortalBus);
+    }
+}
 
 QStringList Device::loadLayouts(const std::vector<LayoutNeeds>& needs) {
     QStringList problems = m_layouts.load();

@@ -46,6 +46,8 @@ AppearancePortal::AppearancePortal(const QDBusConnection& bus, int timeoutMs, QO
     , m_bus(bus) {
     if (!m_bus.isConnected())
         return;
+    // The slot's argument type is found by its name, which is known only once registered.
+    qRegisterMetaType<QDBusVariant>();
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
                   SLOT(settingChanged(QString, QString, QDBusVariant)));
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));

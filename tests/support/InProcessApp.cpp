@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-InProcessApp::InProcessApp(const QString& packageDir)
+InProcessApp::InProcessApp(const QString& packageDir, const QString& network)
     : m_device(std::make_unique<platform::Device>(
           platform::DeviceOptions{{480, 800},
                                   platform::AppFolders(packageDir, m_storage.path()),
                                   {},
-                                  QStringLiteral("none"),
+                                  network,
                                   QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
                                   true})) {}
 

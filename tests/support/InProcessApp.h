@@ -11,7 +11,8 @@
 // font sizes, the window's own pixels.
 class InProcessApp {
 public:
-    explicit InProcessApp(const QString& packageDir);
+    // The device's network interfaces as --network gives them; none by default.
+    explicit InProcessApp(const QString& packageDir, const QString& network = QStringLiteral("none"));
 
     // Runs the start-up chain; false when the package is damaged or the main menu did not come
     // within 10 s.

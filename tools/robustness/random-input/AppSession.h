@@ -12,6 +12,7 @@ struct SessionSetup {
     QString screen = QStringLiteral("480x800");
     QString network = QStringLiteral("none");
     QString settingsFile; // empty: the defaults
+    QString scale;        // a --scale ratio; empty: the screen's own
     int timeLimitMs = 300000;
 };
 

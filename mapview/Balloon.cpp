@@ -16,9 +16,11 @@ constexpr double kCornerRadius = 8;
 
 } // namespace
 
-Balloon::Balloon(QGraphicsItem* parent)
+Balloon::Balloon(QGraphicsItem* parent, const QString& fontFamily)
     : QGraphicsObject(parent) {
     QFont font;
+    if (!fontFamily.isEmpty())
+        font.setFamily(fontFamily);
     font.setPixelSize(17);
     m_text.setDefaultFont(font);
     m_text.setDocumentMargin(0);

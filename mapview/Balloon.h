@@ -13,7 +13,8 @@ class Balloon : public QGraphicsObject {
 public:
     static constexpr double kMaxTextWidth = 250;
 
-    explicit Balloon(QGraphicsItem* parent);
+    // Text in the family given (the default font's for an empty name).
+    Balloon(QGraphicsItem* parent, const QString& fontFamily);
 
     // Line feeds in the info text break the line: info texts set the name and the address apart
     // with them.

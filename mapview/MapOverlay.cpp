@@ -1,5 +1,7 @@
 #include "MapOverlay.h"
 
+#include "NoticePlacement.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -7,34 +9,46 @@ namespace mapview {
 
 namespace {
 
-QFont overlayFont(int pixelSize) {
+constexpr int kNoticePixels = 18;
+// The notice's box around its text, and its distance from the edges of the map.
+constexpr double kPaddingX = 18;
+constexpr double kPaddingY = 12;
+constexpr double kMargin = 10;
+constexpr int kNoticeFlags = Qt::AlignCenter | Qt::TextWordWrap;
+
+} // namespace
+
+MapOverlay::MapOverlay(QGraphicsItem* parent, const QString& fontFamily)
+    : QGraphicsItem(parent)
+    , m_fontFamily(fontFamily) {}
+
+QFont MapOverlay::font(int pixelSize) const {
     QFont font;
+    if (!m_fontFamily.isEmpty())
+        font.setFamily(m_fontFamily);
     font.setPixelSize(pixelSize);
     return font;
 }
 
-} // namespace
-
-MapOverlay::MapOverlay(QGraphicsItem* parent)
-    : QGraphicsItem(parent) {}
-
 void MapOverlay::setSize(const QSizeF& size) {
     prepareGeometryChange();
     m_size = size;
+    placeNotice();
 }
 
 void MapOverlay::setAttribution(const QString& text) {
     m_attribution = {};
     if (!text.isEmpty()) {
-        const QFont font = overlayFont(12);
-        const QSizeF textSize = QFontMetricsF(font).size(Qt::TextSingleLine, text);
+        const QFont attributionFont = font(12);
+        const QSizeF textSize = QFontMetricsF(attributionFont).size(Qt::TextSingleLine, text);
         m_attribution = QImage(textSize.toSize() + QSize(10, 4), QImage::Format_ARGB32_Premultiplied);
         m_attribution.fill(QColor(255, 255, 255, 190));
         QPainter painter(&m_attribution);
-        painter.setFont(font);
+        painter.setFont(attributionFont);
         painter.setPen(QColor(0x33, 0x33, 0x33));
         painter.drawText(m_attribution.rect(), Qt::AlignCenter, text);
     }
+    placeNotice();
     update();
 }
 
@@ -42,7 +56,32 @@ void MapOverlay::setNotice(const QString& text) {
     if (text == m_notice)
         return;
     m_notice = text;
+    placeNotice();
     update();
+}
+
+void MapOverlay::keepNoticeClearOf(std::vector<QRectF> rects) {
+    m_clearOf = std::move(rects);
+    const QRectF before = m_noticeBox;
+    placeNotice();
+    if (m_noticeBox != before)
+        update();
+}
+
+void MapOverlay::placeNotice() {
+    if (m_notice.isEmpty() || m_size.isEmpty()) {
+        m_noticeBox = {};
+        return;
+    }
+    const QRectF area(kMargin, kMargin, m_size.width() - 2 * kMargin,
+                      m_size.height() - m_attribution.height() - 2 * kMargin);
+    const QRectF text =
+        QFontMetricsF(font(kNoticePixels))
+            .boundingRect(QRectF(0, 0, area.width() - 2 * kPaddingX, area.height()), kNoticeFlags, m_notice);
+    const QSizeF box = text.size() + QSizeF(2 * kPaddingX, 2 * kPaddingY);
+    // Where it stood, while that stays clear: a notice does not wander as the map pans.
+    const double preferredTop = m_noticeBox.isEmpty() ? area.top() : m_noticeBox.top();
+    m_noticeBox = mapview::placeNotice(box, area, m_clearOf, preferredTop);
 }
 
 QRectF MapOverlay::attributionRect() const {
@@ -57,19 +96,17 @@ QRectF MapOverlay::boundingRect() const {
 void MapOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     if (!m_attribution.isNull())
         painter->drawImage(attributionRect().topLeft(), m_attribution);
-    if (m_notice.isEmpty())
+    if (m_noticeBox.isEmpty())
         return;
     painter->save();
-    painter->setFont(overlayFont(18));
-    const QRectF text = painter->boundingRect(QRectF(0, 0, m_size.width() - 60, m_size.height()),
-                                              Qt::AlignCenter | Qt::TextWordWrap, m_notice);
-    const QRectF box = text.adjusted(-18, -12, 18, 12).translated(30, 0);
+    painter->setFont(font(kNoticePixels));
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor(0x20, 0x24, 0x2a, 215));
-    painter->drawRoundedRect(box, 8, 8);
+    painter->drawRoundedRect(m_noticeBox, 8, 8);
     painter->setPen(Qt::white);
-    painter->drawText(text.translated(30, 0), Qt::AlignCenter | Qt::TextWordWrap, m_notice);
+    painter->drawText(m_noticeBox.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY), kNoticeFlags,
+                      m_notice);
     painter->restore();
 }
 

@@ -1,29 +1,43 @@
 #pragma once
 
+#include <QFont>
 #include <QGraphicsItem>
 #include <QImage>
 #include <QString>
+#include <vector>
 
 namespace mapview {
 
 // What the map writes over its picture: the attribution of the tile source in the bottom right
-// corner, and a notice (loading, or why there is no map) in the middle of the map area.
+// corner, and a notice (loading, or why there is no map) in a box that stands clear of the
+// markers and the open balloon where it can (NoticePlacement).
 class MapOverlay : public QGraphicsItem {
 public:
-    explicit MapOverlay(QGraphicsItem* parent);
+    // Text in the family given (the default font's for an empty name).
+    MapOverlay(QGraphicsItem* parent, const QString& fontFamily);
 
     void setSize(const QSizeF& size);
     void setAttribution(const QString& text);
     // An empty text shows no notice.
     void setNotice(const QString& text);
+    // What the notice keeps clear of, in the overlay's coordinates.
+    void keepNoticeClearOf(std::vector<QRectF> rects);
+    // The notice's box; empty while there is no notice.
+    QRectF noticeRect() const { return m_noticeBox; }
     QRectF attributionRect() const;
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
+    QFont font(int pixelSize) const;
+    void placeNotice();
+
+    QString m_fontFamily;
     QSizeF m_size;
     QString m_notice;
+    std::vector<QRectF> m_clearOf;
+    QRectF m_noticeBox;
     // Drawn once: a frame of a moving map copies it rather than laying out text again.
     QImage m_attribution;
 };

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -17,6 +18,10 @@ namespace {
 const QColor kLand(0xEE, 0xEB, 0xE4);
 // The furthest a missing tile looks up for a cached ancestor to stand in for it, scaled up.
 constexpr int kFallbackLevels = 4;
+// Markers kept on top stand above the others and below the balloon.
+constexpr double kOnTopZ = 0.5;
+// The room the notice leaves around a marker or the balloon.
+constexpr double kNoticeClearance = 4;
 
 // The difference of two unit x coordinates the short way round the world.
 double wrappedDeltaX(double dx) {
@@ -29,9 +34,9 @@ MapView::MapView(const QString& accessKey, const MapConfig& config, QGraphicsIte
     : QGraphicsObject(parent)
     , m_ownClock(config.clock ? nullptr : std::make_unique<QtMapClock>())
     , m_clock(config.clock ? *config.clock : *m_ownClock)
-    , m_memory(kMemoryTiles)
-    , m_balloon(new Balloon(this))
-    , m_overlay(new MapOverlay(this))
+    , m_memory(kMemoryBytes)
+    , m_balloon(new Balloon(this, config.fontFamily))
+    , m_overlay(new MapOverlay(this, config.fontFamily))
     , m_gestures(m_clock, gestureHandlers())
     , m_fetcher(std::make_unique<TileFetcher>(config.tileUrl, accessKey, config.network, config.cacheFolder,
                                               config.requestTimeoutMs)) {
@@ -43,10 +48,13 @@ MapView::MapView(const QString& accessKey, const MapConfig& config, QGraphicsIte
     m_overlay->setNotice(noticeText());
     connect(m_fetcher.get(), &TileFetcher::arrived, this, &MapView::onTileArrived);
     connect(m_fetcher.get(), &TileFetcher::failed, this, &MapView::onTileFailed);
+    connect(m_fetcher.get(), &TileFetcher::problem, this, &MapView::problem);
 }
 
 MapView::~MapView() {
     stopGlide();
+    m_clock.cancel(m_retryTimer);
+    m_clock.cancel(m_unavailableTimer);
 }
 
 TouchGestures::Handlers MapView::gestureHandlers() {
@@ -105,7 +113,15 @@ int MapView::addMarker(double latitude, double longitude, QGraphicsItem* picture
     const int added = markerCount() - 1;
     if (picture)
         picture->setPos(markerRect(added).topLeft());
+    keepNoticeClear();
     return added;
+}
+
+void MapView::keepMarkerOnTop(int index) {
+    Marker& marker = m_markers.at(std::size_t(index));
+    marker.onTop = true;
+    if (marker.picture && !(marker.guarded && !marker.guard))
+        marker.picture->setZValue(kOnTopZ);
 }
 
 void MapView::touchBegin(int pointId, QPointF posInView) {
@@ -166,7 +182,6 @@ void MapView::zoomAbout(int level, QPointF posInView) {
     stopGlide();
     closeBalloon();
     m_zoom = level;
-    m_failed.clear();
     const QPointF fromCentre = posInView - QPointF(m_size.width() / 2, m_size.height() / 2);
     moveCentre(anchored - fromCentre / worldSize(m_zoom));
 }
@@ -186,6 +201,7 @@ void MapView::placeMarkers() {
             continue;
         marker.picture->setPos(markerRect(i).topLeft());
     }
+    keepNoticeClear();
 }
 
 void MapView::placeBalloon() {
@@ -193,6 +209,24 @@ void MapView::placeBalloon() {
         return;
     const QRectF picture = markerRect(m_balloonMarker);
     m_balloon->setPos(picture.center().x(), picture.top());
+    keepNoticeClear();
+}
+
+void MapView::keepNoticeClear() {
+    if (m_notice == Notice::None)
+        return;
+    std::vector<QRectF> rects;
+    const QRectF view = boundingRect();
+    const auto add = [&](const QRectF& r) {
+        if (r.intersects(view))
+            rects.push_back(
+                r.adjusted(-kNoticeClearance, -kNoticeClearance, kNoticeClearance, kNoticeClearance));
+    };
+    for (int i = 0; i < markerCount(); ++i)
+        add(markerRect(i));
+    if (m_balloonMarker >= 0)
+        add(m_balloon->mapRectToParent(m_balloon->boundingRect()));
+    m_overlay->keepNoticeClearOf(std::move(rects));
 }
 
 void MapView::refreshTiles() {
@@ -207,21 +241,33 @@ void MapView::refreshTiles() {
     m_tilesChanged = false;
     const std::vector<TileSlot> placed = tilesCovering(view, m_zoom, kRing);
     m_visible.clear();
+    QSet<TileId> onShow;
     std::vector<TileId> visibleWanted;
     std::vector<TileId> ringWanted;
     for (const TileSlot& slot : placed) {
         const bool inView = QRectF(slot.origin, QSizeF(kTileSize, kTileSize)).intersects(view);
         if (inView)
             m_visible.push_back(slot);
-        if (m_memory.contains(slot.tile) || m_failed.contains(slot.tile))
-            continue;
-        (inView ? visibleWanted : ringWanted).push_back(slot.tile);
+        onShow.insert(slot.tile);
+        if (isWanted(slot.tile))
+            (inView ? visibleWanted : ringWanted).push_back(slot.tile);
     }
+    // Failed tiles are asked for again only while they are on show.
+    m_retries.keepOnly(onShow);
+    m_stale.removeIf([this](const TileId& tile) { return !m_memory.contains(tile); });
+    scheduleRetry();
     // What the attendee sees first, then the ring, each nearest the centre first.
     m_urgentWanted = visibleWanted.size();
     visibleWanted.insert(visibleWanted.end(), ringWanted.begin(), ringWanted.end());
     m_wanted = std::move(visibleWanted);
     countShown();
+    if (m_tilesShown == tilesInView()) {
+        // A whole view says nothing of tiles that could not be had.
+        m_clock.cancel(m_unavailableTimer);
+        m_unavailableTimer = 0;
+        if (m_notice == Notice::Unavailable)
+            setNotice(Notice::None);
+    }
     // Asked once the host's calls of this turn are done: setting the size, the centre and the
     // level one after another, or the moves of one batch of touches, send one set of requests.
     if (m_wantPending)
@@ -236,22 +282,65 @@ void MapView::refreshTiles() {
         Qt::QueuedConnection);
 }
 
+bool MapView::isWanted(const TileId& tile) const {
+    const qint64 now = m_clock.milliseconds();
+    if (m_memory.contains(tile))
+        return m_stale.contains(tile) && !m_retries.isWaiting(tile, now);
+    return !m_retries.isWaiting(tile, now);
+}
+
+void MapView::scheduleRetry() {
+    const qint64 now = m_clock.milliseconds();
+    const std::optional<qint64> next = m_retries.nextDueAfter(now);
+    if (m_retryTimer != 0 && next == m_retryAtMs)
+        return;
+    m_clock.cancel(m_retryTimer);
+    m_retryTimer = 0;
+    // No timer while nothing waits to be asked for again.
+    if (!next)
+        return;
+    m_retryAtMs = *next;
+    m_retryTimer = m_clock.startOneShot(int(*next - now), [this] {
+        m_retryTimer = 0;
+        m_tilesChanged = true;
+        refreshTiles();
+    });
+}
+
 void MapView::countShown() {
     m_tilesShown = int(std::count_if(m_visible.begin(), m_visible.end(),
                                      [this](const TileSlot& s) { return m_memory.contains(s.tile); }));
 }
 
-void MapView::onTileArrived(const TileId& tile, const QImage& image) {
+int MapView::staleTilesShown() const {
+    return int(std::count_if(m_visible.begin(), m_visible.end(), [this](const TileSlot& s) {
+        return m_memory.contains(s.tile) && m_stale.contains(s.tile);
+    }));
+}
+
+bool MapView::isInView(const TileId& tile) const {
+    return std::any_of(m_visible.begin(), m_visible.end(), [&](const TileSlot& s) { return s.tile == tile; });
+}
+
+void MapView::onTileArrived(const TileId& tile, const QImage& image, Freshness freshness) {
     m_tilesChanged = true;
-    m_memory.insert(tile, new QImage(image));
-    if (!m_anyTileArrived) {
-        m_anyTileArrived = true;
-        setNotice(Notice::None);
+    m_memory.insert(tile, new QImage(image), image.sizeInBytes());
+    if (freshness == Freshness::Stale) {
+        // Shown for now, and asked for again as a failed tile is.
+        m_stale.insert(tile);
+        m_retries.failed(tile, m_clock.milliseconds(), QRandomGenerator::global()->generateDouble());
+        scheduleRetry();
+    } else {
+        m_stale.remove(tile);
+        m_retries.succeeded(tile);
     }
-    const auto slot =
-        std::find_if(m_visible.begin(), m_visible.end(), [&](const TileSlot& s) { return s.tile == tile; });
-    if (slot == m_visible.end())
+    // Only what the view shows tells that the map has tiles: one beyond it changes no notice.
+    if (!isInView(tile))
         return;
+    m_anyTileShown = true;
+    m_clock.cancel(m_unavailableTimer);
+    m_unavailableTimer = 0;
+    setNotice(Notice::None);
     countShown();
     update();
     emit viewChanged();
@@ -259,9 +348,34 @@ void MapView::onTileArrived(const TileId& tile, const QImage& image) {
 
 void MapView::onTileFailed(const TileId& tile, TileError error) {
     m_tilesChanged = true;
-    m_failed.insert(tile);
-    if (!m_anyTileArrived)
+    // A refused key or a tile the service does not have stays so; anything else may pass.
+    if (error == TileError::Refused || error == TileError::Missing)
+        m_retries.failedForGood(tile);
+    else
+        m_retries.failed(tile, m_clock.milliseconds(), QRandomGenerator::global()->generateDouble());
+    scheduleRetry();
+    if (isInView(tile))
+        viewHasFailed(error);
+}
+
+void MapView::viewHasFailed(TileError error) {
+    if (!m_anyTileShown) {
         setNotice(Notice::Error, error);
+        return;
+    }
+    if (m_notice != Notice::None || m_unavailableTimer != 0)
+        return;
+    m_unavailableTimer = m_clock.startOneShot(kUnavailableAfterMs, [this] {
+        m_unavailableTimer = 0;
+        if (hasFailedHole())
+            setNotice(Notice::Unavailable);
+    });
+}
+
+bool MapView::hasFailedHole() const {
+    return std::any_of(m_visible.begin(), m_visible.end(), [this](const TileSlot& s) {
+        return !m_memory.contains(s.tile) && m_retries.hasFailed(s.tile);
+    });
 }
 
 void MapView::setNotice(Notice notice, TileError cause) {
@@ -269,6 +383,7 @@ void MapView::setNotice(Notice notice, TileError cause) {
         return;
     m_notice = notice;
     m_noticeCause = cause;
+    keepNoticeClear();
     m_overlay->setNotice(noticeText());
     emit noticeChanged();
 }
@@ -282,8 +397,14 @@ QString MapView::noticeText() const {
     case Notice::Error:
         return m_noticeCause == TileError::Refused ? QStringLiteral("The map service refused the access key")
                                                    : QStringLiteral("The map service cannot be reached");
+    case Notice::Unavailable:
+        return QStringLiteral("Map tiles cannot be loaded right now");
     }
     return {};
+}
+
+QRectF MapView::noticeRect() const {
+    return m_overlay->noticeRect();
 }
 
 QRectF MapView::attributionRect() const {
@@ -299,10 +420,13 @@ bool MapView::tapAt(QPointF posInView) {
         if (open->rect.contains(posInView))
             return true;
     }
-    for (int i = markerCount() - 1; i >= 0; --i) {
-        if (markerRect(i).contains(posInView)) {
-            openBalloon(i);
-            return true;
+    // The topmost marker under the finger: those kept on top, then the latest added.
+    for (const bool onTop : {true, false}) {
+        for (int i = markerCount() - 1; i >= 0; --i) {
+            if (m_markers[std::size_t(i)].onTop == onTop && markerRect(i).contains(posInView)) {
+                openBalloon(i);
+                return true;
+            }
         }
     }
     return false;
@@ -322,6 +446,7 @@ void MapView::closeBalloon() {
         return;
     m_balloonMarker = -1;
     m_balloon->hide();
+    keepNoticeClear();
     emit balloonChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "MapClock.h"
 #include "TileFetcher.h"
 #include "TileMath.h"
+#include "TileRetries.h"
 #include "TouchGestures.h"
 
 #include <QCache>
@@ -33,13 +34,19 @@ struct MapConfig {
     // cache on it (a manager has one), so hand it a manager of the map's own. Null: the view
     // makes one.
     QNetworkAccessManager* network = nullptr;
-    // Time limit of each tile request, on real time.
+    // Time limit of each tile request, from its start to its last byte, on real time.
     int requestTimeoutMs = 10000;
-    // What the glide to a marker and the double-tap window run on. Null: the wall clock.
+    // What the glide to a marker, the double-tap window, the pauses before a failed tile is
+    // asked for again and the wait before the map says it has none run on. Null: the wall clock.
     MapClock* clock = nullptr;
+    // The family of the balloon's, the notice's and the attribution's text; empty for the
+    // default font's.
+    QString fontFamily;
 };
 
-enum class Notice { None, Loading, Error };
+// Loading: no tile has come yet. Error: none has come, and the service failed (noticeCause
+// tells how). Unavailable: tiles of the view have been failing for a while, none coming.
+enum class Notice { None, Loading, Error, Unavailable };
 
 // The open information balloon; rectangles in view coordinates.
 struct BalloonState {
@@ -64,8 +71,10 @@ public:
     static constexpr int kRing = 1;
     static constexpr int kGlideMs = 500;
     static constexpr int kFrameMs = 16;
-    // Tiles kept in memory (a 256 × 256 tile is 256 KiB).
-    static constexpr int kMemoryTiles = 192;
+    // The bytes of the tiles kept in memory (a 256 × 256 tile is 256 KiB).
+    static constexpr qsizetype kMemoryBytes = qsizetype{48} * 1024 * 1024;
+    // How long tiles of the view fail, with none of them coming, before the map says so.
+    static constexpr int kUnavailableAfterMs = 4000;
 
     // The access key is inserted into the tile address unchanged (it is stored URL-encoded).
     MapView(const QString& accessKey, const MapConfig& config, QGraphicsItem* parent = nullptr);
@@ -82,6 +91,9 @@ public:
     // marker that is only tapped, not drawn.
     int addMarker(double latitude, double longitude, QGraphicsItem* picture, double width, double height,
                   const QString& infoHtml);
+    // Draws the marker above every marker not kept on top, whenever it was added, and gives it
+    // the taps on both (the place the map is about, among the places around it).
+    void keepMarkerOnTop(int index);
 
     void touchBegin(int pointId, QPointF posInView);
     void touchMove(int pointId, QPointF posInView);
@@ -102,6 +114,10 @@ public:
     QUrl tileUrl(const TileId& tile) const { return m_fetcher->urlOf(tile); }
     Notice notice() const { return m_notice; }
     QString noticeText() const;
+    // Where the notice stands in the view; empty while there is none.
+    QRectF noticeRect() const;
+    // Tiles drawn from a copy kept from before that the service could not confirm.
+    int staleTilesShown() const;
     std::optional<BalloonState> balloon() const;
     bool isGliding() const { return m_glideTimer != 0; }
     QRectF attributionRect() const;
@@ -118,6 +134,8 @@ signals:
     void noticeChanged();
     // A balloon opened, closed or replaced another.
     void balloonChanged();
+    // One line about a problem of the map's own files (a damaged tile in the cache, removed).
+    void problem(const QString& line);
 
 private:
     struct Marker {
@@ -128,6 +146,7 @@ private:
         bool guarded;
         QSizeF size;
         QString html;
+        bool onTop = false;
     };
 
     TouchGestures::Handlers gestureHandlers();
@@ -141,10 +160,17 @@ private:
     void placeMarkers();
     void placeBalloon();
     void refreshTiles();
+    bool isWanted(const TileId& tile) const;
+    void scheduleRetry();
     void countShown();
-    void onTileArrived(const TileId& tile, const QImage& image);
+    bool isInView(const TileId& tile) const;
+    void onTileArrived(const TileId& tile, const QImage& image, Freshness freshness);
     void onTileFailed(const TileId& tile, TileError error);
+    void viewHasFailed(TileError error);
+    // A tile of the view is missing, and the last time it was asked for, it failed.
+    bool hasFailedHole() const;
     void setNotice(Notice notice, TileError cause = TileError::Unreachable);
+    void keepNoticeClear();
     bool tapAt(QPointF posInView);
     void openBalloon(int marker);
     void glideTo(QPointF unit);
@@ -161,7 +187,13 @@ private:
     QPointF m_previewAnchor;
 
     QCache<TileId, QImage> m_memory;
-    QSet<TileId> m_failed;
+    // Tiles in memory that are copies kept from before, to be replaced once the service answers.
+    QSet<TileId> m_stale;
+    TileRetries m_retries;
+    int m_retryTimer = 0;
+    qint64 m_retryAtMs = 0;
+    // Running while tiles of the view fail and none of them comes.
+    int m_unavailableTimer = 0;
     std::vector<TileSlot> m_visible;
     std::vector<TileId> m_wanted;
     std::size_t m_urgentWanted = 0;
@@ -171,7 +203,7 @@ private:
     int m_tilesShown = 0;
     Notice m_notice = Notice::Loading;
     TileError m_noticeCause = TileError::Unreachable;
-    bool m_anyTileArrived = false;
+    bool m_anyTileShown = false;
 
     std::vector<Marker> m_markers;
     Balloon* m_balloon;

@@ -1,9 +1,13 @@
 #include "TileFetcher.h"
 
+#include "TileDecoder.h"
+
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
@@ -11,44 +15,55 @@ namespace mapview {
 
 namespace {
 
+// What the network may hold for a request while the event thread is busy, before it stops
+// reading: a server faster than the map waits rather than filling memory.
+constexpr qint64 kReadBufferBytes = qint64{64} * 1024;
+
 TileError errorOf(QNetworkReply* reply) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 401 || status == 403)
         return TileError::Refused;
+    // Too slow or too busy: the service may well answer a little later.
+    if (status == 408 || status == 429)
+        return TileError::Unreachable;
     if (status >= 400 && status < 500)
         return TileError::Missing;
     return TileError::Unreachable;
 }
 
-// An opaque tile in the format of an opaque picture is drawn as a plain copy, not blended.
-QImage readyToDraw(const QByteArray& bytes) {
-    QImage image = QImage::fromData(bytes);
-    if (image.isNull())
-        return image;
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                         : QImage::Format_RGB32);
+QString reasonOf(DecodeProblem problem) {
+    switch (problem) {
+    case DecodeProblem::NotAPicture:
+        return QStringLiteral("no picture");
+    case DecodeProblem::TooLarge:
+        return QStringLiteral("a picture larger than a tile");
+    case DecodeProblem::Damaged:
+    case DecodeProblem::None:
+        break;
+    }
+    return QStringLiteral("a picture that does not decode");
 }
 
 struct LookUp {
     // A fresh copy, drawn.
     QImage image;
-    // Otherwise the stale copy that a tag lets the server confirm.
+    // Otherwise the copy kept from before, to be confirmed or replaced.
     std::optional<TileDiskCache::Entry> stale;
+    // Why a file that was no sound tile has been removed.
+    QString removed;
 };
 
 LookUp lookUpIn(const TileDiskCache& cache, const QUrl& url) {
-    std::optional<TileDiskCache::Entry> entry = cache.read(url, QDateTime::currentMSecsSinceEpoch());
-    if (!entry)
-        return {};
-    if (entry->fresh) {
-        QImage image = readyToDraw(entry->bytes);
-        if (!image.isNull())
-            return {std::move(image), std::nullopt};
-        return {};
-    }
-    if (entry->etag.isEmpty())
-        return {};
-    return {QImage(), std::move(entry)};
+    TileDiskCache::Found found = cache.read(url, QDateTime::currentMSecsSinceEpoch());
+    if (!found.entry)
+        return {QImage(), std::nullopt, found.removed};
+    if (!found.entry->fresh)
+        return {QImage(), std::move(found.entry), {}};
+    DecodedTile decoded = decodeTile(found.entry->bytes);
+    if (decoded.problem == DecodeProblem::None)
+        return {std::move(decoded.image), std::nullopt, {}};
+    cache.remove(url);
+    return {QImage(), std::nullopt, reasonOf(decoded.problem)};
 }
 
 // Deleting a reply ends its request. It is not aborted: a reply whose failure (a refused
@@ -77,8 +92,8 @@ TileFetcher::TileFetcher(const QString& urlTemplate, const QString& accessKey, Q
 }
 
 TileFetcher::~TileFetcher() {
-    for (QNetworkReply* reply : std::as_const(m_inFlight))
-        dropReply(reply, this);
+    for (const Request& request : std::as_const(m_inFlight))
+        dropReply(request.reply, this);
     for (QFuture<void>& write : m_writes)
         write.waitForFinished();
 }
@@ -101,8 +116,7 @@ void TileFetcher::want(const std::vector<TileId>& tiles, std::size_t urgent) {
             ++it;
             continue;
         }
-        m_revalidating.remove(it.key());
-        dropReply(it.value(), this);
+        dropReply(it->reply, this);
         it = m_inFlight.erase(it);
     }
     for (QHash<TileId, QObject*>* working : {&m_lookingUp, &m_decoding}) {
@@ -145,9 +159,11 @@ void TileFetcher::lookUp(const TileId& tile) {
         watcher->deleteLater();
         m_lookingUp.remove(tile);
         const LookUp found = watcher->result();
+        if (!found.removed.isEmpty())
+            dropKept(tile, found.removed);
         if (!found.image.isNull()) {
             startWaiting();
-            emit arrived(tile, found.image);
+            emit arrived(tile, found.image, Freshness::Fresh);
             return;
         }
         m_waiting.insert(tile, found.stale);
@@ -179,67 +195,147 @@ bool TileFetcher::urgentOutstanding() const {
 
 void TileFetcher::send(const TileId& tile) {
     QNetworkRequest request(urlOf(tile));
-    request.setTransferTimeout(m_timeoutMs);
-    if (std::optional<TileDiskCache::Entry> stale = m_waiting.take(tile)) {
-        request.setRawHeader("If-None-Match", stale->etag);
-        m_revalidating.insert(tile, *stale);
-    }
+    std::optional<TileDiskCache::Entry> kept = m_waiting.take(tile);
+    if (kept && !kept->etag.isEmpty())
+        request.setRawHeader("If-None-Match", kept->etag);
     QNetworkReply* reply = m_network->get(request);
-    m_inFlight.insert(tile, reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    reply->setReadBufferSize(kReadBufferBytes);
+    m_inFlight.insert(tile, {reply, {}, std::move(kept)});
+    connect(reply, &QNetworkReply::metaDataChanged, this,
+            [this, tile, reply] { headersArrived(tile, reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, tile, reply] { bytesArrived(tile, reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, tile, reply] { finish(tile, reply); });
+    // From the start to the last byte, however slowly the bytes come. The limit is checked
+    // against the time passed, so that it never ends a request early.
+    auto* limit = new QTimer(reply);
+    limit->setSingleShot(true);
+    limit->setTimerType(Qt::PreciseTimer);
+    QElapsedTimer started;
+    started.start();
+    connect(limit, &QTimer::timeout, this, [this, tile, reply, limit, started] {
+        if (!requestFor(tile, reply))
+            return;
+        const qint64 left = m_timeoutMs - started.elapsed();
+        if (left > 0)
+            limit->start(int(left));
+        else
+            stop(tile, TileError::Unreachable);
+    });
+    limit->start(m_timeoutMs);
 }
 
-void TileFetcher::finish(QNetworkReply* reply) {
-    reply->deleteLater();
-    const auto found = std::find_if(m_inFlight.begin(), m_inFlight.end(),
-                                    [reply](const QNetworkReply* r) { return r == reply; });
-    if (found == m_inFlight.end())
+TileFetcher::Request* TileFetcher::requestFor(const TileId& tile, const QNetworkReply* reply) {
+    const auto found = m_inFlight.find(tile);
+    return found != m_inFlight.end() && found->reply == reply ? &*found : nullptr;
+}
+
+void TileFetcher::headersArrived(const TileId& tile, const QNetworkReply* reply) {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (requestFor(tile, reply) && length.isValid() && length.toLongLong() > kMaxTileBytes)
+        stop(tile, TileError::BadImage);
+}
+
+void TileFetcher::bytesArrived(const TileId& tile, const QNetworkReply* reply) {
+    Request* request = requestFor(tile, reply);
+    if (!request)
         return;
-    const TileId tile = found.key();
-    m_inFlight.erase(found);
-    const std::optional<TileDiskCache::Entry> kept =
-        m_revalidating.contains(tile) ? std::optional(m_revalidating.take(tile)) : std::nullopt;
+    // Read as it arrives, so that an answer past the limit ends the request there.
+    request->body += request->reply->read(kMaxTileBytes + 1 - request->body.size());
+    if (request->body.size() > kMaxTileBytes)
+        stop(tile, TileError::BadImage);
+}
+
+void TileFetcher::stop(const TileId& tile, TileError error) {
+    const Request request = m_inFlight.take(tile);
+    // The reply's own end, which aborting it reports, is not the tile's outcome.
+    request.reply->disconnect(this);
+    request.reply->abort();
+    request.reply->deleteLater();
+    startWaiting();
+    fail(tile, error, request.kept);
+}
+
+void TileFetcher::finish(const TileId& tile, const QNetworkReply* reply) {
+    bytesArrived(tile, reply);
+    if (!requestFor(tile, reply))
+        return;
+    Request request = m_inFlight.take(tile);
+    request.reply->deleteLater();
     startWaiting();
     if (reply->error() != QNetworkReply::NoError) {
-        emit failed(tile, errorOf(reply));
+        fail(tile, errorOf(request.reply), request.kept);
         return;
     }
     const CachePolicy policy = cachePolicyOf(reply->rawHeader("Cache-Control"), reply->rawHeader("Expires"),
                                              reply->rawHeader("ETag"), QDateTime::currentMSecsSinceEpoch());
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 304) {
-        // Not modified: the kept copy, under the lifetime the server gives it now.
-        if (!kept) {
-            emit failed(tile, TileError::BadImage);
+        // Not modified: the kept copy, under the lifetime the server gives it now. A 304 to a
+        // request that named no tag confirms nothing.
+        if (!request.kept || request.kept->etag.isEmpty()) {
+            fail(tile, TileError::BadImage, request.kept);
             return;
         }
         CachePolicy renewed = policy;
         if (renewed.etag.isEmpty())
-            renewed.etag = kept->etag;
+            renewed.etag = request.kept->etag;
         renewed.store = true;
-        decode(tile, kept->bytes, renewed);
+        const QByteArray bytes = request.kept->bytes;
+        decode(tile, bytes, {Source::Confirmed, renewed, std::nullopt});
         return;
     }
-    decode(tile, reply->readAll(), policy);
+    decode(tile, request.body, {Source::Answer, policy, std::move(request.kept)});
 }
 
-void TileFetcher::decode(const TileId& tile, const QByteArray& bytes, const CachePolicy& keepAs) {
+void TileFetcher::fail(const TileId& tile, TileError error, const std::optional<TileDiskCache::Entry>& kept) {
+    // Stale if the service fails: the copy from before is better than a hole.
+    if (kept) {
+        decode(tile, kept->bytes, {Source::Stale, CachePolicy{}, std::nullopt, error});
+        return;
+    }
+    emit failed(tile, error);
+}
+
+void TileFetcher::decode(const TileId& tile, const QByteArray& bytes, Decoding how) {
     // Decoding takes longer than the request on a loopback or a fast network: several at once on
     // the pool keep the tiles of a view from arriving one decode after the other.
-    auto* watcher = new QFutureWatcher<QImage>(this);
+    auto* watcher = new QFutureWatcher<DecodedTile>(this);
     m_decoding.insert(tile, watcher);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, tile, bytes, keepAs] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, tile, bytes, how = std::move(how)] {
         watcher->deleteLater();
         m_decoding.remove(tile);
         startWaiting();
-        const QImage image = watcher->result();
-        // A picture that does not decode is not kept, nor the copy it replaces.
-        keep(tile, bytes, image.isNull() ? CachePolicy{} : keepAs);
-        if (image.isNull())
-            emit failed(tile, TileError::BadImage);
-        else
-            emit arrived(tile, image);
+        decoded(tile, bytes, how, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(readyToDraw, bytes));
+    watcher->setFuture(QtConcurrent::run(decodeTile, bytes));
+}
+
+void TileFetcher::decoded(const TileId& tile, const QByteArray& bytes, const Decoding& how,
+                          const DecodedTile& result) {
+    if (result.problem == DecodeProblem::None) {
+        if (how.source != Source::Stale)
+            keep(tile, bytes, how.keepAs);
+        emit arrived(tile, result.image, how.source == Source::Stale ? Freshness::Stale : Freshness::Fresh);
+        return;
+    }
+    switch (how.source) {
+    case Source::Answer:
+        // What does not decode is not kept; the copy from before stays and is shown instead.
+        if (how.kept) {
+            fail(tile, TileError::BadImage, how.kept);
+            return;
+        }
+        keep(tile, {}, CachePolicy{});
+        emit failed(tile, TileError::BadImage);
+        return;
+    case Source::Confirmed:
+        dropKept(tile, reasonOf(result.problem));
+        emit failed(tile, TileError::BadImage);
+        return;
+    case Source::Stale:
+        dropKept(tile, reasonOf(result.problem));
+        emit failed(tile, how.failure);
+        return;
+    }
 }
 
 void TileFetcher::keep(const TileId& tile, const QByteArray& bytes, const CachePolicy& policy) {
@@ -255,6 +351,13 @@ void TileFetcher::keep(const TileId& tile, const QByteArray& bytes, const CacheP
                    m_writes.end());
     m_writes.push_back(
         QtConcurrent::run([cache = *m_cache, url, bytes, policy] { cache.write(url, bytes, policy); }));
+}
+
+void TileFetcher::dropKept(const TileId& tile, const QString& why) {
+    const QString name = TileDiskCache::nameOf(urlOf(tile));
+    // Removing it is keeping nothing in its place.
+    keep(tile, {}, CachePolicy{});
+    emit problem(QStringLiteral("map tile cache: removed the damaged tile %1 (%2)").arg(name, why));
 }
 
 } // namespace mapview

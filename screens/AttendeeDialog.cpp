@@ -20,17 +20,20 @@ using platform::ElementKind;
 namespace {
 
 const QString kDialog = QStringLiteral("attendeeInputDialog_mc");
+const QString kGround = QStringLiteral("attendeeDialogPanel");
+const QString kEdge = QStringLiteral("attendeeDialogEdge");
 const QString kSpinner = QStringLiteral("spinner_mc");
 const QString kStatus = QStringLiteral("statusMsg_txt");
 const QString kDetailsLayout = QStringLiteral("details");
 
 constexpr double kShownY = 104;
+// Out of view on the reference 480 x 800: its ground ends behind the header.
 constexpr double kHiddenY = -595;
+constexpr double kReferenceHeight = 800;
 constexpr double kSlideInSeconds = 1.0;
 constexpr double kSlideOutSeconds = 0.5;
 constexpr QPointF kLabelPlace{5, 20};
 constexpr QPointF kInputPlace{5, 60};
-constexpr QPointF kFooterPlace{0, 697 - 82};
 // The service answers with a few lines of XML.
 constexpr qint64 kReplyLimit = qint64{64} * 1024;
 
@@ -45,6 +48,8 @@ const QString kNotSaved = QStringLiteral("There was a problem saving your attend
 std::vector<platform::NeededElement> AttendeeDialog::elements() {
     // Literal names: the details screen declares its needs while the program starts.
     return {{QStringLiteral("attendeeInputDialog_mc"), ElementKind::Group},
+            {QStringLiteral("attendeeDialogPanel"), ElementKind::Picture},
+            {QStringLiteral("attendeeDialogEdge"), ElementKind::Picture},
             {QStringLiteral("spinner_mc"), ElementKind::Picture},
             {QStringLiteral("statusMsg_txt"), ElementKind::Text}};
 }
@@ -55,6 +60,7 @@ bool AttendeeDialog::hasNoID(double attendeeID) {
 
 void AttendeeDialog::reset() {
     ++m_showing;
+    m_hiddenY = kHiddenY;
     m_instructionLabel = nullptr;
     m_attendeeTextInput = nullptr;
     m_dialogFooter = nullptr;
@@ -64,6 +70,7 @@ void AttendeeDialog::reset() {
 void AttendeeDialog::prepare() {
     const WidgetKit kit = WidgetKit::from(m_context.services());
     platform::Element& dialog = m_context.element(kDialog);
+    fitToTheDisplay(dialog);
 
     m_instructionLabel = new Label(kit, QStringLiteral("Enter your Attendee ID:"));
     m_instructionLabel->setName(QStringLiteral("instructionLabel"));
@@ -82,12 +89,30 @@ void AttendeeDialog::prepare() {
 
     m_dialogFooter = new Footer(kit, QStringLiteral("Save"), QStringLiteral("Cancel"));
     m_dialogFooter->setName(QStringLiteral("dialogFooter"));
-    m_dialogFooter->setPos(kFooterPlace);
+    // At the foot of the ground, so that Save and Cancel are on the display whatever its height.
+    m_dialogFooter->setPos(0, m_context.element(kGround).height() - m_dialogFooter->height());
     m_dialogFooter->listenEvent(FooterEvent::OK, QStringLiteral("doIDSubmit"),
                                 [this](platform::Event&) { doIDSubmit(); });
     m_dialogFooter->listenEvent(FooterEvent::CANCEL, QStringLiteral("doIDCancel"),
                                 [this](platform::Event&) { doIDCancel(); });
     dialog.addChild(m_dialogFooter);
+}
+
+void AttendeeDialog::fitToTheDisplay(platform::Element& dialog) {
+    // What the dialog covers on the reference 480 x 800 it covers on every display: its ground
+    // spans the width of the display and, once the dialog is shown, reaches the bottom edge, so
+    // that no touch reaches the details under it. Out of view it waits as much higher as the
+    // display is taller, behind the header.
+    const double taller = m_context.height() - kReferenceHeight;
+    for (const QString& name : {kGround, kEdge}) {
+        platform::Element& part = m_context.element(name);
+        part.setX(-dialog.x());
+        part.setWidth(m_context.width());
+    }
+    platform::Element& ground = m_context.element(kGround);
+    ground.setHeight(ground.height() + taller);
+    m_hiddenY = kHiddenY - taller;
+    dialog.setY(m_hiddenY);
 }
 
 void AttendeeDialog::goSurvey(platform::TouchEvent&) {
@@ -105,7 +130,7 @@ void AttendeeDialog::doIDSubmit() {
 }
 
 void AttendeeDialog::doIDCancel() {
-    m_context.services().positionTweens.start(&m_context.element(kDialog), kHiddenY, kSlideOutSeconds);
+    m_context.services().positionTweens.start(&m_context.element(kDialog), m_hiddenY, kSlideOutSeconds);
 }
 
 // Completion: every request ends in exactly one outcome, completed or failed. When the answer

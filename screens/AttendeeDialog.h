@@ -12,6 +12,10 @@ class Label;
 class ScreenContext;
 class TextInput;
 
+namespace platform {
+class Element;
+}
+
 // The way from the session details' survey button to the survey: while the attendee has no
 // validated badge number, the button slides down a dialog in which they type it; the survey
 // service validates it, and a valid number is stored for good and opens the survey.
@@ -48,6 +52,7 @@ private:
     // showing of the details screen that is still on show.
     bool answerCounts(int request, int showing) const;
     void showStatus(const QString& text, bool busy);
+    void fitToTheDisplay(platform::Element& dialog);
 
     ScreenContext& m_context;
     std::function<void()> m_removeSessionDetailsLO;
@@ -57,4 +62,6 @@ private:
     QPointer<Footer> m_dialogFooter;
     int m_showing = 0;
     int m_latestRequest = 0;
+    // Where the dialog waits out of view on this display (set on every entry).
+    double m_hiddenY = 0;
 };

@@ -33,6 +33,7 @@ void MapScreen::enter() {
         services.settings.networkTimeoutMs, services.network.offline()};
     m_map = new platform::StreetMap(services.settings.mapAccessKey, service, services.clock, services.stage,
                                     services.activity);
+    m_map->onProblem(services.log);
     initMapScreen();
 }
 
@@ -53,6 +54,8 @@ void MapScreen::buildMarkers() {
     m_map->addMarker(venue().latitude, venue().longitude,
                      layouts.create(kEventMarker.layout, m_context.width()), 48, 48,
                      infoText(QString::fromUtf8(venue().title), venue().subtitle));
+    // The venue is what the map is about: its pin stands above the restaurants' near it.
+    m_map->keepMarkerOnTop(0);
     for (const MapPlace& place : restaurants())
         m_map->addMarker(place.latitude, place.longitude,
                          layouts.create(kFoodMarker.layout, m_context.width()), 30, 31,

@@ -69,8 +69,10 @@ void SessionDetailsScreen::initSessionDetails() {
         m_attendeeDialog.prepare();
 
     TextField& title = m_context.text(QStringLiteral("sessionTitle_txt"));
+    const double titleRoom = title.height();
     title.setText(s.title);
     title.setBold(true);
+    // A long title is set smaller than the layout's size.
     if (s.title.size() > 60)
         title.setSize(24);
     m_context.picture(QStringLiteral("sessionType_mc")).setLook(trackStyle(s.sessionType).badge);
@@ -86,6 +88,7 @@ void SessionDetailsScreen::initSessionDetails() {
     description.setY(descriptionTop);
     description.setHtml(details);
     m_context.picture(QStringLiteral("favoriteStatus_mc")).setLook(s.favorite ? 2 : 1);
+    makeRoomForTheTitle(title, titleRoom);
 
     Element& panel = m_context.element(QStringLiteral("detailsPanel"));
     panel.setHeight(std::max(description.y() + description.height() + 100, m_context.height()));
@@ -100,6 +103,17 @@ void SessionDetailsScreen::initSessionDetails() {
     });
     m_debugText.clear();
     m_context.clearFocus();
+}
+
+void SessionDetailsScreen::makeRoomForTheTitle(const TextField& title, double laidOut) {
+    // A title of more lines than its laid-out room pushes down everything under it.
+    const double grown = title.height() - laidOut;
+    if (grown <= 0)
+        return;
+    for (Element* part : m_context.element(kContent).children()) {
+        if (part != &title && part->y() >= title.y() + laidOut)
+            part->setY(part->y() + grown);
+    }
 }
 
 void SessionDetailsScreen::fillSpeakers(double& descriptionTop) {

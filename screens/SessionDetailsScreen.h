@@ -8,6 +8,10 @@
 
 class ScreenContext;
 
+namespace platform {
+class TextField;
+}
+
 // One session in full on a scrolling panel: title, track badge, day and time, track and room,
 // the names of its speakers and the description, with the favourite star and the way into the
 // session survey.
@@ -35,6 +39,7 @@ private:
     static const platform::LayoutNeeds kNeeds;
 
     void fillSpeakers(double& descriptionTop);
+    void makeRoomForTheTitle(const platform::TextField& title, double laidOut);
     void toggleFavorite(platform::TouchEvent& tap);
     void appendTrace(const QString& text);
 

@@ -9,10 +9,14 @@
 #include "ListPicker.h"
 #include "ScreenContext.h"
 #include "Services.h"
+#include "display/AccessibleDeclaration.h"
 #include "display/Picture.h"
 #include "display/TextField.h"
 #include "net/HttpClient.h"
 #include "time/Tweens.h"
+
+#include <algorithm>
+#include <memory>
 
 using platform::ElementKind;
 using platform::InputKind;
@@ -45,6 +49,8 @@ constexpr double kTallScreen = 1000;
 constexpr double kFooterFromBottom = 212;
 constexpr double kStatusShownY = 104;
 constexpr double kStatusSlideSeconds = 0.25;
+// Room kept below the footer's buttons at the form's lowest place, so that a finger reaches them.
+constexpr double kFingerRoom = 5;
 constexpr qint64 kReplyLimit = qint64{64} * 1024;
 
 QString buttonName(int group, char yesOrNo) {
@@ -54,6 +60,7 @@ QString buttonName(int group, char yesOrNo) {
 std::vector<platform::NeededElement> surveyElements() {
     std::vector<platform::NeededElement> elements{
         {QStringLiteral("surveyScreen_mc"), ElementKind::Group},
+        {QStringLiteral("surveyPanel"), ElementKind::Picture},
         {QStringLiteral("sessionTitle_txt"), ElementKind::Text},
         {QStringLiteral("sessionTime_txt"), ElementKind::Text},
         {QStringLiteral("presenterLabel_txt"), ElementKind::Text},
@@ -79,6 +86,7 @@ void SurveyScreen::enter() {
     m_ratingScale = nullptr;
     m_ratingListing = nullptr;
     m_ftr = nullptr;
+    m_sending = false;
     m_answers = {-1, -1, -1, -1, -1};
     m_query = surveyService::submissionAddress(m_context.services().settings.surveyServiceUrl);
     m_context.clearFocus();
@@ -93,8 +101,9 @@ void SurveyScreen::initSurvey() {
     for (int group = 1; group <= 4; ++group) {
         for (char yesOrNo : {'y', 'n'}) {
             Picture& button = answerButton(group, yesOrNo);
-            platform::required<TextField>(button, kNeeds, QStringLiteral("label_txt"))
-                .setText(yesOrNo == 'y' ? QStringLiteral("Yes") : QStringLiteral("No"));
+            const QString answer = yesOrNo == 'y' ? QStringLiteral("Yes") : QStringLiteral("No");
+            platform::required<TextField>(button, kNeeds, QStringLiteral("label_txt")).setText(answer);
+            nameForScreenReaders(button, kQuestions.at(static_cast<std::size_t>(group - 1)), answer);
             button.setAttribute(QStringLiteral("group"), group);
             button.listen(InputKind::TouchBegin, QStringLiteral("doRadioButtonPress"),
                           [this](TouchEvent& t) { doRadioButtonPress(t); });
@@ -106,7 +115,8 @@ void SurveyScreen::initSurvey() {
     showSession();
 
     platform::Element& content = m_context.element(kContent);
-    m_context.scroller().setBounds(ScrollRow::Survey, {0, 0, m_context.width(), m_context.height()});
+    const double reach = m_ftr->y() + m_ftr->buttonsBottom() + kFingerRoom;
+    m_context.scroller().setBounds(ScrollRow::Survey, {0, 0, m_context.width(), m_context.height(), reach});
     m_context.scroller().attach(&content, ScrollRow::Survey, kScrollHandlers);
     m_context.scroller().setDragListener([this] {
         if (m_pressedRB)
@@ -150,6 +160,19 @@ void SurveyScreen::buildWidgets() {
     m_ftr->listenEvent(FooterEvent::CANCEL, QStringLiteral("doFooterCancel"),
                        [this](platform::Event&) { exitSurveyScreen(); });
     content.addChild(m_ftr);
+    // The form's ground reaches the footer, which on a tall display stands far below the rating.
+    Picture& panel = m_context.picture(QStringLiteral("surveyPanel"));
+    panel.setHeight(std::max(panel.height(), m_ftr->y() + m_ftr->height() - panel.y()));
+}
+
+void SurveyScreen::nameForScreenReaders(Picture& button, const QString& question, const QString& answer) {
+    // A screen reader hears an answer with its question: "Was the speaker authoritative? No".
+    const auto& declared = button.accessibleDeclaration();
+    if (!declared)
+        return;
+    auto named = std::make_shared<platform::AccessibleDeclaration>(*declared);
+    named->name = question + QLatin1Char(' ') + answer;
+    button.setAccessibleDeclaration(std::move(named));
 }
 
 void SurveyScreen::showSession() {
@@ -200,15 +223,19 @@ void SurveyScreen::doListingClick(const QString& label, int index) {
 }
 
 void SurveyScreen::doFooterDone() {
+    // One submission at a time: a second tap before the outcome would store the survey twice.
+    if (m_sending)
+        return;
+    m_sending = true;
     m_context.services().positionTweens.start(&m_context.element(kStatusDialog), kStatusShownY,
                                               kStatusSlideSeconds);
     submitSurvey();
 }
 
 // Completion: the request ends in exactly one outcome, completed or failed. While this showing
-// of the survey is on show, completed leaves it and a failure tells the attendee; a security
-// refusal does nothing (the busy indicator keeps turning), nor does any outcome that comes
-// after the survey was left.
+// of the survey is on show, completed leaves it and a failure tells the attendee and lets
+// Submit send again; a security refusal does nothing (the busy indicator keeps turning and
+// Submit keeps waiting), nor does any outcome that comes after the survey was left.
 void SurveyScreen::submitSurvey() {
     m_context.element(QStringLiteral("spinner_mc")).show();
     const SessionVO& s = *m_context.shared().currentSession;
@@ -231,6 +258,9 @@ void SurveyScreen::submitSurvey() {
 }
 
 void SurveyScreen::surveyIOErrorHandler() {
+    m_sending = false;
+    // A touch on the form may have stopped the slide on its way: the failure is shown in full.
+    m_context.services().positionTweens.start(&m_context.element(kStatusDialog), kStatusShownY, 0);
     m_context.element(QStringLiteral("spinner_mc")).hide();
     m_context.text(QStringLiteral("statusMsg_txt"))
         .setText(QStringLiteral("There was a problem saving your feedback."));

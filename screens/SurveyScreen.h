@@ -48,6 +48,8 @@ private:
     void doFooterDone();
     void submitSurvey();
     void surveyIOErrorHandler();
+    static void nameForScreenReaders(platform::Picture& button, const QString& question,
+                                     const QString& answer);
     platform::Picture& answerButton(int group, char yesOrNo);
 
     ScreenContext& m_context;
@@ -61,4 +63,6 @@ private:
     QPointer<platform::Picture> m_releasedRB;
     // Counts the showings, so that a submission answered after the screen was left is ignored.
     int m_showing = 0;
+    // A submission of this showing is under way: Submit waits for its outcome.
+    bool m_sending = false;
 };

@@ -1,5 +1,6 @@
 #include "ScrollTable.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -53,7 +54,8 @@ double scrollBottom(ScrollRow row, const ScrollContent& c) {
     case ScrollRow::Favorites:
         return c.rows < 6 ? 180 : 800 - 100 * n;
     case ScrollRow::Survey:
-        return -20;
+        // -20, or further up where that would leave the footer's buttons below a low display.
+        return std::min(-20.0, c.height - c.reach);
     }
     return 0;
 }

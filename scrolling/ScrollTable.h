@@ -20,12 +20,14 @@ struct ScrollLimits {
 const ScrollLimits& scrollLimits(ScrollRow row);
 
 // What the bottom rules read: the rows shown, the length in characters of the text the content
-// shows, and the portrait screen size.
+// shows, the portrait screen size, and how far down the content reaches what must come into
+// view at its lowest resting position (the survey's footer buttons; 0 for nothing).
 struct ScrollContent {
     std::size_t rows = 0;
     std::size_t textLength = 0;
     double width = 480;
     double height = 800;
+    double reach = 0;
 };
 
 // The lowest resting position of the content (bottomY).

@@ -1,6 +1,9 @@
 #include "Dispatcher.h"
 
+#include "Respond.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <httplib.h>
 
 namespace server {
@@ -17,13 +20,20 @@ Request requestOf(const httplib::Request& request, std::string body) {
     seen.path = request.path;
     seen.query.assign(request.params.begin(), request.params.end());
     seen.contentType = request.get_header_value("Content-Type");
+    seen.acceptEncoding = request.get_header_value("Accept-Encoding");
     seen.body = std::move(body);
     return seen;
 }
 
-void respond(httplib::Response& response, const Reply& reply) {
-    response.status = reply.status;
-    response.set_content(reply.body, reply.contentType);
+// What is left of a body that could not be read would be taken for the next request.
+void closeAfter(httplib::Response& response) {
+    response.set_header("Connection", "close");
+}
+
+// What a reply's body took, as the library sent it.
+std::size_t bodyBytes(const httplib::Response& response) {
+    const std::string length = response.get_header_value("Content-Length");
+    return length.empty() ? response.body.size() : std::strtoull(length.c_str(), nullptr, 10);
 }
 
 // The target as it was sent, still percent-encoded, so that a decoded line break cannot split the
@@ -61,6 +71,17 @@ void Dispatcher::install(httplib::Server& server) {
     // The body is read here, not by the library, which would refuse a form over 8 KiB.
     server.Post(kAnyPath, [this](const httplib::Request& request, httplib::Response& response,
                                  const httplib::ContentReader& content) {
+        if (request.is_multipart_form_data()) {
+            // Read through, so that the connection stays usable; no role takes a multipart body.
+            const bool read = content([](const httplib::MultipartFormData&) { return true; },
+                                      [](const char*, std::size_t) { return true; });
+            respond(response,
+                    {400, "text/plain; charset=UTF-8",
+                     "The body must be a form of name=value fields (application/x-www-form-urlencoded)\n"});
+            if (!read)
+                closeAfter(response);
+            return;
+        }
         std::string body;
         bool tooLarge = false;
         // Read to its end even when too large, so that the connection stays usable.
@@ -70,12 +91,14 @@ void Dispatcher::install(httplib::Server& server) {
                 body.append(data, length);
             return true;
         });
-        if (tooLarge)
+        if (tooLarge) {
             respond(response, {413, "text/plain; charset=UTF-8", "The body is larger than 64 KiB\n"});
-        else if (!whole)
-            respond(response, {400, "text/plain; charset=UTF-8", "The body did not arrive whole\n"});
-        else
+        } else if (!whole) {
+            respond(response, {400, "text/plain; charset=UTF-8", "The body could not be read whole\n"});
+            closeAfter(response);
+        } else {
             respond(response, answer(&Role::post, requestOf(request, std::move(body))));
+        }
     });
     const auto nothingHere = [](const httplib::Request&, httplib::Response& response) {
         respond(response, notFound());
@@ -87,7 +110,7 @@ void Dispatcher::install(httplib::Server& server) {
     // One line per request; one fprintf keeps lines from threads whole.
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
         std::fprintf(stderr, "%s %s %d %zu\n", request.method.c_str(), loggedTarget(request.target).c_str(),
-                     response.status, response.body.size());
+                     response.status, bodyBytes(response));
     });
 }
 

@@ -1,5 +1,7 @@
 #include "RequestStream.h"
 
+#include "RequestBoundary.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -16,8 +18,8 @@ using namespace std::chrono_literals;
 
 // How soon a wait notices that the server stops.
 constexpr auto kStopCheck = 50ms;
-// How long one write waits for the client to take what was sent before.
-constexpr auto kWriteWait = 5s;
+// What one receive asks for once the bytes handed over are read.
+constexpr std::size_t kReceiveChunk = 4096;
 
 using AddressOf = int (*)(int, sockaddr*, socklen_t*);
 
@@ -36,28 +38,45 @@ void numericAddress(int socket, AddressOf addressOf, std::string& ip, int& port)
 
 } // namespace
 
-RequestStream::RequestStream(int socket, std::function<bool()> stopping)
+RequestStream::RequestStream(int socket, std::string received, std::function<bool()> stopping,
+                             Clock::duration writeWait)
     : m_socket(socket)
-    , m_stopping(std::move(stopping)) {}
+    , m_stopping(std::move(stopping))
+    , m_writeWait(writeWait)
+    , m_buffer(std::move(received)) {}
 
-bool RequestStream::awaitRequest(Clock::duration idle) {
-    if (m_bufferBegin < m_bufferEnd)
-        return !m_stopping();
-    return waitFor(POLLIN, Clock::now() + idle);
-}
-
-void RequestStream::beginRequest(Clock::duration time, std::size_t bytes) {
-    m_readDeadline = Clock::now() + time;
+void RequestStream::beginRequest(Clock::time_point deadline, std::size_t bytes) {
+    m_readDeadline = deadline;
     m_bytesLeft = bytes;
     m_overran = false;
 }
 
+bool RequestStream::nextRequestArrived(Clock::duration wait) {
+    m_buffer.erase(0, m_bufferBegin);
+    m_bufferBegin = 0;
+    if (m_buffer.empty() && waitFor(POLLIN, Clock::now() + wait)) {
+        m_buffer.resize(kReceiveChunk);
+        const ssize_t received = ::recv(m_socket, m_buffer.data(), m_buffer.size(), MSG_DONTWAIT);
+        m_buffer.resize(static_cast<std::size_t>(std::max<ssize_t>(received, 0)));
+    }
+    RequestBoundary boundary;
+    boundary.update(m_buffer);
+    return boundary.whole();
+}
+
+std::string RequestStream::takeUnread() {
+    std::string unread = m_buffer.substr(m_bufferBegin);
+    m_buffer.clear();
+    m_bufferBegin = 0;
+    return unread;
+}
+
 bool RequestStream::is_readable() const {
-    return m_bufferBegin < m_bufferEnd || (m_bytesLeft > 0 && waitFor(POLLIN, m_readDeadline));
+    return m_bufferBegin < m_buffer.size() || (m_bytesLeft > 0 && waitFor(POLLIN, m_readDeadline));
 }
 
 bool RequestStream::is_writable() const {
-    return waitFor(POLLOUT, Clock::now() + kWriteWait);
+    return waitFor(POLLOUT, Clock::now() + m_writeWait);
 }
 
 ssize_t RequestStream::read(char* ptr, size_t size) {
@@ -65,35 +84,37 @@ ssize_t RequestStream::read(char* ptr, size_t size) {
         m_overran = true;
         return -1;
     }
-    if (m_bufferBegin == m_bufferEnd) {
+    if (m_bufferBegin == m_buffer.size()) {
         if (!waitFor(POLLIN, m_readDeadline)) {
             m_overran = !m_stopping();
             return -1;
         }
+        m_buffer.resize(kReceiveChunk);
         ssize_t received = 0;
         do
             received = ::recv(m_socket, m_buffer.data(), m_buffer.size(), 0);
         while (received < 0 && errno == EINTR);
+        m_buffer.resize(static_cast<std::size_t>(std::max<ssize_t>(received, 0)));
+        m_bufferBegin = 0;
         if (received <= 0)
             return received;
-        m_bufferBegin = 0;
-        m_bufferEnd = static_cast<std::size_t>(received);
     }
-    const std::size_t taken = std::min({size, m_bufferEnd - m_bufferBegin, m_bytesLeft});
+    const std::size_t taken = std::min({size, m_buffer.size() - m_bufferBegin, m_bytesLeft});
     std::memcpy(ptr, m_buffer.data() + m_bufferBegin, taken);
     m_bufferBegin += taken;
     m_bytesLeft -= taken;
     return static_cast<ssize_t>(taken);
 }
 
+// Never blocks in the send itself, so that the wait for the client is the one above.
 ssize_t RequestStream::write(const char* ptr, size_t size) {
-    if (!is_writable())
-        return -1;
-    ssize_t sent = 0;
-    do
-        sent = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
-    while (sent < 0 && errno == EINTR);
-    return sent;
+    for (;;) {
+        if (!is_writable())
+            return -1;
+        const ssize_t sent = ::send(m_socket, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+            return sent;
+    }
 }
 
 void RequestStream::get_remote_ip_and_port(std::string& ip, int& port) const {
@@ -107,7 +128,7 @@ void RequestStream::get_local_ip_and_port(std::string& ip, int& port) const {
 bool RequestStream::waitFor(short events, Clock::time_point until) const {
     pollfd watched{m_socket, events, 0};
     while (!m_stopping()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
         if (left <= 0ms)
             return false;
         const int ready = ::poll(

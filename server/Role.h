@@ -8,9 +8,20 @@
 namespace server {
 
 struct Reply {
+    Reply() = default;
+    Reply(int status, std::string contentType, std::string body, std::string contentEncoding = {},
+          std::string vary = {})
+        : status(status)
+        , contentType(std::move(contentType))
+        , body(std::move(body))
+        , contentEncoding(std::move(contentEncoding))
+        , vary(std::move(vary)) {}
+
     int status = 200;
     std::string contentType;
     std::string body;
+    std::string contentEncoding; // how the body is coded ("gzip"); empty when it is as it is
+    std::string vary;            // the request headers the reply depends on, when any
 };
 
 inline Reply notFound() {
@@ -22,6 +33,7 @@ struct Request {
     std::string path;                                       // percent-decoded
     std::vector<std::pair<std::string, std::string>> query; // decoded
     std::string contentType;                                // as sent; empty when none
+    std::string acceptEncoding;                             // as sent; empty when none
     std::string body;                                       // a POST's body, whole
     // The value of the query field of that name; empty when it is not there.
     std::string queryValue(const std::string& name) const {

@@ -1,16 +1,37 @@
 #include "ServerOptions.h"
 
 #include <charconv>
+#include <chrono>
 #include <string_view>
 
 namespace server {
 
 namespace {
 
+// A client's time limit, in milliseconds: up to an hour.
+constexpr long kLongestLimitMs = 3600000;
+
 bool parsePort(std::string_view text, int& port) {
     const char* end = text.data() + text.size();
     const auto [rest, error] = std::from_chars(text.data(), end, port);
     return error == std::errc() && rest == end && port >= 0 && port <= 65535;
+}
+
+bool parseLimit(std::string_view text, std::chrono::milliseconds& limit) {
+    long ms = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, ms);
+    if (error != std::errc() || rest != end || ms < 1 || ms > kLongestLimitMs)
+        return false;
+    limit = std::chrono::milliseconds(ms);
+    return true;
+}
+
+std::chrono::milliseconds* limitNamed(std::string_view name, ClientLimits& limits) {
+    return name == "--request-ms" ? &limits.request
+           : name == "--idle-ms"  ? &limits.idle
+           : name == "--write-ms" ? &limits.write
+                                  : nullptr;
 }
 
 // Checks a value once it is known; returns the problem, empty when the value is good.
@@ -29,6 +50,10 @@ std::string apply(std::string_view name, const std::string& value, ServerOptions
         options.surveyDb = value;
     } else if (name == "--badges") {
         options.badges = value;
+    } else if (auto* limit = limitNamed(name, options.limits)) {
+        if (!parseLimit(value, *limit))
+            return std::string(name) + " needs a number of milliseconds from 1 to " +
+                   std::to_string(kLongestLimitMs) + ", not '" + value + "'";
     } else if (name == "--map-key") {
         if (value.empty())
             return "--map-key needs a key, not an empty text";
@@ -41,7 +66,8 @@ std::string apply(std::string_view name, const std::string& value, ServerOptions
 
 bool takesValue(std::string_view name) {
     return name == "--port" || name == "--data-dir" || name == "--data-path" || name == "--survey-db" ||
-           name == "--badges" || name == "--map-key" || name == "--port-file";
+           name == "--badges" || name == "--map-key" || name == "--port-file" || name == "--request-ms" ||
+           name == "--idle-ms" || name == "--write-ms";
 }
 
 // The roles that are switched on go together with the options they need.
@@ -126,6 +152,10 @@ const char* usage() {
            "  --tiles           tile role: map tiles at /tiles/{z}/{x}/{y}.png?key=KEY\n"
            "  --map-key KEY     tile role: the access key, URL-encoded as the app stores it\n"
            "  --port-file FILE  once listening, write the port to FILE, then a newline\n"
+           "  --request-ms N    a client's time to send a request whole, head and body, from its\n"
+           "                    first byte (default 3000)\n"
+           "  --idle-ms N       silence allowed on a connection before a request begins (default 5000)\n"
+           "  --write-ms N      a client's time to take more of a reply (default 5000)\n"
            "  --help            show this text\n"
            "\n"
            "Each request is logged to standard error as: method, path, status, bytes; form values\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ClientLimits.h"
+
 #include <string>
 
 namespace server {
@@ -14,6 +16,7 @@ struct ServerOptions {
     std::string portFile;
     bool tiles = false;
     std::string mapKey; // as the app stores it, URL-encoded
+    ClientLimits limits;
     bool help = false;
 };
 

@@ -1,6 +1,7 @@
 #include "TileRole.h"
 
 #include "OffscreenPainting.h"
+#include "Respond.h"
 #include "TileRequest.h"
 #include "TileStore.h"
 
@@ -40,14 +41,12 @@ void TileRole::install(httplib::Server& server) const {
     server.Get(R"(/tiles/[\s\S]*)", [this](const httplib::Request& request, httplib::Response& response) {
         // The library has decoded the query, so the two keys compare in the same form.
         if (!request.has_param("key") || request.get_param_value("key") != m_key) {
-            response.status = 403;
-            response.set_content("Wrong or missing access key\n", kText);
+            respond(response, {403, kText, "Wrong or missing access key\n"});
             return;
         }
         const auto tile = tileOfPath(request.path);
         if (!tile) {
-            response.status = 404;
-            response.set_content("Not found\n", kText);
+            respond(response, notFound());
             return;
         }
         const streettiles::RenderedTile rendered = m_store->tile(*tile);

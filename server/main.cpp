@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
             return fail(tiles.problem);
     }
 
-    server::BoundedServer http;
+    server::BoundedServer http(options.limits);
     http.set_socket_options(socketOptions);
     // The tiles answer GET requests with their query and headers, before the dispatcher's
     // catch-all.

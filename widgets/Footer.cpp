@@ -3,6 +3,8 @@
 #include "Button.h"
 #include "FooterEvent.h"
 
+#include <algorithm>
+
 using platform::ElementKind;
 
 namespace {
@@ -25,6 +27,15 @@ Footer::Footer(const WidgetKit& kit, std::optional<QString> ok, std::optional<QS
     , m_okLabel(std::move(ok))
     , m_cancelLabel(std::move(cancel))
     , m_optionLabel(std::move(option)) {}
+
+double Footer::buttonsBottom() const {
+    double bottom = 0;
+    for (const Element* part : children()) {
+        if (qobject_cast<const Button*>(part))
+            bottom = std::max(bottom, part->y() + part->height());
+    }
+    return bottom;
+}
 
 void Footer::sendOnClick(Button& button, const QString& type) {
     button.listen(platform::InputKind::Click, QStringLiteral("footer"), [this, type](platform::TouchEvent&) {

@@ -18,6 +18,10 @@ public:
                     std::optional<QString> cancel = QStringLiteral("Cancel"),
                     std::optional<QString> option = std::nullopt);
 
+    // How far down its buttons reach, in its own coordinates: the part of the bar that a finger
+    // must be able to reach.
+    double buttonsBottom() const;
+
 private:
     void setUp() override;
     void sendOnClick(Button& button, const QString& type);

@@ -11,10 +11,11 @@ namespace platform::accessibleEvents {
 namespace {
 
 // Only while a screen reader's bridge is active (the events would be dropped otherwise, after
-// their interfaces had been made), and only for what is on the screen: a row being built is
-// read whole once it is placed.
+// their interfaces had been made), and only for what is on the screen, itself or as a part that
+// a component on the screen draws (the map's notice): a row being built is read whole once it
+// is placed.
 bool listening(const Element& element) {
-    return QAccessible::isActive() && element.isOnScreen();
+    return QAccessible::isActive() && accessibleTree::isPlaced(element);
 }
 
 void send(Element& object, QAccessible::Event type) {

@@ -88,6 +88,17 @@ bool isAncestor(const Element& above, const Element& e) {
     return false;
 }
 
+// Where an element and its shown parts are drawn, in screen pixels: a dialog's ground may reach
+// beyond the dialog's own rectangle, to the left of it.
+QRectF extentOf(const Element& e) {
+    QRectF extent(e.screenPosition(), QSizeF(e.width(), e.height()));
+    for (const Element* part : e.children()) {
+        if (part->isShown())
+            extent |= extentOf(*part);
+    }
+    return extent;
+}
+
 // The opaque elements drawn after `element` (above it), outside its own subtree.
 void coversAbove(const Element& from, const Element& element, bool& passed, QRegion& covered) {
     for (const Element* part : from.children()) {
@@ -99,7 +110,7 @@ void coversAbove(const Element& from, const Element& element, bool& passed, QReg
             continue;
         const auto& declaration = part->accessibleDeclaration();
         if (passed && declaration && declaration->opaque && !isAncestor(*part, element))
-            covered += QRectF(part->screenPosition(), QSizeF(part->width(), part->height())).toAlignedRect();
+            covered += extentOf(*part).toAlignedRect();
         coversAbove(*part, element, passed, covered);
     }
 }

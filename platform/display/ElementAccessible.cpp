@@ -168,7 +168,8 @@ QStringList ElementAccessible::actionNames() const {
 }
 
 void ElementAccessible::doAction(const QString& actionName) {
-    if (!isValid() || !actionNames().contains(actionName) || state().invisible)
+    // A finger reaches only what can be seen: nothing hidden, nothing out of view.
+    if (!isValid() || !actionNames().contains(actionName) || state().offscreen)
         return;
     if (actionName == QAccessibleActionInterface::scrollUpAction() ||
         actionName == QAccessibleActionInterface::scrollDownAction()) {

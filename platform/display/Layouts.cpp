@@ -172,6 +172,9 @@ void Layouts::check(const QJsonObject& node, const QString& file, bool symbol, Q
     const QString type = node.value("type").toString("group");
     if (type != "group" && type != "picture" && type != "text")
         problems << QStringLiteral("%1: %2 has the unknown type %3").arg(file, name, type);
+    if (node.contains("maxLines") && node.value("maxLines").toInt(0) < 1)
+        problems
+            << QStringLiteral("%1: the maxLines of %2 must be a whole number of at least 1").arg(file, name);
     for (const QString& look : stringList(node.value("looks"))) {
         if (!m_pictures.exists(look))
             problems << QStringLiteral("%1: %2 shows the missing picture %3").arg(file, name, look);
@@ -254,6 +257,7 @@ Element* Layouts::build(const QJsonObject& node, QSizeF screen) const {
                                        node.value("autoSize").toBool(false), &m_pictures, m_look);
             text->setWidth(node.value("width").toDouble(100));
             text->setHeight(node.value("height").toDouble(text->format().size * 1.4));
+            text->setLineLimit(node.value("maxLines").toInt(0));
             if (node.contains("html"))
                 text->setHtml(node.value("html").toString());
             else

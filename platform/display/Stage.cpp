@@ -78,11 +78,33 @@ void Stage::setFullScreenSize(QSize size) {
 }
 
 void Stage::setScreen(Element* screen) {
+    ++m_screensShown;
+    cancelTouches();
     if (m_screen)
         m_screenLayer->removeChild(m_screen);
     m_screen = screen;
     if (screen)
         m_screenLayer->addChild(screen);
+}
+
+void Stage::cancelTouches() {
+    for (auto it = m_touches.cbegin(); it != m_touches.cend(); ++it)
+        m_cancelled.insert(it.key());
+    m_touches.clear();
+    m_primary = -1;
+    stopDrag();
+}
+
+void Stage::touchesTakenBack() {
+    const QList<int> ids = m_touches.keys();
+    for (const int id : ids) {
+        const auto it = m_touches.constFind(id);
+        // A handler of an earlier one may have ended the others.
+        if (it == m_touches.cend())
+            continue;
+        endTouch(id, it->last, {QPointer<Element>(m_root.get())}, true);
+        m_cancelled.insert(id);
+    }
 }
 
 Element* Stage::hitTest(QPointF pos) const {
@@ -109,8 +131,7 @@ bool Stage::inTree(const Element* e) const {
 
 void Stage::dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chain, const Chain& extra,
                      bool cancelled) {
-    TouchEvent event{kind,    pos,   pointId,  chain.empty() ? nullptr : chain.front().data(),
-                     nullptr, false, cancelled};
+    TouchEvent event{kind, pos, pointId, chain.empty() ? nullptr : chain.front().data(), nullptr, false, cancelled};
     for (const QPointer<Element>& e : chain) {
         if (event.propagationStopped)
             break;
@@ -127,6 +148,8 @@ void Stage::dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chai
 }
 
 void Stage::touchBegin(int pointId, QPointF pos) {
+    // A finger whose end was never seen begins afresh.
+    m_cancelled.remove(pointId);
     beginTouch(pointId, pos, chainAt(pos));
 }
 
@@ -151,6 +174,8 @@ void Stage::beginTouch(int pointId, QPointF pos, Chain chain) {
 }
 
 void Stage::touchMove(int pointId, QPointF pos) {
+    if (m_cancelled.contains(pointId))
+        return;
     const auto it = m_touches.find(pointId);
     if (it != m_touches.end())
         it->last = pos;
@@ -174,30 +199,28 @@ void Stage::pointerMoved(int pointId, QPointF pos, const Chain& chain) {
 }
 
 void Stage::touchEnd(int pointId, QPointF pos) {
+    if (m_cancelled.remove(pointId))
+        return;
     endTouch(pointId, pos, chainAt(pos));
-}
-
-void Stage::cancelTouches() {
-    const QList<int> ids = m_touches.keys();
-    for (const int id : ids) {
-        const auto it = m_touches.constFind(id);
-        // A handler of an earlier one may have ended the others.
-        if (it != m_touches.cend())
-            endTouch(id, it->last, {QPointer<Element>(m_root.get())}, true);
-    }
 }
 
 void Stage::endTouch(int pointId, QPointF pos, const Chain& endChain, bool cancelled) {
     const ActiveTouch touch = m_touches.take(pointId);
-    dispatch(InputKind::TouchEnd, pointId, pos, endChain, touch.captures, cancelled);
+    const quint64 screen = m_screensShown;
     const bool primary = pointId == m_primary;
+    dispatch(InputKind::TouchEnd, pointId, pos, endChain, touch.captures, cancelled);
     if (primary) {
         m_primary = -1;
         m_pointer = pos;
+    }
+    // An end that changed the screen is the touch's last word: the next screen hears nothing of it.
+    if (screen != m_screensShown)
+        return;
+    if (primary) {
         dispatch(InputKind::Release, pointId, pos, endChain, {}, cancelled);
         pointerToListeners(InputKind::Release, pointId, pos);
     }
-    if (cancelled)
+    if (screen != m_screensShown || cancelled)
         return;
     // The tap goes to the innermost element on which the touch both began and ended.
     Chain common;
@@ -233,8 +256,12 @@ void Stage::tapOn(Element& element) {
     Chain chain;
     for (Element* e = target ? target : &touched; e; e = e->parentElement())
         chain.emplace_back(e);
+    m_cancelled.remove(kScreenReaderTouch);
     beginTouch(kScreenReaderTouch, middle, chain);
-    // The touch's handlers may have replaced the screen: the end goes to what is still there.
+    // A begin that changed the screen ended the touch there.
+    if (m_cancelled.remove(kScreenReaderTouch))
+        return;
+    // Its handlers may have dropped parts of the tree: the end goes to what is still there.
     std::erase_if(chain, [this](const QPointer<Element>& e) { return !e || !inTree(e); });
     endTouch(kScreenReaderTouch, middle, chain);
 }

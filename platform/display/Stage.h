@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <memory>
 #include <vector>
@@ -23,6 +24,9 @@ namespace platform {
 // The primary touch (the first finger down while no other is) also makes pointer events: a
 // press after its touch begin, moves after its touch moves, a release after its touch end and,
 // when it lifts inside the innermost element where it went down, a click after the tap.
+//
+// A touch belongs to the screen on which it began: a change of screen ends every touch in
+// progress without a tap, and what these fingers do until they lift reaches nothing.
 class Stage : public QObject {
     Q_OBJECT
 
@@ -46,18 +50,23 @@ public:
     QGraphicsScene& scene() { return m_scene; }
     Element& root() { return *m_root; }
     Element& screenLayer() { return *m_screenLayer; }
-    // Replaces the screen on show; the previous tree is dropped.
+    // Replaces the screen on show; the previous tree is dropped, and the touches in progress
+    // with it.
     void setScreen(Element* screen);
     Element* screen() const { return m_screen; }
 
     void touchBegin(int pointId, QPointF pos);
     void touchMove(int pointId, QPointF pos);
     void touchEnd(int pointId, QPointF pos);
-    // The system took every touch back (a notification pulled down over the app): each ends
-    // where it last was as if it lifted off everything, so no element under it takes it for a
-    // tap, a release or a click, while what follows it (scrolling content, a map) hears it end,
-    // marked as cancelled.
+    // Ends every touch in progress without a tap (the device took the touches back, or the
+    // screen changed): their later moves and ends are dropped.
     void cancelTouches();
+    // The system took every touch back (a notification pulled down over the app): each ends
+    // where it last was as if it lifted off everything, marked as cancelled, so that no element
+    // under it takes it for a tap, a release or a click, while the screen itself (which clears
+    // pressed looks) and what follows the finger (scrolling content, a map) hear it end. Their
+    // later moves and ends are dropped.
+    void touchesTakenBack();
     // A tap on the element as a finger would give it at the middle of its shown part (of the
     // whole element when none is shown, a row scrolled out of view): the innermost part of the
     // element under that point and its containers hear the touch, the pointer events and the
@@ -137,6 +146,10 @@ private:
     Element* m_screenLayer;
     QPointer<Element> m_screen;
     QHash<int, ActiveTouch> m_touches;
+    // Fingers still down whose touch was ended for them, until they lift or begin afresh.
+    QSet<int> m_cancelled;
+    // Counts the screens shown, so that a touch whose handlers changed the screen goes no further.
+    quint64 m_screensShown = 0;
     InputMode m_inputMode = InputMode::TouchPoints;
     // The primary touch's point id while it is down, and where it is.
     int m_primary = -1;

@@ -2,6 +2,7 @@
 
 #include "MapView.h"
 #include "display/AccessibleDeclaration.h"
+#include "display/AccessibleEvents.h"
 #include "display/PackageTextDocument.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
@@ -11,8 +12,9 @@
 
 namespace platform {
 
-// The map's own movements (the glide to a marker, the double-tap window) run on the app's
-// clock, so that the driver's virtual time moves them too.
+// The map's own timers (the glide to a marker, the double-tap window, the pauses before failed
+// tiles are asked for again) run on the app's clock, so that the driver's virtual time moves them
+// too.
 class StreetMapClock : public mapview::MapClock {
 public:
     explicit StreetMapClock(Clock& clock)
@@ -34,11 +36,21 @@ QString noticeName(mapview::Notice notice) {
     case mapview::Notice::Loading:
         return QStringLiteral("loading");
     case mapview::Notice::Error:
+    case mapview::Notice::Unavailable:
         return QStringLiteral("error");
     case mapview::Notice::None:
         break;
     }
     return {};
+}
+
+// The notice is the map's status: a screen reader hears it as it appears and each time it
+// changes.
+std::shared_ptr<const AccessibleDeclaration> noticeDeclaration() {
+    auto declaration = std::make_shared<AccessibleDeclaration>();
+    declaration->role = QStringLiteral("StatusBar");
+    declaration->alert = true;
+    return declaration;
 }
 
 } // namespace
@@ -56,11 +68,18 @@ StreetMap::StreetMap(const QString& accessKey, const Service& service, Clock& cl
     config.network = m_network;
     config.requestTimeoutMs = service.timeoutMs;
     config.clock = m_clock.get();
+    config.fontFamily = TextFormat().font;
     m_view = std::make_unique<mapview::MapView>(accessKey, config, this);
     // Behind the map's own parts, which are the view's children.
     m_view->setZValue(-1);
-    connect(m_view.get(), &mapview::MapView::balloonChanged, this, [this] { showBalloon(); });
-    connect(m_view.get(), &mapview::MapView::viewChanged, this, [this] { showBalloon(); });
+    for (const auto changed : {&mapview::MapView::balloonChanged, &mapview::MapView::viewChanged,
+                               &mapview::MapView::noticeChanged}) {
+        connect(m_view.get(), changed, this, [this] {
+            showBalloon();
+            showNotice();
+        });
+    }
+    showNotice();
     // Tiles being fetched or decoded are work under way, for the driver's `settle`.
     activity.addProbe(this, [view = m_view.get()] { return !view->tilesRequested().empty(); });
     setCapturesTouch(true);
@@ -103,6 +122,14 @@ void StreetMap::addMarker(double latitude, double longitude, Element* picture, d
     m_markers.push_back(picture);
 }
 
+void StreetMap::keepMarkerOnTop(int index) {
+    m_view->keepMarkerOnTop(index);
+}
+
+void StreetMap::onProblem(const std::function<void(const QString&)>& log) {
+    connect(m_view.get(), &mapview::MapView::problem, this, log);
+}
+
 void StreetMap::forward(TouchEvent& event) {
     if (m_stage.inputMode() != Stage::InputMode::Gestures)
         return;
@@ -133,10 +160,40 @@ void StreetMap::showBalloon() {
     m_balloon->setHeight(open->rect.height());
 }
 
+void StreetMap::showNotice() {
+    const QString text = m_view->noticeText();
+    if (text.isEmpty()) {
+        m_notice.reset();
+        return;
+    }
+    const bool appears = !m_notice;
+    if (appears) {
+        m_notice = std::make_unique<TextField>(QStringLiteral("notice"), TextFormat(), true, false);
+        m_notice->setDrawnBy(this);
+        m_notice->setAccessibleDeclaration(noticeDeclaration());
+    }
+    const QRectF rect = m_view->noticeRect();
+    m_notice->setPos(rect.topLeft());
+    m_notice->setWidth(rect.width());
+    m_notice->setHeight(rect.height());
+    if (m_notice->plainText() != text)
+        m_notice->setText(text);
+    if (appears)
+        accessibleEvents::placed(*m_notice);
+}
+
+void StreetMap::placedOnScreen() {
+    // A notice that was there before the map came on the screen is heard as it comes.
+    if (m_notice)
+        accessibleEvents::placed(*m_notice);
+}
+
 std::vector<const Element*> StreetMap::introspectedParts() const {
     std::vector<const Element*> parts(m_markers.begin(), m_markers.end());
     if (m_balloon)
         parts.push_back(m_balloon.get());
+    if (m_notice)
+        parts.push_back(m_notice.get());
     return parts;
 }
 

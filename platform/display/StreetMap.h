@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,8 +23,10 @@ class TextField;
 
 // The live street map as an element of the display tree: the street-map component, drawn
 // inside this element and fed with its touch points while the stage is in gesture input. Its
-// markers and the open information balloon read out as the element's parts (`marker0`, ...,
-// `balloon`), so the driver's dump shows them where they stand.
+// markers, the open information balloon and the notice read out as the element's parts
+// (`marker0`, ..., `balloon`, `notice`), so the driver's dump shows them where they stand and a
+// screen reader reads them: the markers as buttons, the balloon as a text, the notice as a
+// status that is announced as it appears and changes. Its text is in the app's typeface.
 class StreetMap : public Element {
     Q_OBJECT
 
@@ -50,6 +53,11 @@ public:
     // the map takes it over.
     void addMarker(double latitude, double longitude, Element* picture, double width, double height,
                    const QString& infoHtml);
+    // The marker (counted from 0 in the order of adding) is drawn above the others and takes the
+    // taps on both.
+    void keepMarkerOnTop(int index);
+    // Where a problem of the map's own files (a damaged tile in the cache) is told, a line each.
+    void onProblem(const std::function<void(const QString&)>& log);
 
     // What the driver's `state` shows of the map.
     QJsonObject describe() const;
@@ -57,9 +65,13 @@ public:
     bool hasContent() const override { return true; }
     std::vector<const Element*> introspectedParts() const override;
 
+protected:
+    void placedOnScreen() override;
+
 private:
     void forward(TouchEvent& event);
     void showBalloon();
+    void showNotice();
 
     const Stage& m_stage;
     std::unique_ptr<class StreetMapClock> m_clock;
@@ -68,6 +80,7 @@ private:
     std::unique_ptr<mapview::MapView> m_view;
     std::vector<Element*> m_markers;
     std::unique_ptr<TextField> m_balloon;
+    std::unique_ptr<TextField> m_notice;
 };
 
 } // namespace platform

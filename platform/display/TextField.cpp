@@ -119,6 +119,12 @@ void TextField::setGrowsWithText(bool grows) {
     relayout();
 }
 
+void TextField::setLineLimit(int lines) {
+    m_lineLimit = std::max(0, lines);
+    m_leastHeight = height();
+    relayout();
+}
+
 void TextField::setEditable(bool editable) {
     m_editable = editable;
     setFocusable(editable);
@@ -161,6 +167,8 @@ void TextField::relayout() {
         doc.setTextWidth(width());
         if (m_autoSize)
             setHeight(std::ceil(doc.size().height()));
+    } else if (m_lineLimit > 0 && m_multiline) {
+        setHeight(std::max(m_leastHeight, std::ceil(heightOfLines(m_text, m_font, width(), m_lineLimit))));
     } else if (m_growsWithText) {
         const QFontMetricsF fm(m_font);
         // A little room beyond the advance: the last glyph may reach past it.

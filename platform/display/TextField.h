@@ -17,9 +17,11 @@ class PictureLibrary;
 // cuts it after the last line that fits. A cut plain text ends in an ellipsis (TextCut.h).
 // HTML loads no file, address or style sheet that it names; its images are pictures of the
 // package, found by name in `pictures` (none without it). A field that grows with its text
-// keeps its left edge and takes the width of its single line. An editable field takes the
-// keyboard focus and the keys typed into it, and shows a caret while focused. A colour that
-// comes from a palette role follows the look's scheme.
+// keeps its left edge and takes the width of its single line. A multi-line plain field with a
+// line limit keeps its height and grows to hold up to that many lines of its text, beyond
+// which the text is cut. An editable field takes the keyboard focus and the keys typed into it,
+// and shows a caret while focused. A colour that comes from a palette role follows the look's
+// scheme.
 class TextField : public Element {
     Q_OBJECT
 
@@ -47,6 +49,9 @@ public:
 
     // The width follows the text of a single line, from the left edge.
     void setGrowsWithText(bool grows);
+    // A multi-line plain field grows from its height now to hold up to `lines` lines of its
+    // text (0: it keeps its height).
+    void setLineLimit(int lines);
     void setEditable(bool editable);
     bool keyInput(const KeyEvent& key) override;
 
@@ -68,6 +73,8 @@ private:
     bool m_isHtml = false;
     bool m_growsWithText = false;
     bool m_editable = false;
+    int m_lineLimit = 0;
+    double m_leastHeight = 0;
     QString m_text;
     QString m_html;
     std::unique_ptr<PackageTextDocument> m_document;

@@ -194,9 +194,12 @@ Done ScriptDriver::act(const QStringList& words) {
     QAccessibleInterface* object = window ? findAccessible(*window, name) : nullptr;
     if (!object)
         return Done::failure(QStringLiteral("no accessible object is named %1").arg(name));
-    // A screen reader reaches a row scrolled out of view too, but nothing that is hidden.
+    // A screen reader acts where a finger could: on nothing hidden, and on nothing out of view
+    // (a dialog waiting above the screen, a part under a dialog, a row scrolled away).
     if (object->state().invisible)
         return Done::failure(QStringLiteral("%1 is not shown").arg(name));
+    if (object->state().offscreen)
+        return Done::failure(QStringLiteral("%1 is out of view").arg(name));
     QAccessibleActionInterface* actions = object->actionInterface();
     const QStringList offered = actions ? actions->actionNames() : QStringList();
     const auto it = std::find_if(offered.begin(), offered.end(), [&](const QString& a) {

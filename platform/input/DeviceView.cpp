@@ -104,11 +104,8 @@ bool DeviceView::viewportEvent(QEvent* event) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-        return handleTouch(event);
     case QEvent::TouchCancel:
-        m_stage.cancelTouches();
-        event->accept();
-        return true;
+        return handleTouch(event);
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
@@ -121,6 +118,13 @@ bool DeviceView::viewportEvent(QEvent* event) {
 
 bool DeviceView::handleTouch(QEvent* event) {
     auto* touch = static_cast<QTouchEvent*>(event);
+    // The system took the touches back (a gesture of its own, the window lost them): they end
+    // without a tap, whatever state their points report.
+    if (event->type() == QEvent::TouchCancel) {
+        m_stage.touchesTakenBack();
+        event->accept();
+        return true;
+    }
     for (const QEventPoint& point : touch->points()) {
         // Read the position from the global one: a touch event sent to the viewport by hand
         // arrives without its widget-local position filled in.

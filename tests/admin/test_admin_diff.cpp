@@ -2,9 +2,12 @@
 // updater from the stand-in data server once and then again, takes the old programme's
 // databases to the new one's, row for row, with the stars where the sessions stay; the least
 // set of actions for a small pair; the warnings for what a file cannot carry; its bad input.
+// And the organisers' whole way from their conference system to the phones: a schedule file
+// imported, its diff against the bundled programme, and the phones' updater.
 #include "AdminRun.h"
 #include "DataUpdater.h"
 #include "Device.h"
+#include "Files.h"
 #include "FixturePackage.h"
 #include "ProgrammeGenerator.h"
 #include "ProgrammeWriter.h"
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSet>
@@ -233,6 +237,43 @@ QStringList actionsOf(const QString& file) {
     return actions;
 }
 
+// The bundled programme's schedule as an organiser edits it in their conference system: a title
+// changed, a session moved to another room, one dropped, one added with a new person.
+QByteArray editedSchedule(const QByteArray& exported) {
+    QJsonObject root = QJsonDocument::fromJson(exported).object();
+    QJsonObject schedule = root.value("schedule").toObject();
+    QJsonObject conference = schedule.value("conference").toObject();
+    QJsonArray days = conference.value("days").toArray();
+    QJsonObject sunday = days.at(0).toObject();
+    QJsonObject rooms = sunday.value("rooms").toObject();
+    QJsonArray hall = rooms.value("Harbour Hall").toArray();
+    QJsonObject opening = hall.at(0).toObject();
+    opening.insert("title", "Opening Keynote: The Phone Is Still the Computer");
+    hall.replace(0, opening);
+    rooms.insert("Harbour Hall", hall);
+    QJsonArray room204 = rooms.value("Room 204").toArray();
+    QJsonObject moved = room204.takeAt(0).toObject();
+    moved.insert("room", "Annex");
+    QJsonObject added = moved;
+    added.insert("id", 2001);
+    added.insert("guid", "3f1c2b4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d");
+    added.insert("title", "A Session Added Late");
+    added.insert("date", "2012-04-15T16:00:00+02:00");
+    added.insert("start", "16:00");
+    added.insert("persons", QJsonArray{QJsonObject{{"id", 99}, {"public_name", "Late Comer"}}});
+    rooms.insert("Room 204", room204);
+    rooms.insert("Annex", QJsonArray{moved, added});
+    QJsonArray room206 = rooms.value("Room 206").toArray();
+    room206.removeAt(0);
+    rooms.insert("Room 206", room206);
+    sunday.insert("rooms", rooms);
+    days.replace(0, sunday);
+    conference.insert("days", days);
+    schedule.insert("conference", conference);
+    root.insert("schedule", schedule);
+    return QJsonDocument(root).toJson();
+}
+
 QJsonObject session(int id, const QString& title, const QString& speakers = QStringLiteral("1")) {
     return QJsonObject{{"sessionID", id},
                        {"day", "Sunday"},
@@ -323,6 +364,62 @@ private slots:
         }
     }
 
+    void importedProgrammeReachesThePhones_data() {
+        QTest::addColumn<QString>("schedule");
+        const QString bundled = qEnvironmentVariable("QUILLON_SOURCE") + "/assets/data";
+        const QString exported = m_dir.filePath("bundled-schedule.json");
+        QCOMPARE(runAdmin({"export", bundled, "--out", exported, "--json"}).exitCode, 0);
+        const QString edited = m_dir.filePath("edited-schedule.json");
+        QVERIFY(writeFile(edited, editedSchedule(readFile(exported))));
+        QTest::newRow("the bundled programme, edited") << edited;
+        QTest::newRow("a frab file") << QStringLiteral(QUILLON_ADMIN_FIXTURES "/frab-basic.xml");
+    }
+
+    // The schedule imported, its diff against the bundled programme served, and phones that start
+    // from the bundled databases (some sessions starred) brought by their updater, once and again,
+    // to the databases that the imported programme builds into, with the stars that stay.
+    void importedProgrammeReachesThePhones() {
+        QFETCH(QString, schedule);
+        const QString bundled = qEnvironmentVariable("QUILLON_SOURCE") + "/assets/data";
+        const QString root = m_dir.filePath(QStringLiteral("imported-%1").arg(QTest::currentDataTag()));
+        const AdminRun imported = runAdmin({"import", schedule, "--out", root + "/imported"});
+        QVERIFY2(imported.exitCode == 0, imported.err.constData());
+        const AdminRun diff = runAdmin({"diff", bundled, root + "/imported", "--out", served()});
+        QVERIFY2(diff.exitCode == 0 && !diff.err.contains("share the key"), diff.err.constData());
+
+        const auto before = readProgramme(bundled);
+        const auto after = readProgramme(root + "/imported");
+        QVERIFY2(before && after, qPrintable(before.problem() + after.problem()));
+        QVERIFY(QDir().mkpath(root + "/phone") && QDir().mkpath(root + "/expected"));
+        QVERIFY(writeProgramme(before.value(), root + "/phone"));
+        QVERIFY(writeProgramme(after.value(), root + "/expected"));
+        for (const int id : {1001, 1002, 1003})
+            QCOMPARE(execSql(root + "/phone/sessions.db",
+                             QStringLiteral("UPDATE sessions SET favorite = 1 WHERE sessionID = %1").arg(id)),
+                     QString());
+        QStringList starred;
+        for (const auto& v : after->sessions) {
+            const int id = v.toObject().value("sessionID").toInt();
+            if (id == 1001 || id == 1002 || id == 1003)
+                starred << "1:" + QString::number(id);
+        }
+        std::sort(starred.begin(), starred.end());
+
+        // What an update file cannot carry: the speakers' companies and titles, and the order of the
+        // breaks, which share one key (and which the app does not read).
+        const QString sessionRows = QString(kSessionRows).replace(QLatin1String("displayOrder, "), QString());
+        const QString speakerRows = QStringLiteral("SELECT speaker_id, speaker_firstname, speaker_lastname, "
+                                                   "speaker_photo, speaker_bio FROM speakers");
+        const QStringList expectedSessions = tableRows(root + "/expected/sessions.db", sessionRows);
+        const QStringList expectedSpeakers = tableRows(root + "/expected/speakers.db", speakerRows);
+        for (int start = 1; start <= 2; ++start) {
+            QVERIFY2(applyUpdate(root + "/phone", m_server->port()), "the updater did not finish");
+            QCOMPARE(tableRows(root + "/phone/sessions.db", sessionRows), expectedSessions);
+            QCOMPARE(tableRows(root + "/phone/speakers.db", speakerRows), expectedSpeakers);
+            QCOMPARE(tableRows(root + "/phone/sessions.db", kStarred), starred);
+        }
+    }
+
     // A small pair by hand: one action for each change, none for what stayed.
     void leastActions() {
         const QString root = m_dir.filePath("least");
@@ -342,6 +439,26 @@ private slots:
         QVERIFY(time);
         const QDateTime stamp = QDateTime::fromString(time->childValue("timestamp"), "yyyy-MM-dd HH:mm:ss");
         QVERIFY(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 60);
+    }
+
+    // Breaks, which share one key, whose order alone moved on (as it does for every row after a
+    // session added or removed) need no action and no warning: the app does not read the order.
+    void sharedRowsWhoseOrderMoved() {
+        const QString root = m_dir.filePath("order-moved");
+        QJsonObject lunch = session(0, "Lunch", "");
+        QJsonObject tea = session(0, "Tea", "");
+        const auto placed = [](QJsonObject s, int order) {
+            s.insert("displayOrder", order);
+            return s;
+        };
+        QVERIFY(writeSource(root + "/old", {speaker(1, "One")},
+                            {session(1001, "A"), placed(lunch, 2), placed(tea, 3)}));
+        QVERIFY(writeSource(root + "/new", {speaker(1, "One")},
+                            {session(1001, "A"), session(1002, "B"), placed(lunch, 3), placed(tea, 4)}));
+        const AdminRun diff = runAdmin({"diff", root + "/old", root + "/new", "--out", root + "/out"});
+        QCOMPARE(diff.exitCode, 0);
+        QVERIFY2(diff.err.isEmpty(), diff.err.constData());
+        QCOMPARE(actionsOf(root + "/out/updates.xml"), QStringList({"session add 1002"}));
     }
 
     // What an update file cannot carry is one warning line each; the file is written all the same.

@@ -1,8 +1,10 @@
 // quillon-admin report, run as the real program on a small store whose figures are worked out
 // by hand: report.csv holds them, report.html holds the same with its charts inside it, a
 // session with fewer than five responses is marked and not ranked; the same from PostgreSQL.
+// The charts draw no caption of their own beside the page's, and count in whole numbers.
 #include "AdminRun.h"
 #include "PostgresCluster.h"
+#include "ReportCharts.h"
 #include "SurveyStore.h"
 
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -282,6 +286,65 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.filePath("bad-report/report.html")));
     }
 
+    void countSteps_data() {
+        QTest::addColumn<int>("most");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("step");
+        for (const auto& [most, top, step] :
+             {std::tuple{0, 1, 1}, std::tuple{1, 1, 1}, std::tuple{3, 3, 1}, std::tuple{8, 8, 1},
+              std::tuple{9, 10, 2}, std::tuple{17, 20, 5}, std::tuple{41, 50, 10},
+              std::tuple{1234, 1400, 200}})
+            QTest::addRow("%d", most) << most << top << step;
+    }
+
+    void countSteps() {
+        QFETCH(int, most);
+        QFETCH(int, top);
+        QFETCH(int, step);
+        const CountSteps steps = ::countSteps(most);
+        QCOMPARE(steps.top, top);
+        QCOMPARE(steps.step, step);
+    }
+
+    // Whatever the counts, each chart leaves its caption to the page, and an axis that counts
+    // (responses, ratings) runs from 0 in whole steps labelled as whole numbers.
+    void chartsCountInWholeNumbers_data() {
+        QTest::addColumn<int>("responses");
+        for (const int n : {1, 3, 7, 13, 99})
+            QTest::addRow("%d responses", n) << n;
+    }
+
+    void chartsCountInWholeNumbers() {
+        QFETCH(int, responses);
+        QList<SurveyAnswers> surveys;
+        for (int user = 1; user <= responses; ++user)
+            surveys << SurveyAnswers{user, 1001, {1, 0, -1, 1}, 5};
+        const auto programme = readProgramme(this->programme());
+        QVERIFY(programme);
+        const SurveyFigures figures = computeFigures(surveys, programme.value());
+        const std::pair<ChartLayout, bool> charts[] = {
+            {responsesChart(figures), true},      {shareOfYesChart(figures), false},
+            {overallRatingsChart(figures), true}, {sessionRatingsChart(figures), true},
+            {rankingChart(figures), false},
+        };
+        for (const auto& [layout, counts] : charts) {
+            QVERIFY2(layout.chart->title().isEmpty(), qPrintable(layout.title));
+            if (!counts)
+                continue;
+            QValueAxis* axis = nullptr;
+            for (QAbstractAxis* a : layout.chart->axes())
+                axis = axis ? axis : qobject_cast<QValueAxis*>(a);
+            QVERIFY2(axis, qPrintable(layout.title));
+            QCOMPARE(axis->labelFormat(), QStringLiteral("%d"));
+            QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
+            QCOMPARE(axis->min(), 0.0);
+            const double step = axis->tickInterval();
+            QVERIFY2(step >= 1 && step == std::floor(step), qPrintable(layout.title));
+            QVERIFY2(axis->max() >= responses && std::fmod(axis->max(), step) == 0 && axis->max() / step <= 8,
+                     qPrintable(layout.title));
+        }
+    }
+
     void help() {
         const AdminRun run = runAdmin({"report", "--help"});
         QCOMPARE(run.exitCode, 0);
@@ -294,5 +357,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestAdminReport)
+// The charts are laid out by Qt Charts, which needs the application of a program that draws.
+QTEST_MAIN(TestAdminReport)
 #include "test_admin_report.moc"

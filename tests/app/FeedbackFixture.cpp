@@ -65,16 +65,18 @@ AppResult FeedbackFixture::run(const QString& script, const QString& screen) {
     return runApp(options(screen), script + "quit\n");
 }
 
-QString FeedbackFixture::openDetails() {
-    return QStringLiteral("settle\ntap 125 225\ntap 240 230\n");
+QString FeedbackFixture::openDetails(int screenWidth) {
+    // The main menu's buttons stand centred on a wider screen.
+    return QStringLiteral("settle\ntap %1 225\ntap 240 230\n").arg(125 + (screenWidth - 480) / 2);
 }
 
 QString FeedbackFixture::tapSurveyButton() {
     return QStringLiteral("tap 100 255\nadvance 1000\n");
 }
 
-QString FeedbackFixture::typeAndSave(const QString& number) {
-    return QStringLiteral("tap 240 200\ntype %1\ntap 120 760\n").arg(number);
+QString FeedbackFixture::typeAndSave(const QString& number, int screenHeight) {
+    // Save stands at the foot of the dialog, 40 above the bottom edge in the middle of its button.
+    return QStringLiteral("tap 240 200\ntype %1\ntap 120 %2\n").arg(number).arg(screenHeight - 40);
 }
 
 QString FeedbackFixture::submitSurvey() {

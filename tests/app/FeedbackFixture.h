@@ -27,11 +27,11 @@ public:
     AppOptions options(const QString& screen = QStringLiteral("480x800")) const;
 
     // From the start to the session details of the first row.
-    static QString openDetails();
+    static QString openDetails(int screenWidth = 480);
     // The survey button, with the slide of the attendee dialog run to its end.
     static QString tapSurveyButton();
     // Types the number into the dialog's field and taps Save, without waiting for the answer.
-    static QString typeAndSave(const QString& number);
+    static QString typeAndSave(const QString& number, int screenHeight = 800);
     // On the survey: drags the form up to its footer and taps Submit, without waiting for the answer.
     static QString submitSurvey();
     // The fields of a request body.

@@ -107,6 +107,28 @@ private slots:
         QVERIFY(status->state().invisible);
     }
 
+    // A screen reader acts where a finger could: not on the attendee dialog waiting above the
+    // screen, nor on the details that the open dialog covers.
+    void nothingOutOfViewIsActedOn() {
+        ConferenceApp& app = m_running->app();
+        app.shared().currentSession = &app.data().mondayData[1];
+        const bool starred = app.shared().currentSession->favorite;
+        app.shared().sessionDetailsReturn = QStringLiteral("schedule");
+        app.showScreen(QStringLiteral("details"));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&m_running->device().view());
+        QAccessibleInterface* save = find(*window, "Save");
+        QVERIFY(save->state().offscreen);
+        save->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(find(*window, "Validating Attendee ID...")->state().invisible);
+
+        app.element(QStringLiteral("attendeeInputDialog_mc")).setY(104);
+        QAccessibleInterface* star = find(*window, "Favourite");
+        QVERIFY(star->state().offscreen);
+        star->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(app.shared().currentSession->favorite, starred);
+        QVERIFY(!find(*window, "Save")->state().offscreen);
+    }
+
     void everyScreenReads_data() {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QStringList>("expected");
@@ -132,8 +154,10 @@ private slots:
             << "speakerBio" << QStringList{"StaticText:Aditi", "StaticText:Kulkarni"};
         QTest::newRow("survey") << "survey"
                                 << QStringList{"StaticText:Keynote: Building for the Next Six Million",
-                                               "StaticText:Was the speaker authoritative?", "RadioButton:Yes",
-                                               "RadioButton:No", "ComboBox:Choose:"};
+                                               "StaticText:Was the speaker authoritative?",
+                                               "RadioButton:Was the speaker authoritative? Yes",
+                                               "RadioButton:Was the speaker authoritative? No",
+                                               "ComboBox:Choose:"};
         QTest::newRow("map loading") << "map" << QStringList{"AlertMessage:Loading Map\u2026"};
         QTest::newRow("static map") << "staticMap"
                                     << QStringList{"Graphic:Map of the venue and the restaurants around it"};
@@ -142,7 +166,8 @@ private slots:
         // Last: the live map lies on the root, above the screens shown after it.
         QTest::newRow("live map") << "liveMap"
                                   << QStringList{"Button:Quillon, 1 Ropewalk Quay, Saltmere Docks",
-                                                 "Button:Casa Alvarado, 5 Sailmaker Street"};
+                                                 "Button:Casa Alvarado, 5 Sailmaker Street",
+                                                 "StatusBar:Loading map\u2026"};
     }
 
     void everyScreenReads() {

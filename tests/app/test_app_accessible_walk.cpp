@@ -14,6 +14,9 @@ const QString kKeynote =
     QStringLiteral("Keynote: Building for the Next Six Million, 9:00 AM to 10:00 AM, Harbour "
                    "Hall, with Thandiwe Mokoena");
 
+const QString kLocalizing = QStringLiteral(
+    "Localizing Apps for Twenty Languages, 4:00 PM to 5:00 PM, Room 204, with Sofia Marchetti");
+
 // The object of that name anywhere in an `accessible` line; an empty object when absent.
 QJsonObject object(const QJsonArray& objects, const QString& name) {
     for (const auto& v : objects) {
@@ -114,15 +117,13 @@ private slots:
     }
 
     // A list builds its rows near the screen only: a row far down is no object until the list
-    // is scrolled by its accessible actions, and then opens as a visible one does.
+    // is scrolled by its accessible actions, and opens once they have brought it into view.
     void aRowFarDownIsReachedByScrollingTheList() {
-        const QString localizing =
-            QStringLiteral("Localizing Apps for Twenty Languages, 4:00 PM to 5:00 PM, Room 204, "
-                           "with Sofia Marchetti");
+        const QString localizing = kLocalizing;
         QTemporaryDir storage;
         const AppResult r = runApp(AppOptions(storage.path()),
                                    "settle\nact Schedule Press\naccessible\nact Sessions ScrollDown\n"
-                                   "act Sessions ScrollDown\naccessible\nact " +
+                                   "act Sessions ScrollDown\nact Sessions ScrollDown\naccessible\nact " +
                                        localizing + " Press\nstate\n");
         const PrintedLines trees = r.linesWith("accessible");
         QCOMPARE(trees.size(), 2);
@@ -152,6 +153,19 @@ private slots:
         QTest::newRow("hidden") << QStringLiteral("act Schedule Press\nact ") + kKeynote +
                                        " Press\nact Validating Attendee ID... Press"
                                 << "Validating Attendee ID... is not shown";
+        // Out of the reach of a finger: the dialog waiting above the screen, the details under
+        // the open dialog, a row below the bottom edge.
+        QTest::newRow("the dialog out of view")
+            << QStringLiteral("act Schedule Press\nact ") + kKeynote + " Press\nact Save Press"
+            << "Save is out of view";
+        QTest::newRow("under the open dialog")
+            << QStringLiteral("act Schedule Press\nact ") + kKeynote +
+                   " Press\nact Rate this session Press\nadvance 1000\nact Favourite Toggle"
+            << "Favourite is out of view";
+        QTest::newRow("a row below the screen")
+            << QStringLiteral("act Schedule Press\nact Sessions ScrollDown\nact Sessions ScrollDown\nact ") +
+                   kLocalizing + " Press"
+            << QStringLiteral("%1 is out of view").arg(kLocalizing);
     }
 
     void namesAndActionsThatAreNotThere() {

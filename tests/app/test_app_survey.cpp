@@ -12,15 +12,16 @@ namespace {
 using Behaviour = ScriptedHttpServer::Behaviour;
 
 // Validates the badge number and lands on the survey, the form resting at its laid-out place.
-QString openSurvey() {
+QString openSurvey(int screenHeight = 800) {
     return FeedbackFixture::openDetails() + FeedbackFixture::tapSurveyButton() +
-           FeedbackFixture::typeAndSave("57") + "settle\n";
+           FeedbackFixture::typeAndSave("57", screenHeight) + "settle\n";
 }
 
 // Drags the form up to its lowest resting place (-20): the questions at 222, 322, 422 and 522,
 // the rating at 620 and the footer at 720 on the screen.
 const QString kFormUp = "drag 240 700 240 400 500\nadvance 1000\n";
 const QString kSubmit = "tap 120 760\n";
+const QString kFailure = QStringLiteral("There was a problem saving your feedback.");
 
 QString tapAnswer(int question, bool yes) {
     return QStringLiteral("tap %1 %2\n").arg(yes ? 85 : 240).arg(247 + 100 * (question - 1));
@@ -215,6 +216,74 @@ private slots:
         QCOMPARE(answers(r.states().first()).first(), QString("1"));
     }
 
+    // While the service holds its answer, Submit waits for the outcome: the survey goes out once.
+    // After a failure it may be sent again.
+    void submitWaitsForTheOutcome_data() {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QString>("screenID");
+        QTest::addColumn<int>("sent");
+        // "saved" at one byte every 200 ms.
+        QTest::newRow("held, then saved") << int(Behaviour::Trickle) << "sessionDetails" << 1;
+        // Nothing within the time limit: a failure, and the next Submit sends again.
+        QTest::newRow("held, then failed") << int(Behaviour::NeverAnswer) << "survey" << 2;
+    }
+    void submitWaitsForTheOutcome() {
+        QFETCH(int, behaviour);
+        QFETCH(QString, screenID);
+        QFETCH(int, sent);
+        m_fixture->server().on(FeedbackFixture::kSubmitPath, {200, "saved", Behaviour(behaviour)});
+        const AppResult r = m_fixture->run(openSurvey() + kFormUp + kSubmit + kSubmit + "advance 100\n" +
+                                           kSubmit + "settle\n" + kSubmit + "settle\nstate\n");
+        QCOMPARE(r.states().first().value("screenID").toString(), screenID);
+        QCOMPARE(m_fixture->server().requests().count(FeedbackFixture::kSubmitPath), sent);
+    }
+
+    // A touch on the form stops the status box on its way in; a failure brings it in all the same.
+    void aFailureIsShownWhereverATouchStoppedTheBox() {
+        m_fixture->server().on(FeedbackFixture::kSubmitPath, {200, QByteArray(), Behaviour::NeverAnswer});
+        const AppResult r = m_fixture->run(
+            openSurvey() + kFormUp + kSubmit +
+            "advance 50\ntouch begin 240 500\ntouch end 240 500\nadvance 500\ndump\nsettle\ndump\n"
+            "accessible\n");
+        const double stopped = element(r.dumps().at(0), "surveyStatusDialog_mc").value("y").toDouble();
+        QVERIFY2(stopped > -600 && stopped < 0, qPrintable(QString::number(stopped)));
+        const QJsonObject failed = r.dumps().at(1);
+        QCOMPARE(element(failed, "surveyStatusDialog_mc").value("y").toDouble(), 104.0);
+        QCOMPARE(element(failed, "surveyStatusDialog_mc/statusMsg_txt").value("text").toString(), kFailure);
+        // A screen reader finds it on the screen too.
+        const QJsonArray dialog = r.linesWith("accessible").first().value("accessible").toArray();
+        bool seen = false;
+        for (const auto& object : dialog) {
+            for (const auto& part : object.toObject().value("children").toArray()) {
+                const QJsonObject o = part.toObject();
+                if (o.value("name").toString() == kFailure)
+                    seen = !o.value("states").toArray().contains("offscreen");
+            }
+        }
+        QVERIFY(seen);
+    }
+
+    // Each answer button is named with its question, and acts as a tap on it.
+    void theAnswersAreNamedWithTheirQuestions() {
+        const AppResult r =
+            m_fixture->run(openSurvey() + "accessible\nact Was the session informative? No Toggle\n"
+                                          "state\n");
+        QStringList named;
+        for (const auto& object : r.linesWith("accessible").first().value("accessible").toArray()) {
+            const QJsonObject o = object.toObject();
+            if (o.value("role").toString() == "RadioButton")
+                named << o.value("name").toString();
+            QVERIFY(o.value("children").toArray().isEmpty() || o.value("role").toString() != "RadioButton");
+        }
+        QCOMPARE(
+            named,
+            (QStringList{"Was this session what you expected? Yes", "Was this session what you expected? No",
+                         "Was the speaker authoritative? Yes", "Was the speaker authoritative? No",
+                         "Was the session informative? Yes", "Was the session informative? No",
+                         "Were the slides useful? Yes", "Were the slides useful? No"}));
+        QCOMPARE(answers(r.states().first()), QStringList({"-1", "-1", "0", "-1", "-1"}));
+    }
+
     void cancelAndBackLeaveForTheDetailsWithoutSending_data() {
         QTest::addColumn<QString>("leave");
         QTest::newRow("cancel") << kFormUp + "tap 360 760\n";
@@ -244,7 +313,7 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(double, footerY);
         QFETCH(double, contentX);
-        const AppResult r = m_fixture->run(openSurvey() + "dump\n", screen);
+        const AppResult r = m_fixture->run(openSurvey(screen.section('x', 1).toInt()) + "dump\n", screen);
         QCOMPARE(element(r.dumps().first(), path("ftr")).value("y").toDouble(), footerY);
         QCOMPARE(element(r.dumps().first(), "surveyScreen_mc").value("x").toDouble(), contentX);
         QCOMPARE(element(r.dumps().first(), "surveyStatusDialog_mc").value("x").toDouble(), contentX);

@@ -202,11 +202,11 @@ void BalloonTest::tapOnTheMapLeavesItOpen() {
 }
 
 void BalloonTest::textWrapsAtTheWidthLimit() {
-    Balloon shortText(nullptr);
+    Balloon shortText(nullptr, {});
     shortText.setHtml("<b>Tea</b>");
-    Balloon longText(nullptr);
+    Balloon longText(nullptr, {});
     longText.setHtml("<b>A restaurant with a name long enough to need more than one line</b>");
-    Balloon longerText(nullptr);
+    Balloon longerText(nullptr, {});
     longerText.setHtml(
         "<b>A restaurant with a name long enough to need more than one line, and then some more of "
         "it for a third line at least</b>");
@@ -219,9 +219,9 @@ void BalloonTest::textWrapsAtTheWidthLimit() {
 }
 
 void BalloonTest::lineFeedsBreakLines() {
-    Balloon oneLine(nullptr);
+    Balloon oneLine(nullptr, {});
     oneLine.setHtml("<b>Quillon</b> 12 Harbour Row");
-    Balloon threeLines(nullptr);
+    Balloon threeLines(nullptr, {});
     threeLines.setHtml("<b>Quillon</b>\n\n12 Harbour Row");
     QVERIFY(threeLines.boundingRect().height() > oneLine.boundingRect().height() + 30);
     QVERIFY(threeLines.boundingRect().width() < oneLine.boundingRect().width());

@@ -1,53 +1,40 @@
-#include "MapView.h"
-#include "TestMapClock.h"
+#include "MapFixture.h"
 #include "TileTestServer.h"
 
-#include <QGraphicsScene>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace mapview;
+using namespace mapfixture;
 
 namespace {
 
-constexpr GeoPoint kVenue{51.2108, 7.1045};
-constexpr int kWaitMs = 10000;
-
-QSet<QString> tilePaths(const std::vector<TileSlot>& covering) {
-    QSet<QString> paths;
-    for (const TileSlot& s : covering)
-        paths << QString("/tiles/%1/%2/%3.png").arg(s.tile.zoom).arg(s.tile.x).arg(s.tile.y);
-    return paths;
+// What the process writes on its standard error while `work` runs.
+QByteArray standardErrorOf(const std::function<void()>& work) {
+    std::fflush(stderr);
+    QTemporaryFile capture;
+    if (!capture.open())
+        qFatal("cannot make a file to capture standard error in");
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(capture.handle(), STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll();
 }
 
-QSet<QString> requestedPaths(const TileTestServer& server) {
-    QSet<QString> paths;
-    for (const auto& r : server.requests())
-        paths << r.target.section('?', 0, 0);
-    return paths;
-}
-
-QImage render(MapView& map) {
-    QImage image(map.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::black);
-    QGraphicsScene scene;
-    scene.addItem(&map);
-    QPainter painter(&image);
-    scene.render(&painter, QRectF(image.rect()), map.boundingRect());
-    painter.end();
-    scene.removeItem(&map);
-    return image;
-}
-
-// The notice's dark box across the middle row of the map area.
-bool noticeDrawn(const QImage& image) {
+// The notice's dark box across the middle row of where it stands.
+bool noticeDrawn(const QImage& image, const QRectF& where) {
     int dark = 0;
-    for (int x = 0; x < image.width(); ++x)
-        dark += QColor(image.pixel(x, image.height() / 2)).lightness() < 80;
-    return dark > 60;
+    for (int x = int(where.left()); x < int(where.right()); ++x)
+        dark += QColor(image.pixel(x, int(where.center().y()))).lightness() < 80;
+    return dark > where.width() / 2;
 }
 
 } // namespace
@@ -75,9 +62,6 @@ private slots:
     void refusedTilesThatLeaveTheViewGoQuietly();
 
 private:
-    std::unique_ptr<MapView> makeMap(const QString& tileUrl, const QString& cacheFolder = {},
-                                     int timeoutMs = 10000, const QString& key = "key");
-
     TestMapClock m_clock;
     std::unique_ptr<QTemporaryDir> m_cache;
 };
@@ -86,24 +70,9 @@ void TilesTest::init() {
     m_cache = std::make_unique<QTemporaryDir>();
 }
 
-std::unique_ptr<MapView> TilesTest::makeMap(const QString& tileUrl, const QString& cacheFolder, int timeoutMs,
-                                            const QString& key) {
-    MapConfig config;
-    config.tileUrl = tileUrl;
-    config.attribution = "Map tiles: test service";
-    config.cacheFolder = cacheFolder;
-    config.requestTimeoutMs = timeoutMs;
-    config.clock = &m_clock;
-    auto map = std::make_unique<MapView>(key, config);
-    map->setSize(480, 698);
-    map->setCentre(kVenue.latitude, kVenue.longitude);
-    map->setZoomLevel(14);
-    return map;
-}
-
 void TilesTest::requestsTheViewAndARingOnly() {
     TileTestServer server;
-    auto map = makeMap(server.tileUrl());
+    auto map = venueMap(m_clock, server.tileUrl());
     const QRectF view(toWorldPixel(kVenue, 14) - QPointF(240, 349), QSizeF(480, 698));
     const QSet<QString> expected = tilePaths(tilesCovering(view, 14, MapView::kRing));
     QTRY_VERIFY_WITH_TIMEOUT(map->tilesRequested().empty() && requestedPaths(server) == expected, kWaitMs);
@@ -120,7 +89,7 @@ void TilesTest::requestsTheViewAndARingOnly() {
 
 void TilesTest::requestsAFewAtATime() {
     TileTestServer server(TileTestServer::Mode::Silent);
-    auto map = makeMap(server.tileUrl());
+    auto map = venueMap(m_clock, server.tileUrl());
     QVERIFY(map->tilesRequested().empty());
     QCoreApplication::processEvents();
     QCOMPARE(int(map->tilesRequested().size()), TileFetcher::kConcurrentRequests);
@@ -137,7 +106,7 @@ void TilesTest::ringWaitsForTheTilesInView() {
     const TileId middle = tileAt(centre, 14);
     const QString held = QString("/tiles/14/%1/%2.png").arg(middle.x).arg(middle.y);
     server.holdBack(held);
-    auto map = makeMap(server.tileUrl());
+    auto map = venueMap(m_clock, server.tileUrl());
     QTRY_COMPARE_WITH_TIMEOUT(map->tilesShown(), map->tilesInView() - 1, kWaitMs);
     // One tile in view is still on its way: no tile of the ring has been asked for.
     const QRectF view(centre - QPointF(240, 349), QSizeF(480, 698));
@@ -149,7 +118,7 @@ void TilesTest::ringWaitsForTheTilesInView() {
 
 void TilesTest::cancelsTilesThatLeaveTheView() {
     TileTestServer server(TileTestServer::Mode::Silent);
-    auto map = makeMap(server.tileUrl());
+    auto map = venueMap(m_clock, server.tileUrl());
     QCoreApplication::processEvents();
     const std::vector<TileId> before = map->tilesRequested();
     QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), TileFetcher::kConcurrentRequests, kWaitMs);
@@ -173,7 +142,7 @@ void TilesTest::cancelsTilesThatLeaveTheView() {
 
 void TilesTest::drawsTheTilesItFetched() {
     TileTestServer server;
-    auto map = makeMap(server.tileUrl());
+    auto map = venueMap(m_clock, server.tileUrl());
     QTRY_COMPARE_WITH_TIMEOUT(map->tilesShown(), map->tilesInView(), kWaitMs);
     // The tile under the centre, drawn where the projection puts it.
     const QPointF centre = toWorldPixel(kVenue, 14);
@@ -204,12 +173,12 @@ void TilesTest::diskCacheHonoursCacheControl() {
     TileTestServer server;
     server.setCacheControl(cacheControl);
     {
-        auto first = makeMap(server.tileUrl(), m_cache->path());
+        auto first = venueMap(m_clock, server.tileUrl(), m_cache->path());
         QTRY_VERIFY_WITH_TIMEOUT(
             first->tilesRequested().empty() && first->tilesShown() == first->tilesInView(), kWaitMs);
     }
     const int firstVisit = int(server.requests().size());
-    auto second = makeMap(server.tileUrl(), m_cache->path());
+    auto second = venueMap(m_clock, server.tileUrl(), m_cache->path());
     QTRY_VERIFY_WITH_TIMEOUT(
         second->tilesRequested().empty() && second->tilesShown() == second->tilesInView(), kWaitMs);
     const QList<TileTestServer::Request> again = server.requests().mid(firstVisit);
@@ -222,19 +191,21 @@ void TilesTest::diskCacheHonoursCacheControl() {
 }
 
 void TilesTest::damagedCacheFilesAreFetchedAgain_data() {
-    QTest::addColumn<QByteArray>("damage");
-    QTest::addColumn<bool>("keepHead");
-    QTest::newRow("emptied") << QByteArray() << false;
-    QTest::newRow("not a cache file") << QByteArray("GIF89a, or anything else") << false;
-    QTest::newRow("a picture that does not decode") << QByteArray("\x89PNG\r\n\x1a\n broken") << true;
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("emptied") << "emptied";
+    QTest::newRow("not a cache file") << "not a cache file";
+    QTest::newRow("a picture that does not decode") << "garbage";
+    QTest::newRow("a picture cut short") << "cut short";
+    QTest::newRow("a picture with bytes changed") << "changed";
 }
 
+// Each damaged file is removed with one line of the map's own, and the picture libraries say
+// nothing on the terminal.
 void TilesTest::damagedCacheFilesAreFetchedAgain() {
-    QFETCH(QByteArray, damage);
-    QFETCH(bool, keepHead);
+    QFETCH(QString, damage);
     TileTestServer server;
     {
-        auto first = makeMap(server.tileUrl(), m_cache->path());
+        auto first = venueMap(m_clock, server.tileUrl(), m_cache->path());
         QTRY_VERIFY_WITH_TIMEOUT(
             first->tilesRequested().empty() && first->tilesShown() == first->tilesInView(), kWaitMs);
     }
@@ -246,20 +217,41 @@ void TilesTest::damagedCacheFilesAreFetchedAgain() {
         QVERIFY(file.open(QIODevice::ReadWrite));
         // The head of a kept tile: its mark, its lifetime, its tag's length and the tag.
         const QByteArray head = file.read(20);
-        const QByteArray kept =
-            keepHead ? head + file.read(qFromBigEndian<quint32>(head.constData() + 16)) : QByteArray();
+        const QByteArray kept = head + file.read(qFromBigEndian<quint32>(head.constData() + 16));
+        QByteArray picture = file.readAll();
         file.resize(0);
         file.seek(0);
-        file.write(kept + damage);
+        if (damage == "not a cache file")
+            file.write("GIF89a, or anything else");
+        else if (damage == "garbage")
+            file.write(kept + "\x89PNG\r\n\x1a\n broken");
+        else if (damage == "cut short")
+            file.write(kept + picture.left(picture.size() / 2));
+        else if (damage == "changed")
+            file.write(kept + picture.replace(40, 60, QByteArray(60, '\x5a')));
     }
-    auto second = makeMap(server.tileUrl(), m_cache->path());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        second->tilesRequested().empty() && second->tilesShown() == second->tilesInView(), kWaitMs);
+    QTest::failOnWarning(QRegularExpression("."));
+    std::unique_ptr<MapView> second;
+    std::unique_ptr<QSignalSpy> problems;
+    const QByteArray printed = standardErrorOf([&] {
+        second = venueMap(m_clock, server.tileUrl(), m_cache->path());
+        problems = std::make_unique<QSignalSpy>(second.get(), &MapView::problem);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            second->tilesRequested().empty() && second->tilesShown() == second->tilesInView(), kWaitMs);
+    });
+    QVERIFY2(printed.isEmpty(), printed.constData());
     QCOMPARE(int(server.requests().size()), 2 * firstVisit);
     QCOMPARE(second->notice(), Notice::None);
+    QCOMPARE(problems->count(), firstVisit);
+    for (const QList<QVariant>& line : std::as_const(*problems)) {
+        const QString text = line.first().toString();
+        QVERIFY2(text.startsWith("map tile cache: removed the damaged tile ") && !text.contains('\n'),
+                 qPrintable(text));
+    }
     // Kept again, whole: a third visit asks for nothing.
+    problems.reset();
     second.reset();
-    auto third = makeMap(server.tileUrl(), m_cache->path());
+    auto third = venueMap(m_clock, server.tileUrl(), m_cache->path());
     QTRY_VERIFY_WITH_TIMEOUT(third->tilesRequested().empty() && third->tilesShown() == third->tilesInView(),
                              kWaitMs);
     QCOMPARE(int(server.requests().size()), 2 * firstVisit);
@@ -268,7 +260,7 @@ void TilesTest::damagedCacheFilesAreFetchedAgain() {
 void TilesTest::keyGoesIntoTheAddressUnchanged() {
     TileTestServer server;
     const QString key = "pk1a2b%2Bc3d4%2Fe5f6%3D%3DQuillon2012";
-    auto map = makeMap(server.tileUrl(), {}, 10000, key);
+    auto map = venueMap(m_clock, server.tileUrl(), {}, 10000, key);
     QCOMPARE(map->tileUrl({14, 8515, 5470}).toString(QUrl::FullyEncoded),
              QString("http://127.0.0.1:%1/tiles/14/8515/5470.png?key=%2").arg(server.port()).arg(key));
     QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), kWaitMs);
@@ -307,16 +299,20 @@ void TilesTest::notices() {
         free.listen(QHostAddress::LocalHost, 0);
         url = QString("http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png?key={key}").arg(free.serverPort());
     }
-    auto map = makeMap(url, {}, 300);
+    auto map = venueMap(m_clock, url, {}, 300);
     QSignalSpy changed(map.get(), &MapView::noticeChanged);
     QCOMPARE(map->notice(), Notice::Loading);
     QCOMPARE(map->noticeText(), QString("Loading map…"));
-    QVERIFY(noticeDrawn(render(*map)));
+    const QRectF loading = map->noticeRect();
+    QVERIFY(map->boundingRect().contains(loading));
+    QVERIFY(noticeDrawn(render(*map), loading));
     QTRY_COMPARE_WITH_TIMEOUT(int(map->notice()), notice, kWaitMs);
     QCOMPARE(map->noticeText(), text);
     QCOMPARE(changed.count(), 1);
-    // The notice is drawn in the middle of the map area, over no tile.
-    QCOMPARE(noticeDrawn(render(*map)), notice != int(Notice::None));
+    // The notice is drawn where it stands, over no tile; gone, it leaves the tiles be.
+    QCOMPARE(map->noticeRect().isEmpty(), notice == int(Notice::None));
+    QCOMPARE(noticeDrawn(render(*map), notice == int(Notice::None) ? loading : map->noticeRect()),
+             notice != int(Notice::None));
     if (notice == int(Notice::None))
         QTRY_COMPARE_WITH_TIMEOUT(map->tilesShown(), map->tilesInView(), kWaitMs);
     else
@@ -325,7 +321,7 @@ void TilesTest::notices() {
 
 void TilesTest::drawsTheAttribution() {
     TileTestServer server(TileTestServer::Mode::Silent);
-    auto map = makeMap(server.tileUrl());
+    auto map = venueMap(m_clock, server.tileUrl());
     const QRectF attribution = map->attributionRect();
     QVERIFY(!attribution.isEmpty());
     QVERIFY(map->boundingRect().contains(attribution));
@@ -347,7 +343,7 @@ void TilesTest::refusedTilesThatLeaveTheViewGoQuietly() {
     QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 port = probe.serverPort();
     probe.close();
-    auto map = makeMap(QString("http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png?key={key}").arg(port));
+    auto map = venueMap(m_clock, QString("http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png?key={key}").arg(port));
     for (int i = 0; i < 40; ++i) {
         QTest::qWait(2);
         map->setCentre(kVenue.latitude + (i % 2 ? 0.05 : 0), kVenue.longitude);

@@ -5,10 +5,12 @@
 #include "display/Picture.h"
 #include "display/PictureLibrary.h"
 #include "display/Stage.h"
+#include "input/DeviceView.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTouchEvent>
 
 using platform::Element;
 using platform::InputKind;
@@ -247,6 +249,65 @@ private slots:
         m_stage->touchBegin(2, kOnA);
         m_stage->touchEnd(2, kOnA);
         QCOMPARE(m_log, QStringList({"begin d@d", "end d@d", "tap d@d"}));
+    }
+
+    // A touch belongs to the screen on which it began: after a change of screen, what the finger
+    // does until it lifts reaches nothing, no tap and no pointer event follow, and the next touch
+    // is heard as usual, the primary one again.
+    void aScreenChangeEndsTheTouchInProgress_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("while the finger rests") << "between";
+        QTest::newRow("while it moves") << "moving";
+        QTest::newRow("on its own end") << "end";
+    }
+    void aScreenChangeEndsTheTouchInProgress() {
+        QFETCH(QString, change);
+        auto* next = new Element("next");
+        Picture* d = makeStar("d", 0);
+        d->setY(100);
+        next->addChild(d);
+        // What the next screen hears: its element under the finger, and the stage's listener of
+        // every pointer release.
+        QStringList heard;
+        for (InputKind kind : {InputKind::TouchBegin, InputKind::TouchMove, InputKind::TouchEnd,
+                               InputKind::Tap, InputKind::Press, InputKind::Release, InputKind::Click})
+            d->listen(kind, "log", [&heard](TouchEvent& e) { heard << kindName(e.kind); });
+        m_stage->listenPointer(InputKind::Release, "log",
+                               [&heard](TouchEvent&) { heard << "release anywhere"; });
+        const auto replace = [&](TouchEvent&) { m_stage->setScreen(next); };
+        if (change == "moving")
+            m_a->listen(InputKind::TouchMove, "replace", replace);
+        if (change == "end")
+            m_a->listen(InputKind::TouchEnd, "replace", replace);
+
+        m_stage->touchBegin(1, kOnA);
+        if (change == "between")
+            m_stage->setScreen(next);
+        m_stage->touchMove(1, kOnA);
+        m_stage->touchMove(1, kOnA);
+        m_stage->touchEnd(1, kOnA);
+        flushDeletes();
+        QCOMPARE(m_stage->screen(), next);
+        QCOMPARE(heard, QStringList());
+
+        m_stage->touchBegin(1, kOnA);
+        m_stage->touchEnd(1, kOnA);
+        QCOMPARE(heard,
+                 QStringList({"begin", "press", "end", "release", "release anywhere", "tap", "click"}));
+    }
+
+    // Touches the system takes back end without a tap, whatever their points say.
+    void aCancelledTouchTapsNothing() {
+        platform::DeviceView view(*m_stage);
+        auto send = [&](QEvent::Type type, QEventPoint::State state) {
+            QEventPoint point(1, state, kOnA, view.viewport()->mapToGlobal(kOnA));
+            QTouchEvent event(type, platform::DeviceView::scriptedTouchScreen(), Qt::NoModifier, {point});
+            QCoreApplication::sendEvent(view.viewport(), &event);
+        };
+        send(QEvent::TouchBegin, QEventPoint::Pressed);
+        send(QEvent::TouchCancel, QEventPoint::Released);
+        send(QEvent::TouchEnd, QEventPoint::Released);
+        QCOMPARE(m_log, QStringList({"begin a@a", "begin list@a", "begin screen@a"}));
     }
 
     void handlerMayRemoveItsOwnElement() {

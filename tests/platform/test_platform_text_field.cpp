@@ -1,7 +1,8 @@
 // How a plain text field cuts a text that does not fit: every cut ends its last shown line with
-// an ellipsis, on one line or on several, and a text that fits is not cut. Each field is
-// checked against the pixels of a tall field that holds, in full, the text that the cut should
-// show, worked out here line by line.
+// an ellipsis, on one line or on several (there after a whole word), and a text that fits is
+// not cut. Each field is checked against the pixels of a tall field that holds, in full, the
+// text that the cut should show, worked out here line by line. A field with a line limit grows
+// to hold its lines up to the limit.
 
 #include "display/Fonts.h"
 #include "display/TextField.h"
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTextLayout>
+#include <cmath>
 
 using platform::TextField;
 using platform::TextFormat;
@@ -48,12 +50,27 @@ QStringList wrappedLines(const QString& text, const QFont& font, double width) {
     return lines;
 }
 
-// The first `shown` lines, the last of them carrying on to the end of the text and elided.
+// The first `shown` lines, the last of them carrying on into the rest of the text: its whole
+// words that fit before an ellipsis, less a comma or colon that would stand before it; a first
+// word wider than the line is elided where the width ends.
 QString cutAfter(const QString& text, const QFont& font, double width, int shown) {
     const QStringList lines = wrappedLines(text, font, width);
     const QString kept = lines.mid(0, shown - 1).join(QString());
-    const QString rest = text.mid(kept.size());
-    const QString last = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
+    const QString ellipsis(QChar(0x2026));
+    const QFontMetricsF fm(font);
+    QString words;
+    QString last;
+    for (const QString& word : text.mid(kept.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        words = words.isEmpty() ? word : words + QLatin1Char(' ') + word;
+        QString shown = words;
+        if (shown.endsWith(QLatin1Char(',')) || shown.endsWith(QLatin1Char(':')))
+            shown.chop(1);
+        if (fm.horizontalAdvance(shown + ellipsis) > width)
+            break;
+        last = shown;
+    }
+    last = last.isEmpty() ? fm.elidedText(text.mid(kept.size()) + ellipsis, Qt::ElideRight, width)
+                          : last + ellipsis;
     return shown > 1 ? kept + QLatin1Char('\n') + last : last;
 }
 
@@ -78,6 +95,9 @@ private slots:
         QTest::newRow("a title cut after two lines") << kLongTitle << true << 330.0 << 54.0 << 2;
         QTest::newRow("a field lower than its first line") << kLongTitle << true << 330.0 << 12.0 << 1;
         QTest::newRow("one line") << kLongTitle << false << 330.0 << 28.0 << 1;
+        // A first word wider than the line is cut inside it.
+        QTest::newRow("a word wider than the line")
+            << "Internationalisation everywhere" << true << 120.0 << 28.0 << 1;
         // Text that fits is shown as it is.
         QTest::newRow("two lines that fit")
             << "Keynote: Building for the Next Six Million" << true << 330.0 << 54.0 << 0;
@@ -92,7 +112,11 @@ private slots:
         field.setWidth(width);
         field.setHeight(height);
         field.setText(text);
-        const QString shown = shownLines ? cutAfter(text, field.format().qfont(), width, shownLines) : text;
+        const QFont font = field.format().qfont();
+        // A single line is elided where the width ends, several lines after a whole word.
+        const QString shown = shownLines == 0 ? text
+                              : multiline     ? cutAfter(text, font, width, shownLines)
+                                              : QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
         QVERIFY(shownLines == 0 || shown.endsWith(QChar(0x2026)));
         // The expected text in a field tall enough to hold it all, seen through the cut field's
         // height.
@@ -102,6 +126,40 @@ private slots:
         expected.setText(shown);
         const QImage seen = pixels(expected).copy(0, 0, static_cast<int>(width), static_cast<int>(height));
         QVERIFY2(pixels(field) == seen, qPrintable(shown));
+    }
+
+    void aLineLimitGrowsTheFieldToItsLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("one line keeps the laid-out height") << "Keynote" << 1 << false;
+        QTest::newRow("three lines") << "Keynote: Designing for People Who Are Busy Doing Something Else" << 3
+                                     << false;
+        QTest::newRow("beyond the limit") << kLongTitle + " and on and on for a while" << 3 << true;
+    }
+    void aLineLimitGrowsTheFieldToItsLines() {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QFETCH(bool, cut);
+        TextFormat format = titleFormat();
+        format.size = 24;
+        TextField field(QStringLiteral("title"), format, true, false);
+        field.setWidth(330);
+        field.setHeight(62);
+        field.setLineLimit(3);
+        field.setText(text);
+        const QFont font = format.qfont();
+        QCOMPARE(wrappedLines(text, font, 330).size() > 3, cut);
+        const double linesHeight = std::ceil(lines * QFontMetricsF(font).lineSpacing());
+        QCOMPARE(field.height(), std::max(62.0, linesHeight));
+        // Whatever the field shows is what a field of that height shows: all of it, or its first
+        // three lines cut after a word.
+        TextField expected(QStringLiteral("expected"), format, true, false);
+        expected.setWidth(330);
+        expected.setHeight(400);
+        expected.setText(cut ? cutAfter(text, font, 330, 3) : text);
+        const QImage seen = pixels(expected).copy(0, 0, 330, static_cast<int>(field.height()));
+        QVERIFY(pixels(field) == seen);
     }
 };
 

@@ -127,6 +127,27 @@ private slots:
         QCOMPARE(bottom, bottomY);
         QCOMPARE(scrollBuffer(row, bottom), bufferY);
     }
+
+    // The survey rests at -20 wherever that shows its footer's buttons, and further up where
+    // the display is too low for it.
+    void surveyFooterComesIntoView_data() {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("reach");
+        QTest::addColumn<double>("bottomY");
+        QTest::newRow("800, the buttons shown at -20") << 800.0 << 818.0 << -20.0;
+        QTest::newRow("1920, the footer kept from the bottom") << 1920.0 << 1786.0 << -20.0;
+        QTest::newRow("just too low for -20") << 797.0 << 818.0 << -21.0;
+        QTest::newRow("700") << 700.0 << 818.0 << -118.0;
+        QTest::newRow("640") << 640.0 << 818.0 << -178.0;
+    }
+    void surveyFooterComesIntoView() {
+        QFETCH(double, height);
+        QFETCH(double, reach);
+        QFETCH(double, bottomY);
+        const double bottom = scrollBottom(ScrollRow::Survey, {0, 0, 480, height, reach});
+        QCOMPARE(bottom, bottomY);
+        QCOMPARE(scrollBuffer(ScrollRow::Survey, bottom), bottomY);
+    }
 };
 
 QTEST_APPLESS_MAIN(ScrollingRulesTest)

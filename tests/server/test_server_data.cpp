@@ -2,6 +2,7 @@
 #include "Files.h"
 #include "ServerProcess.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -10,10 +11,36 @@
 #include <QXmlStreamReader>
 #include <csignal>
 #include <memory>
+#include <zlib.h>
 
 namespace {
 
 const QByteArray kBase = "/clients/mobile/quillon/2012/";
+
+// The text a gzip body holds; empty when it is not gzip whole.
+QByteArray gunzipped(const QByteArray& gzip) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return {};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzip.constData()));
+    stream.avail_in = static_cast<uInt>(gzip.size());
+    QByteArray text;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        char chunk[65536];
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        text.append(chunk, static_cast<qsizetype>(sizeof chunk - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END && stream.avail_in == 0 ? text : QByteArray();
+}
+
+// The served file's text, however the reply was coded.
+QByteArray servedText(const HttpReply& reply) {
+    return reply.headers.value("content-encoding") == "gzip" ? gunzipped(reply.body) : reply.body;
+}
 
 } // namespace
 
@@ -74,6 +101,70 @@ private slots:
         }
         QCOMPARE(m_server->nextLogLine(), "GET " + path + ' ' + QByteArray::number(reply.status) + ' ' +
                                               QByteArray::number(reply.body.size()));
+    }
+
+    void codings_data() {
+        QTest::addColumn<QByteArray>("accepted"); // the Accept-Encoding header; null for none
+        QTest::addColumn<bool>("gzip");
+        QTest::newRow("nothing said") << QByteArray() << false;
+        QTest::newRow("as Qt asks") << QByteArray("gzip, deflate, br") << true;
+        QTest::newRow("Brotli alone") << QByteArray("br") << false;
+        QTest::newRow("gzip") << QByteArray("gzip") << true;
+        QTest::newRow("its old name, in capitals") << QByteArray("X-GZIP") << true;
+        QTest::newRow("gzip refused") << QByteArray("br, gzip;q=0") << false;
+        QTest::newRow("gzip refused with a weight of zeros") << QByteArray("gzip; q=0.000") << false;
+        QTest::newRow("gzip with a small weight") << QByteArray("gzip;q=0.001") << true;
+        QTest::newRow("anything") << QByteArray("*") << true;
+        QTest::newRow("anything but gzip") << QByteArray("*, gzip;q=0") << false;
+        QTest::newRow("nothing but the file as it is") << QByteArray("identity") << false;
+        QTest::newRow("a word that only holds gzip") << QByteArray("gzipped, x-gzipper") << false;
+    }
+
+    // However the client asks, the reply is the file, coded in gzip or not coded at all, with
+    // the length and the log line of what was sent.
+    void codings() {
+        QFETCH(QByteArray, accepted);
+        QFETCH(bool, gzip);
+        const QByteArray path = kBase + "updates.xml";
+        const HttpReply reply =
+            fetch(m_server->port(), path,
+                  accepted.isNull() ? QByteArray() : "Accept-Encoding: " + accepted + "\r\n");
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.headers.value("content-encoding"), gzip ? QByteArray("gzip") : QByteArray());
+        QCOMPARE(reply.headers.value("vary"), QByteArray("Accept-Encoding"));
+        QCOMPARE(reply.headers.value("content-length"), QByteArray::number(reply.body.size()));
+        QVERIFY(servedText(reply) == m_updates);
+        QVERIFY(!gzip || reply.body.size() < m_updates.size());
+        QCOMPARE(m_server->nextLogLine(), "GET " + path + " 200 " + QByteArray::number(reply.body.size()));
+    }
+
+    // The gzip form follows the file through every change: one written in place at once, and
+    // one whose time of change is set back to what it was, as a copy that keeps times leaves it.
+    void compressedFormFollowsTheFile() {
+        const QString file = m_dir.filePath("updates.xml");
+        const auto served = [&] {
+            const HttpReply reply =
+                fetch(m_server->port(), kBase + "updates.xml", "Accept-Encoding: gzip\r\n");
+            m_server->nextLogLine();
+            return servedText(reply);
+        };
+        QByteArray changed = m_updates;
+        QVERIFY(served() == m_updates);
+        QVERIFY(writeFile(file, changed.replace("Bj\xc3\xb8rn", "Bj\xc3\xb6rn")));
+        QVERIFY(served() == changed);
+
+        const QDateTime dayBefore = QDateTime::currentDateTimeUtc().addDays(-1);
+        QFile times(file);
+        QVERIFY(times.open(QIODevice::ReadWrite) &&
+                times.setFileTime(dayBefore, QFileDevice::FileModificationTime));
+        times.close();
+        QVERIFY(served() == changed);
+        QVERIFY(writeFile(file, changed.replace("Zo\xc3\xab", "Zo\xc3\xa9")));
+        QVERIFY(times.open(QIODevice::ReadWrite) &&
+                times.setFileTime(dayBefore, QFileDevice::FileModificationTime));
+        times.close();
+        QVERIFY(served() == changed);
+        QVERIFY(writeFile(file, m_updates));
     }
 
     // The folder is read on every request, so a demonstration can change it while the server runs.

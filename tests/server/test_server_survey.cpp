@@ -201,6 +201,54 @@ private slots:
         QCOMPARE(exportSurveys(database()).lines.size(), before);
     }
 
+    void unreadableBodies_data() {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("head"); // the header lines that tell of the body
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray multipart = "Content-Type: multipart/form-data; boundary=b\r\n";
+        const auto parts = [](const QByteArray& form) {
+            QByteArray body;
+            for (const QByteArray& field : form.split('&')) {
+                const QList<QByteArray> pair = field.split('=');
+                body += "--b\r\nContent-Disposition: form-data; name=\"" + pair.value(0) + "\"\r\n\r\n" +
+                        pair.value(1) + "\r\n";
+            }
+            return body + "--b--\r\n";
+        };
+        QTest::newRow("a survey as a multipart form") << kSave << multipart << parts(kGoodSurvey);
+        QTest::newRow("a validation as a multipart form")
+            << kValidate << multipart << parts("attendeeNumber=57&eventID=15");
+        QTest::newRow("a multipart form without its boundary")
+            << kSave << QByteArray("Content-Type: multipart/form-data\r\n") << parts(kGoodSurvey);
+        QTest::newRow("a form said to be gzip that is not")
+            << kSave << "Content-Type: " + kForm + "\r\nContent-Encoding: gzip\r\n"
+            << kGoodSurvey;
+    }
+
+    // A bad request with a one-line reason, nothing stored, and what was left of the body never
+    // taken for a request of its own: the request after it is answered, or the connection closed.
+    void unreadableBodies() {
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
+        const qsizetype before = exportSurveys(database()).lines.size();
+        const HttpReply reply =
+            exchange(m_server->port(), "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + head +
+                                           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+                                           body + "GET " + kValidate +
+                                           " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QCOMPARE(reply.status, 400);
+        const qsizetype length = reply.headers.value("content-length").toLongLong();
+        QCOMPARE(reply.body.left(length).count('\n'), 1);
+        const QByteArray after = reply.body.mid(length);
+        QVERIFY2(after.isEmpty() || (after.startsWith("HTTP/1.1 404 ") && after.count("HTTP/1.1 ") == 1),
+                 after.constData());
+        QVERIFY(m_server->nextLogLine().startsWith("POST " + target + " 400 "));
+        if (!after.isEmpty())
+            m_server->nextLogLine();
+        QCOMPARE(exportSurveys(database()).lines.size(), before);
+    }
+
     // Stored as sent, with the time it arrived; exported as CSV that quotes what needs it.
     void storedAndExported() {
         const QDateTime sent = QDateTime::currentDateTimeUtc();

@@ -1,9 +1,10 @@
 #include "ScriptedHttpServer.h"
 
+#include "SocketFlood.h"
+
 #include <QMutexLocker>
 #include <QTcpSocket>
 #include <QTimer>
-#include <memory>
 #include <sys/socket.h>
 
 ScriptedHttpServer::ScriptedHttpServer()
@@ -84,25 +85,7 @@ void ScriptedHttpServer::flood(QTcpSocket* socket, const QString& path, const Re
     });
     socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
                   " Status\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n");
-    // A few chunks at a time, more as the client takes them, so that what has been sent tells
-    // how much the client read.
-    auto left = std::make_shared<qint64>(reply.length);
-    auto more = [socket, body = reply.body, left] {
-        const QByteArray blanks(qsizetype{64} * 1024, ' ');
-        while (socket->state() == QAbstractSocket::ConnectedState &&
-               socket->bytesToWrite() < 4 * blanks.size()) {
-            if (*left == 0) {
-                socket->write(body);
-                socket->disconnectFromHost();
-                return;
-            }
-            const qint64 chunk = std::min<qint64>(*left, blanks.size());
-            socket->write(blanks.constData(), chunk);
-            *left -= chunk;
-        }
-    };
-    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
-    more();
+    floodSocket(socket, reply.length, reply.body);
 }
 
 void ScriptedHttpServer::serve(QTcpSocket* socket) {

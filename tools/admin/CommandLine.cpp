@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-CommandLine parseCommandLine(const QStringList& words, const QSet<QString>& optionNames) {
+CommandLine parseCommandLine(const QStringList& words, const QSet<QString>& optionNames,
+                             const QSet<QString>& flagNames) {
     CommandLine line;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString& word = words.at(i);
@@ -14,8 +15,20 @@ CommandLine parseCommandLine(const QStringList& words, const QSet<QString>& opti
             line.positional << word;
             continue;
         }
+        if (flagNames.contains(word)) {
+            if (line.flags.contains(word)) {
+                line.problem = QStringLiteral("%1 is given twice").arg(word);
+                return line;
+            }
+            line.flags.insert(word);
+            continue;
+        }
         const qsizetype equals = word.indexOf('=');
         const QString name = word.left(equals);
+        if (flagNames.contains(name)) {
+            line.problem = QStringLiteral("%1 takes no value").arg(name);
+            return line;
+        }
         if (!optionNames.contains(name)) {
             line.problem = QStringLiteral("unknown option '%1' (see --help)").arg(name);
             return line;
@@ -53,4 +66,8 @@ int failed(const QString& command, const QString& problem, int status) {
 
 int badInput(const QString& command, const QString& problem) {
     return failed(command, problem, 2);
+}
+
+void warn(const QString& command, const QString& text) {
+    failed(command, QStringLiteral("warning: ") + text, 0);
 }

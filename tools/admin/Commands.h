@@ -6,4 +6,6 @@
 // program's exit status.
 int runDiff(const QStringList& words);
 int runCheck(const QStringList& words);
+int runImport(const QStringList& words);
+int runExport(const QStringList& words);
 int runReport(const QStringList& words);

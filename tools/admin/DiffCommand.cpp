@@ -56,7 +56,7 @@ int runDiff(const QStringList& words) {
     progress.step(QStringLiteral("comparing"));
     const ProgrammeChanges changes = diffProgrammes(before.value(), after.value());
     for (const QString& warning : changes.warnings)
-        std::fprintf(stderr, "quillon-admin diff: warning: %s\n", warning.toLocal8Bit().constData());
+        warn(command, warning);
     progress.step(QStringLiteral("writing %1").arg(out));
     if (!QDir().mkpath(out))
         return badInput(command, QStringLiteral("cannot create the folder %1").arg(out));

@@ -20,10 +20,7 @@ struct Group {
 // ("", "0", a missing key) is one key, as it is in the updater's statements.
 QMap<double, Group> groupsByKey(const QJsonArray& before, const QJsonArray& after, const char* key) {
     QMap<double, Group> groups;
-    auto keyOf = [key](const QJsonObject& o) {
-        const double n = numberFromText(carriedText(o.value(QLatin1String(key)), true));
-        return std::isnan(n) ? 0.0 : n;
-    };
+    auto keyOf = [key](const QJsonObject& o) { return keyNumber(o.value(QLatin1String(key))); };
     for (const auto& v : before)
         groups[keyOf(v.toObject())].before << v.toObject();
     for (const auto& v : after)
@@ -46,6 +43,23 @@ QList<Row> sortedRows(const QList<QJsonObject>& rows, const QList<CarriedColumn>
     return out;
 }
 
+bool sharesKey(const Group& group) {
+    return group.before.size() > 1 || group.after.size() > 1;
+}
+
+// The columns that the app shows (its load reads every column but displayOrder and endPos). Rows
+// that share a key, which no update can reach one by one, count as changed only where these are:
+// an order that moved on, as it does for every session after one added or removed, is no change
+// a phone would show.
+QList<CarriedColumn> shownColumns(const QList<CarriedColumn>& columns) {
+    QList<CarriedColumn> shown;
+    for (const CarriedColumn& c : columns) {
+        if (qstrcmp(c.name, "displayOrder") != 0 && qstrcmp(c.name, "endPos") != 0)
+            shown << c;
+    }
+    return shown;
+}
+
 QString speakerName(const QJsonObject& o) {
     return o.value("speaker_firstname").toString() + ' ' + o.value("speaker_lastname").toString();
 }
@@ -57,7 +71,8 @@ void actionsFor(const QString& what, double key, const Group& group, const QList
                 QList<UpdateAction>& actions, QStringList& warnings) {
     const QList<Row> before = sortedRows(group.before, columns);
     const QList<Row> after = sortedRows(group.after, columns);
-    if (before == after)
+    if (before == after || (sharesKey(group) && sortedRows(group.before, shownColumns(columns)) ==
+                                                    sortedRows(group.after, shownColumns(columns))))
         return;
     if (after.isEmpty()) {
         actions << UpdateAction{UpdateAction::Delete, group.before.first()};
@@ -143,6 +158,11 @@ QString carriedText(const QJsonValue& value, bool number) {
         // What the updater writes for a missing element: 0 for a number, the empty text otherwise.
         return number ? QStringLiteral("0") : QString();
     }
+}
+
+double keyNumber(const QJsonValue& key) {
+    const double n = numberFromText(carriedText(key, true));
+    return std::isnan(n) ? 0.0 : n;
 }
 
 ProgrammeChanges diffProgrammes(const Programme& before, const Programme& after) {

@@ -20,6 +20,10 @@ const QList<CarriedColumn>& carriedSpeakerColumns();
 // or missing) as the empty text, which the app reads as it reads NULL.
 QString carriedText(const QJsonValue& value, bool number);
 
+// A record's key as the app and the updater's statements read it: a number, or a text of digits;
+// what reads as no number is 0.
+double keyNumber(const QJsonValue& key);
+
 struct UpdateAction {
     enum Kind { Add, Update, Delete };
     Kind kind;

@@ -26,12 +26,13 @@ QString label(const SessionFigures& s) {
     return QStringLiteral("%1 %2").arg(s.sessionID).arg(title);
 }
 
-QByteArray draw(QChart* chart, int height) {
+QByteArray draw(std::unique_ptr<QChart> chart, int height) {
     // The scene owns the chart and ends it.
     QGraphicsScene scene;
-    scene.addItem(chart);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->resize(kWidth, height);
+    QChart* laidOut = chart.release();
+    scene.addItem(laidOut);
+    laidOut->setAnimationOptions(QChart::NoAnimation);
+    laidOut->resize(kWidth, height);
     // The chart lays itself out on the events its size change posts.
     QCoreApplication::processEvents();
     QImage image(kWidth, height, QImage::Format_ARGB32);
@@ -49,10 +50,9 @@ QByteArray draw(QChart* chart, int height) {
 
 // A chart of the bar series over a category axis on the given side and the value axis across
 // from it; the chart takes the series and both axes.
-QChart* barChart(const QString& title, QAbstractBarSeries* series, const QStringList& categories,
-                 QValueAxis* values, Qt::Alignment categoriesAt) {
-    auto* chart = new QChart;
-    chart->setTitle(title);
+std::unique_ptr<QChart> barChart(QAbstractBarSeries* series, const QStringList& categories,
+                                 QValueAxis* values, Qt::Alignment categoriesAt) {
+    auto chart = std::make_unique<QChart>();
     chart->addSeries(series);
     auto* categoryAxis = new QBarCategoryAxis;
     categoryAxis->append(categories);
@@ -63,19 +63,31 @@ QChart* barChart(const QString& title, QAbstractBarSeries* series, const QString
     return chart;
 }
 
-// Whole counts from 0 to at least `most`.
+// Whole counts from 0 to at least `most`, at whole steps.
 QValueAxis* countAxis(int most) {
+    const CountSteps steps = countSteps(most);
     auto* counts = new QValueAxis;
-    counts->setRange(0, most);
-    counts->applyNiceNumbers();
+    counts->setRange(0, steps.top);
+    counts->setTickType(QValueAxis::TicksDynamic);
+    counts->setTickAnchor(0);
+    counts->setTickInterval(steps.step);
+    counts->setMinorTickCount(0);
     counts->setLabelFormat(QStringLiteral("%d"));
     return counts;
 }
 
-// A chart of one bar per session, from the top down in the given order.
+// Values from 0 to `most`, at nice steps.
+QValueAxis* valueAxis(double most) {
+    auto* values = new QValueAxis;
+    values->setRange(0, most);
+    values->applyNiceNumbers();
+    return values;
+}
+
+// A chart of one bar per session, from the top down in the given order, on the value axis.
 template <typename Value>
-QChart* perSession(const QString& title, const QList<const SessionFigures*>& sessions, const QString& setName,
-                   Value value, double most) {
+std::unique_ptr<QChart> perSession(const QList<const SessionFigures*>& sessions, const QString& setName,
+                                   Value value, QValueAxis* axis) {
     auto* series = new QHorizontalBarSeries;
     auto* set = new QBarSet(setName);
     QStringList labels;
@@ -85,10 +97,7 @@ QChart* perSession(const QString& title, const QList<const SessionFigures*>& ses
         labels << label(**it);
     }
     series->append(set);
-    auto* valueAxis = new QValueAxis;
-    valueAxis->setRange(0, most);
-    valueAxis->applyNiceNumbers();
-    QChart* chart = barChart(title, series, labels, valueAxis, Qt::AlignLeft);
+    std::unique_ptr<QChart> chart = barChart(series, labels, axis, Qt::AlignLeft);
     chart->legend()->hide();
     return chart;
 }
@@ -106,19 +115,36 @@ QList<const SessionFigures*> all(const SurveyFigures& figures) {
 
 } // namespace
 
-Chart responsesChart(const SurveyFigures& figures) {
+CountSteps countSteps(int most) {
+    const int wanted = std::max(1, most);
+    constexpr int kMostSteps = 8;
+    for (int power = 1;; power *= 10) {
+        for (const int factor : {1, 2, 5}) {
+            const int step = factor * power;
+            const int steps = (wanted + step - 1) / step;
+            if (steps <= kMostSteps)
+                return {steps * step, step};
+        }
+    }
+}
+
+Chart drawChart(ChartLayout layout) {
+    return {layout.title, draw(std::move(layout.chart), layout.height)};
+}
+
+ChartLayout responsesChart(const SurveyFigures& figures) {
     const QList<const SessionFigures*> sessions = all(figures);
     int most = 1;
     for (const SessionFigures* s : sessions)
         most = std::max(most, s->responses);
-    const QString title = QStringLiteral("Responses per session");
-    QChart* chart = perSession(
-        title, sessions, QStringLiteral("Responses"), [](const SessionFigures& s) { return s.responses; },
-        most);
-    return {title, draw(chart, heightFor(sessions.size()))};
+    return {QStringLiteral("Responses per session"),
+            perSession(
+                sessions, QStringLiteral("Responses"), [](const SessionFigures& s) { return s.responses; },
+                countAxis(most)),
+            heightFor(sessions.size())};
 }
 
-Chart shareOfYesChart(const SurveyFigures& figures) {
+ChartLayout shareOfYesChart(const SurveyFigures& figures) {
     auto* series = new QBarSeries;
     auto* set = new QBarSet(QStringLiteral("Share of yes (%)"));
     QStringList labels;
@@ -127,16 +153,15 @@ Chart shareOfYesChart(const SurveyFigures& figures) {
         labels << QString::fromUtf8(kQuestions[q].label);
     }
     series->append(set);
-    const QString title = QStringLiteral("Share of yes for each question, all sessions");
     auto* percent = new QValueAxis;
     percent->setRange(0, 100);
     percent->setLabelFormat(QStringLiteral("%d %%"));
-    QChart* chart = barChart(title, series, labels, percent, Qt::AlignBottom);
+    std::unique_ptr<QChart> chart = barChart(series, labels, percent, Qt::AlignBottom);
     chart->legend()->hide();
-    return {title, draw(chart, 420)};
+    return {QStringLiteral("Share of yes for each question, all sessions"), std::move(chart), 420};
 }
 
-Chart overallRatingsChart(const SurveyFigures& figures) {
+ChartLayout overallRatingsChart(const SurveyFigures& figures) {
     auto* series = new QBarSeries;
     auto* set = new QBarSet(QStringLiteral("Ratings"));
     int most = 1;
@@ -145,14 +170,14 @@ Chart overallRatingsChart(const SurveyFigures& figures) {
         most = std::max(most, n);
     }
     series->append(set);
-    const QString title = QStringLiteral("Rating distribution, all sessions");
-    QChart* chart = barChart(title, series, {"1 (bad)", "2 (poor)", "3 (average)", "4 (good)", "5 (awesome)"},
-                             countAxis(most), Qt::AlignBottom);
+    std::unique_ptr<QChart> chart =
+        barChart(series, {"1 (bad)", "2 (poor)", "3 (average)", "4 (good)", "5 (awesome)"}, countAxis(most),
+                 Qt::AlignBottom);
     chart->legend()->hide();
-    return {title, draw(chart, 400)};
+    return {QStringLiteral("Rating distribution, all sessions"), std::move(chart), 400};
 }
 
-Chart sessionRatingsChart(const SurveyFigures& figures) {
+ChartLayout sessionRatingsChart(const SurveyFigures& figures) {
     const QList<const SessionFigures*> sessions = all(figures);
     auto* series = new QHorizontalStackedBarSeries;
     QStringList labels;
@@ -167,20 +192,19 @@ Chart sessionRatingsChart(const SurveyFigures& figures) {
             *set << (*it)->ratings[static_cast<std::size_t>(r)];
         series->append(set);
     }
-    const QString title = QStringLiteral("Rating distribution per session");
-    QChart* chart = barChart(title, series, labels, countAxis(most), Qt::AlignLeft);
+    std::unique_ptr<QChart> chart = barChart(series, labels, countAxis(most), Qt::AlignLeft);
     chart->legend()->setAlignment(Qt::AlignTop);
-    return {title, draw(chart, heightFor(sessions.size()) + 40)};
+    return {QStringLiteral("Rating distribution per session"), std::move(chart),
+            heightFor(sessions.size()) + 40};
 }
 
-Chart rankingChart(const SurveyFigures& figures) {
+ChartLayout rankingChart(const SurveyFigures& figures) {
     QList<const SessionFigures*> ranked;
     for (const int i : figures.ranking)
         ranked << &figures.sessions.at(i);
-    const QString title =
-        QStringLiteral("Sessions ranked by mean rating (at least %1 responses)").arg(kResponsesToRank);
-    QChart* chart = perSession(
-        title, ranked, QStringLiteral("Mean rating"), [](const SessionFigures& s) { return *s.meanRating(); },
-        5.0);
-    return {title, draw(chart, heightFor(ranked.size()))};
+    return {QStringLiteral("Sessions ranked by mean rating (at least %1 responses)").arg(kResponsesToRank),
+            perSession(
+                ranked, QStringLiteral("Mean rating"),
+                [](const SessionFigures& s) { return *s.meanRating(); }, valueAxis(5.0)),
+            heightFor(ranked.size())};
 }

@@ -149,8 +149,9 @@ int runReport(const QStringList& words) {
     progress.step(QStringLiteral("counting"));
     const SurveyFigures figures = computeFigures(surveys, programme.value());
     progress.step(QStringLiteral("drawing the charts"));
-    const QList<Chart> charts{responsesChart(figures), shareOfYesChart(figures), overallRatingsChart(figures),
-                              sessionRatingsChart(figures), rankingChart(figures)};
+    const QList<Chart> charts{drawChart(responsesChart(figures)), drawChart(shareOfYesChart(figures)),
+                              drawChart(overallRatingsChart(figures)),
+                              drawChart(sessionRatingsChart(figures)), drawChart(rankingChart(figures))};
     progress.step(QStringLiteral("writing %1").arg(out));
     if (!QDir().mkpath(out))
         return badInput(command, QStringLiteral("cannot create the folder %1").arg(out));

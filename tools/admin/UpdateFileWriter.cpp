@@ -1,31 +1,16 @@
 #include "UpdateFileWriter.h"
 
+#include "XmlText.h"
+
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
 
-// Characters of XML 1.0: a control character other than tab, line feed and carriage return has
-// no place in a document, not even escaped.
-bool xmlCanHold(const QString& text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF)
-            return false;
-    }
-    return true;
-}
-
-// A reader turns every carriage return of a document's text into a line feed; written as a
-// character reference, it reaches the database as it stands in the source.
+// A carriage return reaches the database as it stands in the source.
 void writeValue(QXmlStreamWriter& xml, const QString& name, const QString& value) {
     xml.writeStartElement(name);
-    const QStringList lines = value.split(QLatin1Char('\r'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            xml.writeEntityReference(QStringLiteral("#13"));
-        xml.writeCharacters(lines.at(i));
-    }
+    writeXmlText(xml, value);
     xml.writeEndElement();
 }
 

@@ -1,5 +1,6 @@
 // quillon-admin, the organisers' tool: update files from two programme versions, checks of a
-// programme source, and the report of the stored surveys.
+// programme source, the programme to and from the schedule files of conference systems, and the
+// report of the stored surveys.
 
 #include "Commands.h"
 
@@ -18,6 +19,11 @@ const char* const kUsage =
     "  diff OLD NEW --out DIR    the update file (updates.xml, timecheck.xml) that takes the\n"
     "                            programme OLD to NEW\n"
     "  check SOURCE              the problems of a programme source, one line each\n"
+    "  import SCHEDULE --out DIR [--onto-conference-days]\n"
+    "                            the programme source of a conference system's schedule file\n"
+    "                            (frab's schedule.xml or its JSON twin)\n"
+    "  export SOURCE --out FILE [--json]\n"
+    "                            a programme source as schedule.xml (or its JSON twin)\n"
     "  report --survey-db DB --programme SOURCE --out DIR\n"
     "                            report.html (with charts) and report.csv of the stored surveys\n"
     "\n"
@@ -58,6 +64,10 @@ int main(int argc, char** argv) {
         return runDiff(words);
     if (command == QLatin1String("check"))
         return runCheck(words);
+    if (command == QLatin1String("import"))
+        return runImport(words);
+    if (command == QLatin1String("export"))
+        return runExport(words);
     if (command == QLatin1String("report"))
         return runReport(words);
     std::fprintf(stderr, "quillon-admin: unknown command '%s' (see --help)\n",

@@ -1,6 +1,7 @@
 #include "ProgrammeGenerator.h"
 
 #include "FillerText.h"
+#include "ProgrammeTimes.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -10,9 +11,6 @@
 #include <vector>
 
 namespace {
-
-const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday"};
-const QDate kFirstDay(2012, 4, 15);
 
 // Tracks with weights close to those of the bundled programme, where keynotes are rare.
 struct Track {
@@ -27,15 +25,6 @@ constexpr int kSlotsPerDay = 9;
 constexpr int kFirstSlotMinute = 8 * 60;
 constexpr int kSlotStep = 75;
 constexpr int kSessionMinutes = 60;
-
-QString clockText(int minuteOfDay) {
-    const int hour = minuteOfDay / 60;
-    const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
-    return QStringLiteral("%1:%2 %3")
-        .arg(hour12)
-        .arg(minuteOfDay % 60, 2, 10, QLatin1Char('0'))
-        .arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
-}
 
 QString trackFor(FillerText& filler) {
     const int total = std::accumulate(std::begin(kTracks), std::end(kTracks), 0,
@@ -109,14 +98,14 @@ Programme generateProgramme(int sessionCount, quint32 seed) {
     for (int day = 0; day < 4; ++day) {
         const int onDay = sessionCount / 4 + (day < sessionCount % 4 ? 1 : 0);
         const int rooms = std::max(1, (onDay + kSlotsPerDay - 1) / kSlotsPerDay);
-        const QString date = kFirstDay.addDays(day).toString(Qt::ISODate);
+        const QString date = programme_times::dateOfDay(day).toString(Qt::ISODate);
         for (int i = 0; i < onDay; ++i, ++index) {
             const int start = kFirstSlotMinute + (i / rooms) * kSlotStep;
             const QString track = trackFor(filler);
             programme.sessions.append(QJsonObject{
                 {"sessionID", 1001 + index},
-                {"day", QString::fromLatin1(kDays[day])},
-                {"time", clockText(start) + QStringLiteral(" to ") + clockText(start + kSessionMinutes)},
+                {"day", programme_times::dayNames().at(day)},
+                {"time", programme_times::timeText(start, kSessionMinutes)},
                 {"timestamp", QStringLiteral("%1 %2:%3:00")
                                   .arg(date)
                                   .arg(start / 60, 2, 10, QLatin1Char('0'))

@@ -12,17 +12,45 @@ const QStringList kTexts{
     "57",        "1001",  "2012",   "4242", "0",        "-1",   "99999999999999999999", "1e300", "12a", "Ada",
     "two words", "Grüße", "日本語", "🙂", "<b>x</b>", "%s%n", "'; DROP TABLE"};
 
-// Names of accessible objects on the screens, one that none has, and the actions of the
-// accessibility interface with one that none offers.
-const QStringList kAccessibleNames{
-    "Schedule", "My Schedule",  "Speakers",  "Venue Map",         "Sponsors",   "About",   "Back",
-    "Next day", "Previous day", "Favourite", "Rate this session", "Text input", "Choices", "Nobody here"};
+// Names of accessible objects on the screens (the attendee dialog's, which wait out of view
+// until it slides in, and an answer of the survey among them), one that none has, and the
+// actions of the accessibility interface with one that none offers.
+const QStringList kAccessibleNames{"Schedule",
+                                   "My Schedule",
+                                   "Speakers",
+                                   "Venue Map",
+                                   "Sponsors",
+                                   "About",
+                                   "Back",
+                                   "Next day",
+                                   "Previous day",
+                                   "Favourite",
+                                   "Rate this session",
+                                   "Text input",
+                                   "Attendee ID",
+                                   "Save",
+                                   "Cancel",
+                                   "Submit",
+                                   "Was this session what you expected? Yes",
+                                   "Choices",
+                                   "Nobody here"};
 const QStringList kAccessibleActions{"Press", "Press", "Toggle", "SetFocus", "Increase", "Jump"};
 
-// From the main menu of a 480 x 800 screen: the schedule, a session, its survey button, and the
-// badge number typed and saved, which the stand-in service validates.
-const QStringList kToTheSurvey{"tap 125 225", "tap 240 330", "tap 100 255", "advance 1000",
-                               "tap 240 200", "type 57",     "tap 120 760", "settle"};
+// From the main menu: the schedule, a session, its survey button, and the badge number typed
+// and saved, which the stand-in service validates. The main menu and the dialog stand centred
+// on the upright screen, and Save at the foot of the dialog, 40 above the bottom edge.
+QStringList routeToTheSurvey(QSize device) {
+    const QSize screen = device.width() > device.height() ? device.transposed() : device;
+    const int centred = (screen.width() - 480) / 2;
+    return {QStringLiteral("tap %1 225").arg(125 + centred),
+            "tap 240 330",
+            "tap 100 255",
+            "advance 1000",
+            QStringLiteral("tap %1 200").arg(240 + centred),
+            "type 57",
+            QStringLiteral("tap %1 %2").arg(120 + centred).arg(screen.height() - 40),
+            "settle"};
+}
 
 } // namespace
 
@@ -80,14 +108,14 @@ QString EventGenerator::advance() {
 }
 
 void EventGenerator::startOnTheRouteToTheSurvey() {
-    m_route = kToTheSurvey;
+    m_route = routeToTheSurvey(m_screen);
 }
 
 QString EventGenerator::next() {
     if (!m_route.isEmpty())
         return m_route.takeFirst();
-    if (m_screen == QSize(480, 800) && below(200) == 0) {
-        m_route = kToTheSurvey;
+    if (below(200) == 0) {
+        startOnTheRouteToTheSurvey();
         return m_route.takeFirst();
     }
     const int roll = below(100);

@@ -53,8 +53,10 @@ bool parse(const QStringList& arguments, Options& options) {
     return read && options.events > 0 && options.perRun > 0 && options.jobs > 0;
 }
 
-// The reference size comes up twice as often as each of the others.
-const QStringList kScreens{"480x800", "480x800", "320x480", "540x960", "800x1280", "1280x800", "481x799"};
+// The reference size comes up twice as often as each of the others: low ones, on which the
+// dialogs' buttons move up, tall ones, and a landscape one.
+const QStringList kScreens{"480x800", "480x800",  "320x480",  "480x640",   "600x700",
+                           "540x960", "800x1280", "1280x800", "1080x1920", "481x799"};
 // The screen's own ratio comes up as often as all of the phones' together.
 const QStringList kScales{"", "", "", "1.5", "2", "3"};
 
@@ -87,7 +89,7 @@ std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
     // Half the runs that can validate a badge number go to the survey first.
     const bool standIn = setup.settingsFile == services.settingsFile() ||
                          setup.settingsFile == StandInServices::inTheDark(services.settingsFile());
-    if (standIn && setup.screen == QLatin1String("480x800") && pick() % 2)
+    if (standIn && pick() % 2)
         generator.startOnTheRouteToTheSurvey();
     QStringList script{QStringLiteral("settle")};
     for (int i = 0; i < options.perRun; ++i) {

@@ -78,6 +78,8 @@ QString TextField::plainText() const {
 
 void TextField::setFormat(const TextFormat& format) {
     m_format = format;
+    if (const QColor role = roleColour(); role.isValid())
+        m_format.color = role;
     relayout();
 }
 
@@ -93,21 +95,19 @@ void TextField::setSize(double size) {
     relayout();
 }
 
-void TextField::setColor(const QColor& color) {
-    m_format.color = color;
-    m_format.colorRole.clear();
+void TextField::setColor(const QColor& color, const QString& role) {
+    m_format.colorRole = role;
+    const QColor fromRole = roleColour();
+    m_format.color = fromRole.isValid() ? fromRole : color;
     relayout();
 }
 
-void TextField::setColorRole(const QString& role) {
-    m_format.colorRole = role;
-    restyle();
+QColor TextField::roleColour() const {
+    return m_look && !m_format.colorRole.isEmpty() ? m_look->colour(m_format.colorRole) : QColor();
 }
 
 void TextField::restyle() {
-    if (!m_look || m_format.colorRole.isEmpty())
-        return;
-    const QColor colour = m_look->colour(m_format.colorRole);
+    const QColor colour = roleColour();
     if (!colour.isValid() || colour == m_format.color)
         return;
     m_format.color = colour;

@@ -40,11 +40,10 @@ public:
     void setFormat(const TextFormat& format);
     void setBold(bool bold);
     void setSize(double size);
-    // A colour as it is; it no longer follows a role.
-    void setColor(const QColor& color);
-    // The colour of a palette role in the look's scheme, from now on and after every change of
-    // scheme; without a look the colour stays.
-    void setColorRole(const QString& role);
+    // With a role, the role's colour in the look's scheme, from now on and after every change
+    // of scheme; `color` where the field has no look or the look's palette lacks the role, and
+    // without a role.
+    void setColor(const QColor& color, const QString& role = {});
     void restyle() override;
 
     // The width follows the text of a single line, from the left edge.
@@ -60,6 +59,8 @@ public:
 
 private:
     void relayout();
+    // The colour of the field's role in the look's scheme; invalid without either.
+    QColor roleColour() const;
     PackageTextDocument& document();
     // The plain text, cut to the field, laid out once for painting until the text, the format
     // or the size changes.

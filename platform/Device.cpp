@@ -70,7 +70,8 @@ Device::Device(const DeviceOptions& options)
                  },
                  [early = options.earlyInstall, folders = options.folders](const QString& name) {
                      return early ? early->wait(name) : folders.install(name);
-                 }} {
+                 },
+                 m_look} {
     installAccessibility();
     QObject::connect(&m_stage, &Stage::closeRequested, &m_stage, [this] { m_exit(); });
     m_pictures.onProblem(m_services.log);

@@ -11,6 +11,7 @@ class Activity;
 class Clock;
 class HttpClient;
 class Layouts;
+class Look;
 class NetworkInfo;
 class PictureLibrary;
 class Stage;
@@ -38,6 +39,8 @@ struct Services {
     // Installs a package file into storage when storage lacks it (AppFolders::install), waiting
     // for a copy that began as the process started.
     std::function<Done(const QString&)> install;
+    // The colour scheme the screens are drawn in, and the palette of its colours.
+    Look& look;
 };
 
 } // namespace platform

@@ -30,9 +30,9 @@ void MapScreen::enter() {
         services.settings.mapTileUrl, services.settings.mapAttribution,
         services.folders.cacheDir().isEmpty() ? QString()
                                               : services.folders.cacheDir() + QStringLiteral("/tiles"),
-        services.settings.networkTimeoutMs, services.network.offline()};
+        services.settings.networkTimeoutMs, services.network.offline(), services.stage.pixelRatio()};
     m_map = new platform::StreetMap(services.settings.mapAccessKey, service, services.clock, services.stage,
-                                    services.activity);
+                                    services.activity, services.look);
     m_map->onProblem(services.log);
     initMapScreen();
 }

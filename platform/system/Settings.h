@@ -13,7 +13,7 @@ struct Settings {
     QString updateBaseUrl = QStringLiteral("http://127.0.0.1:8412/clients/mobile/quillon/2012/");
     QString surveyServiceUrl = QStringLiteral("http://127.0.0.1:8412");
     QString mapAccessKey = QStringLiteral("Qk9%2BdemoKey%2Fquillon2012%3D%3D1");
-    QString mapTileUrl = QStringLiteral("http://127.0.0.1:8412/tiles/{z}/{x}/{y}.png?key={key}");
+    QString mapTileUrl = QStringLiteral("http://127.0.0.1:8412/tiles/{z}/{x}/{y}{scale}.png?key={key}");
     QString mapAttribution = QStringLiteral("Street data: Quillon stand-in tile service");
     QString creditsBlog = QStringLiteral("http://blog.quillon-guide.invalid/");
     QString creditsEmail = QStringLiteral("author@quillon-guide.invalid");

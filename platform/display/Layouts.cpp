@@ -41,32 +41,81 @@ TextFormat parseFormat(const QJsonObject& font, const Look& look) {
 constexpr double kReferenceWidth = 480;
 constexpr double kReferenceHeight = 800;
 
-// A widened or filled width comes before the x rule, so that a middle placement takes it; a
-// covering width comes after it.
-void adapt(Element& element, const QJsonObject& rules, QSizeF screen) {
+struct Placement {
+    double x;
+    double width;
+    double y;
+};
+
+// Where the rules place an element laid out at `reference` on the 480 x 800 screen, on a
+// screen of the size. A widened or filled width comes before the x rule, so that a middle
+// placement takes it; a covering width comes after it.
+Placement adapted(const QJsonObject& rules, Placement reference, QSizeF screen) {
+    Placement p = reference;
     const double widening = screen.width() - kReferenceWidth;
     const QString w = rules.value("width").toString();
     if (w == QLatin1String("widen"))
-        element.setWidth(element.width() + widening);
+        p.width += widening;
     else if (w == QLatin1String("fill"))
-        element.setWidth(screen.width());
+        p.width = screen.width();
     const QString x = rules.value("x").toString();
     if (x == QLatin1String("center"))
-        element.setX(element.x() + widening / 2);
+        p.x += widening / 2;
     else if (x == QLatin1String("shift"))
-        element.setX(element.x() + widening);
+        p.x += widening;
     else if (x == QLatin1String("middle"))
-        element.setX((screen.width() - element.width()) / 2);
+        p.x = (screen.width() - p.width) / 2;
     if (w == QLatin1String("cover")) {
         // A background drawn wider than the reference screen, whose right end meets the
         // screen's: on a screen wider than the drawing it stops at the left edge and grows to
         // the right one instead of leaving the left part of its row bare.
-        if (element.x() > 0)
-            element.setX(0);
-        element.setWidth(std::max(element.width(), screen.width() - element.x()));
+        p.x = std::min(p.x, 0.0);
+        p.width = std::max(p.width, screen.width() - p.x);
     }
     if (rules.value("y").toString() == QLatin1String("bottom"))
-        element.setY(element.y() + screen.height() - kReferenceHeight);
+        p.y += screen.height() - kReferenceHeight;
+    return p;
+}
+
+void place(Element& element, const QJsonObject& rules, Placement to) {
+    if (rules.contains("width"))
+        element.setWidth(to.width);
+    element.setPos(to.x, to.y);
+}
+
+// The rules applied as the tree is built; the element keeps them, with where it stood on the
+// reference screen, to be laid out again when the screen's size changes.
+void adapt(Element& element, const QJsonObject& rules, QSizeF screen) {
+    if (rules.isEmpty())
+        return;
+    const Placement reference{element.x(), element.width(), element.y()};
+    place(element, rules, adapted(rules, reference, screen));
+    QJsonObject kept = rules;
+    kept.insert("referenceX", reference.x);
+    kept.insert("referenceWidth", reference.width);
+    kept.insert("referenceY", reference.y);
+    element.setSizeRules(kept);
+}
+
+void readaptTree(Element& element, QSizeF from, QSizeF to) {
+    for (Element* child : element.children())
+        readaptTree(*child, from, to);
+    const QJsonObject& rules = element.sizeRules();
+    if (rules.isEmpty())
+        return;
+    Placement reference{rules.value("referenceX").toDouble(), rules.value("referenceWidth").toDouble(),
+                        rules.value("referenceY").toDouble()};
+    // A group that measures its children for its width has taken theirs as they are now.
+    if (!rules.contains("width"))
+        reference.width = element.width();
+    const Placement before = adapted(rules, reference, from);
+    const Placement after = adapted(rules, reference, to);
+    // What the code did to the element since (a list scrolled, a block moved) stays done.
+    place(element, rules,
+          {element.x() + after.x - before.x, element.width() + after.width - before.width,
+           element.y() + after.y - before.y});
+    if (element.isTextField() && after.width != before.width)
+        static_cast<TextField&>(element).refit();
 }
 
 bool isKnownRule(const QString& key, const QString& rule, bool symbol) {
@@ -227,6 +276,11 @@ QStringList Layouts::check(const LayoutNeeds& needs) const {
             problems << QStringLiteral("%1: %2 must be a %3, not a %4").arg(file, needed.name, wanted, type);
     }
     return problems;
+}
+
+void Layouts::readapt(Element& tree, QSizeF from, QSizeF to) {
+    if (from != to)
+        readaptTree(tree, from, to);
 }
 
 Element* Layouts::buildScreen(const QString& name, QSizeF screen) const {

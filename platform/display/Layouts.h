@@ -63,6 +63,11 @@ public:
     // A fresh instance of a symbol, laid out for a screen `width` wide; nullptr for an unknown
     // name.
     Element* create(const QString& symbol, double width) const;
+    // Lays the elements of a tree built from the layouts out again for a screen of another size,
+    // by the rules they were built with: each moves and grows by what its rules give on the new
+    // screen beyond what they gave on the old one, so that what the code did to it since (a
+    // list scrolled, a dialog slid in) stays.
+    static void readapt(Element& tree, QSizeF from, QSizeF to);
 
 private:
     Element* build(const QJsonObject& node, QSizeF screen) const;

@@ -131,7 +131,8 @@ bool Stage::inTree(const Element* e) const {
 
 void Stage::dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chain, const Chain& extra,
                      bool cancelled) {
-    TouchEvent event{kind, pos, pointId, chain.empty() ? nullptr : chain.front().data(), nullptr, false, cancelled};
+    TouchEvent event{kind,    pos,   pointId,  chain.empty() ? nullptr : chain.front().data(),
+                     nullptr, false, cancelled};
     for (const QPointer<Element>& e : chain) {
         if (event.propagationStopped)
             break;
@@ -322,6 +323,7 @@ void Stage::setFocus(Element* element) {
         element->focusChanged(true);
         accessibleEvents::focusGained(*element);
     }
+    emit focusChanged();
 }
 
 void Stage::setKeyListener(const QString& key, KeyHandler handler) {

@@ -118,6 +118,8 @@ signals:
     void layoutSizeChanged(QSize size);
     void fullScreenSizeChanged(QSize size);
     void backgroundChanged(QColor ground);
+    // The keyboard focus went to another element, or to none.
+    void focusChanged();
 
 private:
     using Chain = std::vector<QPointer<Element>>;

@@ -45,6 +45,8 @@ public:
     // without a role.
     void setColor(const QColor& color, const QString& role = {});
     void restyle() override;
+    // Its width changed: a field that sizes itself or lays out HTML does so again.
+    void refit() { relayout(); }
 
     // The width follows the text of a single line, from the left edge.
     void setGrowsWithText(bool grows);

@@ -35,7 +35,8 @@ QString keyName(int key) {
 DeviceView::DeviceView(Stage& stage, bool resizable)
     : QGraphicsView(&stage.scene())
     , m_stage(stage)
-    , m_resizable(resizable) {
+    , m_resizable(resizable)
+    , m_keyboard(stage, *this, [this](double) { showScene(); }) {
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -59,16 +60,29 @@ DeviceView::DeviceView(Stage& stage, bool resizable)
     connect(&stage, &Stage::layoutSizeChanged, this, [this](QSize size) {
         if (!m_resizable)
             setFixedSize(size);
-        setSceneRect(QRectF(QPointF(0, 0), size));
+        showScene();
     });
-    setSceneRect(QRectF(QPointF(0, 0), stage.layoutSize()));
+    showScene();
     m_stage.setPixelRatio(devicePixelRatioF());
+}
+
+void DeviceView::showScene() {
+    setSceneRect(QRectF(QPointF(0, m_keyboard.pan()), QSizeF(m_stage.layoutSize())));
 }
 
 void DeviceView::resizeEvent(QResizeEvent* event) {
     QGraphicsView::resizeEvent(event);
     if (m_resizable)
         m_stage.setFullScreenSize(size());
+    m_keyboard.keepInSight();
+}
+
+QVariant DeviceView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    return m_keyboard.query(query);
+}
+
+void DeviceView::inputMethodEvent(QInputMethodEvent* event) {
+    m_keyboard.take(*event);
 }
 
 bool DeviceView::event(QEvent* event) {
@@ -128,7 +142,7 @@ bool DeviceView::handleTouch(QEvent* event) {
     for (const QEventPoint& point : touch->points()) {
         // Read the position from the global one: a touch event sent to the viewport by hand
         // arrives without its widget-local position filled in.
-        const QPointF pos = viewport()->mapFromGlobal(point.globalPosition());
+        const QPointF pos = onStage(viewport()->mapFromGlobal(point.globalPosition()));
         switch (point.state()) {
         case QEventPoint::Pressed:
             m_stage.touchBegin(point.id(), pos);
@@ -155,7 +169,7 @@ bool DeviceView::handleMouse(QEvent* event) {
         event->accept();
         return true;
     }
-    const QPointF pos = mouse->position();
+    const QPointF pos = onStage(mouse->position());
     if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
         m_stage.touchBegin(0, pos);
     else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton))

@@ -1,5 +1,6 @@
 #include "Balloon.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -39,9 +40,6 @@ void Balloon::setHtml(const QString& html) {
 
 void Balloon::setColours(const MapColours& colours) {
     m_colours = colours;
-    m_text.setDefaultStyleSheet(QStringLiteral("body { color: %1; }").arg(colours.balloonText.name()));
-    if (!m_html.isEmpty())
-        setHtml(m_html);
     update();
 }
 
@@ -84,7 +82,10 @@ void Balloon::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
     painter->drawLine(close.topRight(), close.bottomLeft());
 
     painter->translate(body.left() + kPadding, body.top() + kPadding);
-    m_text.drawContents(painter);
+    // The text's own colour where its HTML gives none.
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, m_colours.balloonText);
+    m_text.documentLayout()->draw(painter, context);
     painter->restore();
 }
 

@@ -101,6 +101,7 @@ private slots:
         TileTestServer server(TileTestServer::Mode::Refuse);
         MapColours colours;
         colours.balloonGround = QColor("#19223A");
+        colours.balloonText = QColor("#F0F3F7");
         colours.attributionGround = QColor(0x19, 0x22, 0x3A, 190);
         colours.noticeGround = QColor("#2D4B8E");
         TestMapClock clock;
@@ -113,6 +114,13 @@ private slots:
         QVERIFY(balloon);
         const QImage drawn = render(*map);
         QCOMPARE(QColor(drawn.pixel(balloon->rect.center().toPoint() + QPoint(0, 8))), colours.balloonGround);
+        // Its text is drawn in the light colour given, not in the black of a document's default.
+        int light = 0;
+        const QRect box = balloon->rect.toAlignedRect();
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                light += QColor(drawn.pixel(x, y)).lightness() > 200;
+        QVERIFY2(light > 30, qPrintable(QString::number(light)));
         // The attribution's ground, see-through, over the map's land: far darker than the land.
         const QColor attribution(drawn.pixel(map->attributionRect().topLeft().toPoint() + QPoint(1, 1)));
         QVERIFY2(attribution.lightness() < 110, qPrintable(attribution.name()));

@@ -7,6 +7,7 @@
 #include "time/VirtualClock.h"
 
 #include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 
 namespace platform {
@@ -84,15 +85,25 @@ Device::Device(const DeviceOptions& options)
     if (scheme == QLatin1String("dark")) {
         m_look.setScheme(ColorScheme::Dark);
     } else if (scheme == QLatin1String("system")) {
-        // A connection of its own: the session bus's shared one holds back signals until the event
-        // loop's first turn, which the driver's loop never takes.
-        m_portal = std::make_unique<AppearancePortal>(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, kPortalBus), kPortalTimeoutMs);
+        followTheDesktop();
+    }
+}
+
+void Device::followTheDesktop() {
+    // Reaching the bus takes milliseconds of its own (its library, a thread of its own, the
+    // handshake), so it is done on the thread pool while start-up goes on; the portal is asked
+    // once the connection is there. A connection of its own: the session bus's shared one holds
+    // back signals until the event loop's first turn, which the driver's loop never takes.
+    m_portalBus = std::make_unique<QFutureWatcher<void>>();
+    QObject::connect(m_portalBus.get(), &QFutureWatcherBase::finished, m_portalBus.get(), [this] {
+        m_portal = std::make_unique<AppearancePortal>(QDBusConnection(kPortalBus), kPortalTimeoutMs);
         QObject::connect(m_portal.get(), &AppearancePortal::schemeChanged, m_portal.get(),
                          [this](ColorScheme s) { m_look.setScheme(s); });
-        // The first read counts as work under way, so that the driver's `settle` sees its answer.
-        m_activity.addProbe(m_portal.get(), [portal = m_portal.get()] { return portal->isReading(); });
-    }
+    });
+    m_portalBus->setFuture(
+        QtConcurrent::run([] { QDBusConnection::connectToBus(QDBusConnection::SessionBus, kPortalBus); }));
+    // Until the portal's first answer, or its silence, the work is under way for the driver's `settle`.
+    m_activity.addProbe(m_portalBus.get(), [this] { return !m_portal || m_portal->isReading(); });
 }
 
 void Device::showGround() {
@@ -102,7 +113,8 @@ void Device::showGround() {
 }
 
 Device::~Device() {
-    if (m_portal) {
+    if (m_portalBus) {
+        m_portalBus->waitForFinished();
         m_portal.reset();
         QDBusConnection::disconnectFromBus(kPortalBus);
     }

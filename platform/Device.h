@@ -14,6 +14,7 @@
 #include "time/Tweens.h"
 
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <memory>
 #include <optional>
 
@@ -65,6 +66,7 @@ public:
 
 private:
     void showGround();
+    void followTheDesktop();
 
     class RoutedUris : public UriOpener {
     public:
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<NetworkInfo> m_network;
     RoutedUris m_uris;
     HttpClient m_http;
+    std::unique_ptr<QFutureWatcher<void>> m_portalBus;
     std::unique_ptr<AppearancePortal> m_portal;
     std::function<void()> m_exit;
     Services m_services;

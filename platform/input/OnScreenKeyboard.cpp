@@ -24,6 +24,12 @@ OnScreenKeyboard::OnScreenKeyboard(Stage& stage, QWidget& view, std::function<vo
     , m_view(view)
     , m_panned(std::move(panned)) {
     connect(&stage, &Stage::focusChanged, this, [this] { followFocus(); });
+}
+
+void OnScreenKeyboard::listenToTheKeyboard() {
+    if (m_listening)
+        return;
+    m_listening = true;
     QInputMethod* method = QGuiApplication::inputMethod();
     connect(method, &QInputMethod::keyboardRectangleChanged, this, [this, method] {
         // The keyboard's rectangle is in the window's coordinates, which are the view's.
@@ -39,6 +45,11 @@ Element* OnScreenKeyboard::typedInto() const {
 
 void OnScreenKeyboard::followFocus() {
     const bool typing = typedInto() != nullptr;
+    // Nothing of the input method is asked for before a field is first typed into: start-up
+    // loads none of it.
+    if (!typing && !m_listening)
+        return;
+    listenToTheKeyboard();
     m_view.setAttribute(Qt::WA_InputMethodEnabled, typing);
     QInputMethod* method = QGuiApplication::inputMethod();
     method->update(Qt::ImEnabled | Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImHints);

@@ -45,10 +45,12 @@ public:
 private:
     Element* typedInto() const;
     void followFocus();
+    void listenToTheKeyboard();
 
     Stage& m_stage;
     QWidget& m_view;
     std::function<void(double)> m_panned;
+    bool m_listening = false;
     double m_covered = 0;
     double m_pan = 0;
 };

@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
                             "--script FILE"));
         return 2;
     }
-    if (offscreen)
+    // An offscreen platform given with its options (a configuration of its screens) keeps them.
+    if (offscreen && !qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (cl->scale)
         useDevicePixelRatio(*cl->scale);

@@ -141,6 +141,47 @@ private slots:
             QCOMPARE(sharp.lines.at(i), plain.lines.at(i));
     }
 
+    // Without --screen, the guide fills a screen narrower than it is tall, at the size and the
+    // density the screen reports; on a desktop's screen it opens at 480 x 800.
+    void theScreenGivesTheSizeAndTheDensity_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QSize>("layout");
+        QTest::newRow("a phone") << QSize(540, 960) << 2.0 << QSize(540, 960);
+        QTest::newRow("a phone of 2.5") << QSize(432, 936) << 2.5 << QSize(432, 936);
+        QTest::newRow("a desktop") << QSize(1280, 800) << 1.0 << QSize(480, 800);
+    }
+
+    void theScreenGivesTheSizeAndTheDensity() {
+        QFETCH(QSize, screen);
+        QFETCH(double, ratio);
+        QFETCH(QSize, layout);
+        QTemporaryDir dir;
+        QFile config(dir.filePath("screens.json"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(
+            QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
+                                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": %3}]})")
+                .arg(screen.width())
+                .arg(screen.height())
+                .arg(ratio)
+                .toUtf8());
+        config.close();
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+        const QString shot = dir.filePath("menu.png");
+        const AppResult r =
+            runAppRaw({"--script", "-", "--network", "none", "--storage", dir.filePath("storage"),
+                       "--package", qEnvironmentVariable("QUILLON_PACKAGE")},
+                      "settle\ndump\nscreenshot " + shot + "\n");
+        qputenv("QT_QPA_PLATFORM", platform);
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject dump = r.dumps().first();
+        QCOMPARE(element(dump, "headerBand").value("width").toDouble(), double(layout.width()));
+        QCOMPARE(element(dump, "schedule_mc").value("x").toDouble(), 20 + (layout.width() - 480) / 2.0);
+        QCOMPARE(QImage(shot).size(), (QSizeF(layout) * ratio).toSize());
+    }
+
     void aBadRatioIsRefused_data() {
         QTest::addColumn<QString>("scale");
         QTest::newRow("below 1") << "0.75";

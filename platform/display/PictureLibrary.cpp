@@ -207,7 +207,7 @@ const QPixmap& PictureLibrary::pixmap(const QString& picture, QSize size, qreal 
     QImage image = draw(*source(picture), size, ratio);
     QPixmap drawn = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
     drawn.setDevicePixelRatio(ratio);
-    return *m_pixmaps.insert(key, std::move(drawn));
+    return *m_pixmaps.insert(key, drawn);
 }
 
 void PictureLibrary::schemeChanged() {

@@ -83,7 +83,7 @@ QString Settings::locate(const QProcessEnvironment& environment) {
     for (const QString& folder : std::as_const(folders)) {
         if (!QDir::isAbsolutePath(folder))
             continue;
-        const QString file = QDir(folder).filePath(QStringLiteral("quillon-guide/settings.ini"));
+        QString file = QDir(folder).filePath(QStringLiteral("quillon-guide/settings.ini"));
         if (QFileInfo(file).isFile())
             return file;
     }

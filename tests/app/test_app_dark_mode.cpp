@@ -90,7 +90,7 @@ QProcessEnvironment withBus(const QString& address) {
 }
 
 QString writeSettings(const QTemporaryDir& dir, const QString& relative, const QByteArray& ini) {
-    const QString path = dir.filePath(relative);
+    QString path = dir.filePath(relative);
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(ini) != ini.size())

@@ -61,7 +61,7 @@ QString prerender(const QString& svgPath, const QDir& out, const QString& pictur
             const QString pixelsPath = out.filePath(platform::prerenderedName(picture, scheme, ratio));
             if (!QDir().mkpath(QFileInfo(pixelsPath).path()))
                 return QStringLiteral("cannot make the folder of %1").arg(pixelsPath);
-            const QString problem =
+            QString problem =
                 platform::writePixels(platform::rasterise(svg, svg.defaultSize() * ratio), pixelsPath);
             if (!problem.isEmpty())
                 return problem;

@@ -104,22 +104,18 @@ class DarkModeTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        m_bus = std::make_unique<SessionBus>();
-        if (m_bus->isRunning())
-            QVERIFY(m_portal.serve(m_bus->connect(QStringLiteral("portal"))));
-    }
+    void initTestCase() { QVERIFY(m_onABus.start()); }
 
     void theGuideFollowsTheDesktopsSchemeAsItChanges() {
         requireBus();
-        m_portal.answerWith(1u);
-        LiveApp app({}, withBus(m_bus->address()));
+        portal().answerWith(1u);
+        LiveApp app({}, withBus(bus().address()));
         QCOMPARE(app.scheme(), QStringLiteral("dark"));
         QCOMPARE(app.ground(), kDarkGround);
-        m_portal.change(2u);
+        portal().change(2u);
         QTRY_COMPARE_WITH_TIMEOUT(app.scheme(), QStringLiteral("light"), kWaitMs);
         QCOMPARE(app.ground(), kLightGround);
-        m_portal.change(1u);
+        portal().change(1u);
         QTRY_COMPARE_WITH_TIMEOUT(app.scheme(), QStringLiteral("dark"), kWaitMs);
     }
 
@@ -138,11 +134,11 @@ private slots:
         QFETCH(QString, setting);
         QFETCH(uint, desktop);
         QFETCH(QString, shown);
-        m_portal.answerWith(desktop);
+        portal().answerWith(desktop);
         QTemporaryDir dir;
         const QString ini =
             writeSettings(dir, "settings.ini", "[look]\ncolorScheme=" + setting.toUtf8() + "\n");
-        LiveApp app({"--settings", ini}, withBus(m_bus->address()));
+        LiveApp app({"--settings", ini}, withBus(bus().address()));
         QCOMPARE(app.scheme(), shown);
         QCOMPARE(app.ground(), shown == "dark" ? kDarkGround : kLightGround);
     }
@@ -157,8 +153,8 @@ private slots:
     void aPortalThatSaysNothingUsefulLeavesTheLightScheme() {
         requireBus();
         QFETCH(QVariant, answer);
-        m_portal.answerWith(answer.isValid() ? std::optional<QVariant>(answer) : std::nullopt);
-        LiveApp app({}, withBus(m_bus->address()));
+        portal().answerWith(answer.isValid() ? std::optional<QVariant>(answer) : std::nullopt);
+        LiveApp app({}, withBus(bus().address()));
         const QJsonObject menu = app.ask(QStringLiteral("settle\ndump\n"), "elements");
         QCOMPARE(menu.value("screen").toString(), QStringLiteral("main"));
         QCOMPARE(menu.value("colorScheme").toString(), QStringLiteral("light"));
@@ -217,12 +213,14 @@ private slots:
 
 private:
     void requireBus() {
-        if (!m_bus->isRunning())
-            QSKIP("needs dbus-daemon (tools/install-deps installs it)");
+        if (!m_onABus.isRunning())
+            QSKIP(PortalOnABus::kNoBus);
     }
 
-    std::unique_ptr<SessionBus> m_bus;
-    StandInPortal m_portal;
+    SessionBus& bus() { return m_onABus.bus(); }
+    StandInPortal& portal() { return m_onABus.portal(); }
+
+    PortalOnABus m_onABus;
 };
 
 QTEST_MAIN(DarkModeTest)

@@ -39,11 +39,7 @@ class AppearancePortalTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        m_bus = std::make_unique<SessionBus>();
-        if (m_bus->isRunning())
-            QVERIFY(m_portal.serve(m_bus->connect(QStringLiteral("portal"))));
-    }
+    void initTestCase() { QVERIFY(m_onABus.start()); }
 
     void theSettingsValueSaysAScheme_data() {
         QTest::addColumn<QVariant>("value");
@@ -76,31 +72,31 @@ private slots:
 
     void theFirstAnswerAndEveryChangeAreHeard() {
         requireBus();
-        m_portal.answerWith(1u);
-        AppearancePortal reader(m_bus->connect(QStringLiteral("dark-then-light")), kReadTimeoutMs);
+        portal().answerWith(1u);
+        AppearancePortal reader(bus().connect(QStringLiteral("dark-then-light")), kReadTimeoutMs);
         QSignalSpy heard(&reader, &AppearancePortal::schemeChanged);
         QVERIFY(reader.isReading());
         QTRY_COMPARE(heard.size(), 1);
         QCOMPARE(heard.at(0).at(0).value<ColorScheme>(), ColorScheme::Dark);
         QVERIFY(!reader.isReading());
 
-        m_portal.change(2u);
+        portal().change(2u);
         QTRY_COMPARE(heard.size(), 2);
         QCOMPARE(heard.at(1).at(0).value<ColorScheme>(), ColorScheme::Light);
         // Another setting, and a value that says nothing, change nothing; the next real change
         // comes after them, so once it is heard they have been too.
-        m_portal.change(1u, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"));
-        m_portal.change(1u, QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"));
-        m_portal.change(QStringLiteral("dark"));
-        m_portal.change(1u);
+        portal().change(1u, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"));
+        portal().change(1u, QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"));
+        portal().change(QStringLiteral("dark"));
+        portal().change(1u);
         QTRY_COMPARE(heard.size(), 3);
         QCOMPARE(heard.at(2).at(0).value<ColorScheme>(), ColorScheme::Dark);
     }
 
     void aNonsenseAnswerSaysNothing() {
         requireBus();
-        m_portal.answerWith(QStringLiteral("dark"));
-        AppearancePortal reader(m_bus->connect(QStringLiteral("nonsense")), kReadTimeoutMs);
+        portal().answerWith(QStringLiteral("dark"));
+        AppearancePortal reader(bus().connect(QStringLiteral("nonsense")), kReadTimeoutMs);
         QSignalSpy heard(&reader, &AppearancePortal::schemeChanged);
         QTRY_VERIFY(!reader.isReading());
         QCOMPARE(heard.size(), 0);
@@ -108,26 +104,26 @@ private slots:
 
     void aSilentPortalIsWaitedForByNobody() {
         requireBus();
-        m_portal.answerWith(std::nullopt);
-        const int readsBefore = m_portal.reads();
-        AppearancePortal reader(m_bus->connect(QStringLiteral("silent")), kReadTimeoutMs);
+        portal().answerWith(std::nullopt);
+        const int readsBefore = portal().reads();
+        AppearancePortal reader(bus().connect(QStringLiteral("silent")), kReadTimeoutMs);
         QSignalSpy heard(&reader, &AppearancePortal::schemeChanged);
         // Made without waiting for an answer: the read is still on its way.
         QVERIFY(reader.isReading());
-        QTRY_COMPARE(m_portal.reads(), readsBefore + 1);
+        QTRY_COMPARE(portal().reads(), readsBefore + 1);
         QTRY_VERIFY(!reader.isReading());
         QCOMPARE(heard.size(), 0);
         // A change still comes through once the read has given up.
-        m_portal.change(1u);
+        portal().change(1u);
         QTRY_COMPARE(heard.size(), 1);
     }
 
     void aBusWithoutAPortalSaysNothing() {
         requireBus();
-        m_portal.answerWith(1u);
-        QDBusConnection portalBus = m_bus->connect(QStringLiteral("portal"));
+        portal().answerWith(1u);
+        QDBusConnection portalBus = bus().connect(QStringLiteral("portal"));
         QVERIFY(portalBus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop")));
-        AppearancePortal reader(m_bus->connect(QStringLiteral("no portal")), kReadTimeoutMs);
+        AppearancePortal reader(bus().connect(QStringLiteral("no portal")), kReadTimeoutMs);
         QSignalSpy heard(&reader, &AppearancePortal::schemeChanged);
         QTRY_VERIFY(!reader.isReading());
         QCOMPARE(heard.size(), 0);
@@ -143,12 +139,14 @@ private slots:
 
 private:
     void requireBus() {
-        if (!m_bus->isRunning())
-            QSKIP("needs dbus-daemon (tools/install-deps installs it)");
+        if (!m_onABus.isRunning())
+            QSKIP(PortalOnABus::kNoBus);
     }
 
-    std::unique_ptr<SessionBus> m_bus;
-    StandInPortal m_portal;
+    SessionBus& bus() { return m_onABus.bus(); }
+    StandInPortal& portal() { return m_onABus.portal(); }
+
+    PortalOnABus m_onABus;
 };
 
 QTEST_MAIN(AppearancePortalTest)

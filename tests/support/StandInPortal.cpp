@@ -80,3 +80,8 @@ QDBusVariant StandInPortal::Read(const QString& group, const QString& key) {
     // The portal's Read wraps the value in a second variant.
     return QDBusVariant(QVariant::fromValue(QDBusVariant(*m_value)));
 }
+
+bool PortalOnABus::start() {
+    m_bus = std::make_unique<SessionBus>();
+    return !m_bus->isRunning() || m_portal.serve(m_bus->connect(QStringLiteral("portal")));
+}

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 #include <optional>
 
 // A private session bus for one test: a dbus-daemon of the test's own, on a socket in a
@@ -62,4 +63,22 @@ private:
     std::optional<QDBusConnection> m_bus;
     std::optional<QVariant> m_value;
     int m_reads = 0;
+};
+
+// A session bus of the test's own with the stand-in portal on it, for the test's whole run.
+class PortalOnABus {
+public:
+    // Why a test of the bus is skipped on a machine without one.
+    static constexpr const char* kNoBus = "needs dbus-daemon (tools/install-deps installs it)";
+
+    // Starts the bus and serves the portal on it; false when the portal cannot be served on a
+    // bus that runs.
+    bool start();
+    bool isRunning() const { return m_bus && m_bus->isRunning(); }
+    SessionBus& bus() { return *m_bus; }
+    StandInPortal& portal() { return m_portal; }
+
+private:
+    std::unique_ptr<SessionBus> m_bus;
+    StandInPortal m_portal;
 };

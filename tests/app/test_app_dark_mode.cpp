@@ -107,7 +107,8 @@ private slots:
     void initTestCase() { QVERIFY(m_onABus.start()); }
 
     void theGuideFollowsTheDesktopsSchemeAsItChanges() {
-        requireBus();
+        if (!m_onABus.isRunning())
+            QSKIP(PortalOnABus::kNoBus);
         portal().answerWith(1u);
         LiveApp app({}, withBus(bus().address()));
         QCOMPARE(app.scheme(), QStringLiteral("dark"));
@@ -130,7 +131,8 @@ private slots:
     }
 
     void theSettingOverridesTheDesktop() {
-        requireBus();
+        if (!m_onABus.isRunning())
+            QSKIP(PortalOnABus::kNoBus);
         QFETCH(QString, setting);
         QFETCH(uint, desktop);
         QFETCH(QString, shown);
@@ -151,7 +153,8 @@ private slots:
     }
 
     void aPortalThatSaysNothingUsefulLeavesTheLightScheme() {
-        requireBus();
+        if (!m_onABus.isRunning())
+            QSKIP(PortalOnABus::kNoBus);
         QFETCH(QVariant, answer);
         portal().answerWith(answer.isValid() ? std::optional<QVariant>(answer) : std::nullopt);
         LiveApp app({}, withBus(bus().address()));
@@ -212,11 +215,6 @@ private slots:
     }
 
 private:
-    void requireBus() {
-        if (!m_onABus.isRunning())
-            QSKIP(PortalOnABus::kNoBus);
-    }
-
     SessionBus& bus() { return m_onABus.bus(); }
     StandInPortal& portal() { return m_onABus.portal(); }
 

@@ -71,7 +71,8 @@ private slots:
     }
 
     void theFirstAnswerAndEveryChangeAreHeard() {
-        requireBus();
+        if (!m_onABus.isRunning())
+            QSKIP(PortalOnABus::kNoBus);
         portal().answerWith(1u);
         AppearancePortal reader(bus().connect(QStringLiteral("dark-then-light")), kReadTimeoutMs);
         QSignalSpy heard(&reader, &AppearancePortal::schemeChanged);
@@ -94,7 +95,8 @@ private slots:
     }
 
     void aNonsenseAnswerSaysNothing() {
-        requireBus();
+        if (!m_onABus.isRunning())
+            QSKIP(PortalOnABus::kNoBus);
         portal().answerWith(QStringLiteral("dark"));
         AppearancePortal reader(bus().connect(QStringLiteral("nonsense")), kReadTimeoutMs);
         QSignalSpy heard(&reader, &AppearancePortal::schemeChanged);
@@ -103,7 +105,8 @@ private slots:
     }
 
     void aSilentPortalIsWaitedForByNobody() {
-        requireBus();
+        if (!m_onABus.isRunning())
+            QSKIP(PortalOnABus::kNoBus);
         portal().answerWith(std::nullopt);
         const int readsBefore = portal().reads();
         AppearancePortal reader(bus().connect(QStringLiteral("silent")), kReadTimeoutMs);
@@ -119,7 +122,8 @@ private slots:
     }
 
     void aBusWithoutAPortalSaysNothing() {
-        requireBus();
+        if (!m_onABus.isRunning())
+            QSKIP(PortalOnABus::kNoBus);
         portal().answerWith(1u);
         QDBusConnection portalBus = bus().connect(QStringLiteral("portal"));
         QVERIFY(portalBus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop")));
@@ -138,11 +142,6 @@ private slots:
     }
 
 private:
-    void requireBus() {
-        if (!m_onABus.isRunning())
-            QSKIP(PortalOnABus::kNoBus);
-    }
-
     SessionBus& bus() { return m_onABus.bus(); }
     StandInPortal& portal() { return m_onABus.portal(); }
 

@@ -62,7 +62,13 @@ public:
 
 private:
     InProcessApp m_app;
-    QPointingDevice* m_screen = QTest::createTouchDevice();
+    // One touch screen for the whole run: Qt keeps every device it is told of.
+    QPointingDevice* m_screen = touchScreen();
+
+    static QPointingDevice* touchScreen() {
+        static QPointingDevice* const screen = QTest::createTouchDevice();
+        return screen;
+    }
 };
 
 // Where the attendee dialog's field stands once the dialog has slid in.

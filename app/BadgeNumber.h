@@ -3,14 +3,12 @@
 #include <QString>
 #include <optional>
 
-// A badge number as a validation stores it: a whole number from 1 to 2^53 - 1, the range in
-// which every whole number is exact as a double.
-constexpr double kLargestBadgeNumber = 9007199254740991.0;
-
 // What the store's `attendeeID` key gives the app: the badge number, or NaN when none is stored.
+// The service decides which numbers are badge numbers, so whatever number a validation stored
+// (a fraction, zero, NaN, one beyond the exact whole numbers) is read back as it was stored.
 struct StoredBadgeNumber {
     double attendeeID;
-    // One line when the key held a value that no validation stores; empty otherwise.
+    // One line when the key held something that is no number; empty otherwise.
     QString problem;
 };
 

@@ -8,6 +8,7 @@
 #include "MainMenuScreen.h"
 #include "MapLoadingScreen.h"
 #include "MapScreen.h"
+#include "RestoreNotice.h"
 #include "ScheduleScreen.h"
 #include "Services.h"
 #include "SessionDetailsScreen.h"
@@ -27,6 +28,7 @@
 #include "time/Clock.h"
 
 #include <cmath>
+#include <utility>
 
 using platform::ElementKind;
 
@@ -69,8 +71,9 @@ void ConferenceApp::buildScreenTable() {
     m_mapScreen = map.get();
     m_survey = survey.get();
     m_screens.add({1, {}, {}, std::make_unique<StartupScreen>()});
-    m_screens.add(
-        {2, "main", "main", std::make_unique<MainMenuScreen>(*this, [this] { attachKeyHandler(); })});
+    m_screens.add({2, "main", "main",
+                   std::make_unique<MainMenuScreen>(
+                       *this, [this] { attachKeyHandler(); }, [this] { return takeRestoreNotice(); })});
     m_screens.add({3, "about", "about", std::make_unique<CreditsScreen>(*this)});
     m_screens.add({4, "sponsors", "sponsors", std::make_unique<SponsorsScreen>(*this)});
     m_screens.add({5, "schedule", "schedule", std::make_unique<ScheduleScreen>(*this)});
@@ -161,6 +164,13 @@ bool ConferenceApp::checkNetwork() const {
 }
 
 void ConferenceApp::checkForUpdates() {
+    // A restored programme has none of the updates that the stored time stamp says were applied.
+    if (m_database.restore().underWay() && m_store->contains(QStringLiteral("updateTimeStamp"))) {
+        m_updateTimeStamp.reset();
+        if (const platform::Done forgotten = m_store->remove(QStringLiteral("updateTimeStamp")); !forgotten)
+            m_services.log(
+                QStringLiteral("the update time stamp could not be forgotten: %1").arg(forgotten.problem()));
+    }
     m_updater.checkForUpdates(m_updateURL, m_updateTimeStamp);
 }
 
@@ -174,7 +184,16 @@ void ConferenceApp::goMainMenu() {
     if (!stored.problem.isEmpty())
         m_services.log(stored.problem);
     m_shared.attendeeID = stored.attendeeID;
+    m_restoreNotice = restoreNotice(m_database.restore(), m_data);
     showScreen(2);
+}
+
+QString ConferenceApp::takeRestoreNotice() {
+    QString notice = std::exchange(m_restoreNotice, QString());
+    // Shown once: the restore is over once the attendee has seen it.
+    if (!notice.isEmpty())
+        m_database.restore().told();
+    return notice;
 }
 
 void ConferenceApp::showScreen(const QString& label) {

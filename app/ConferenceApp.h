@@ -79,6 +79,8 @@ private:
     void initApp();
     void buildScreenTable();
     void checkForUpdates();
+    // The notice of a restored programme, for the main menu's first showing; empty after.
+    QString takeRestoreNotice();
     void updateDisplayTime();
     void onKeyEvent(platform::KeyEvent& event);
     void handleBackKey();
@@ -116,4 +118,5 @@ private:
     QMetaObject::Connection m_resized;
     SessionVO m_noSession;
     SpeakerVO m_noSpeaker;
+    QString m_restoreNotice;
 };

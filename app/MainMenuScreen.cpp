@@ -4,6 +4,7 @@
 #include "Services.h"
 #include "display/Picture.h"
 #include "display/Stage.h"
+#include "display/TextField.h"
 
 #include <cmath>
 
@@ -19,11 +20,23 @@ const MainMenuScreen::Button MainMenuScreen::kButtons[6] = {
     {"mySchedule_mc", "onFavoritesTouch", NAN, "favorites"},
 };
 
+namespace {
+
+const QString kNotice = QStringLiteral("restoredNotice");
+const QString kNoticeText = QStringLiteral("restoredNotice_txt");
+const QString kNoticeOk = QStringLiteral("restoredNoticeOk");
+
+} // namespace
+
 const platform::LayoutNeeds& MainMenuScreen::needs() const {
     static const platform::LayoutNeeds needs = [] {
         platform::LayoutNeeds n{QStringLiteral("main"), false, {}};
         for (const Button& b : kButtons)
             n.elements.push_back({QLatin1String(b.name), platform::ElementKind::Picture});
+        // Literal names: the menu declares its needs while the program starts.
+        n.elements.push_back({QStringLiteral("restoredNotice"), platform::ElementKind::Group});
+        n.elements.push_back({QStringLiteral("restoredNotice_txt"), platform::ElementKind::Text});
+        n.elements.push_back({QStringLiteral("restoredNoticeOk"), platform::ElementKind::Picture});
         return n;
     }();
     return needs;
@@ -38,7 +51,26 @@ void MainMenuScreen::initMainScreen() {
     m_context.services().stage.root().listen(InputKind::TouchEnd, "onClearPress",
                                              [this](TouchEvent& t) { onClearPress(t); });
     m_attachKeyHandler();
+    if (const QString notice = m_takeNotice(); !notice.isEmpty())
+        showNotice(notice);
     m_context.clearFocus();
+}
+
+void MainMenuScreen::showNotice(const QString& text) {
+    m_context.text(kNoticeText).setText(text);
+    m_context.element(kNotice).show();
+    platform::Element& ok = m_context.element(kNoticeOk);
+    ok.listen(InputKind::TouchBegin, "onButtonPress", [this](TouchEvent& t) { onButtonPress(t); });
+    ok.listen(InputKind::TouchEnd, "closeNotice", [this](TouchEvent& t) { closeNotice(t); });
+}
+
+void MainMenuScreen::closeNotice(TouchEvent& touch) {
+    touch.stopPropagation();
+    platform::Element& ok = m_context.element(kNoticeOk);
+    ok.unlisten(InputKind::TouchBegin, "onButtonPress");
+    ok.unlisten(InputKind::TouchEnd, "closeNotice");
+    m_context.picture(kNoticeOk).setLook(1);
+    m_context.element(kNotice).hide();
 }
 
 void MainMenuScreen::onButtonPress(TouchEvent& touch) {
@@ -57,6 +89,7 @@ void MainMenuScreen::onClearPress(TouchEvent&) {
 void MainMenuScreen::clearBars() {
     for (const Button& b : kButtons)
         m_context.picture(QLatin1String(b.name)).setLook(1);
+    m_context.picture(kNoticeOk).setLook(1);
 }
 
 void MainMenuScreen::removeMainLO() {
@@ -66,6 +99,9 @@ void MainMenuScreen::removeMainLO() {
         button.unlisten(InputKind::TouchBegin, "onButtonPress");
         button.unlisten(InputKind::TouchEnd, b.releaseHandler);
     }
+    platform::Element& ok = m_context.element(kNoticeOk);
+    ok.unlisten(InputKind::TouchBegin, "onButtonPress");
+    ok.unlisten(InputKind::TouchEnd, "closeNotice");
     m_context.services().stage.root().unlisten(InputKind::TouchEnd, "onClearPress");
 }
 

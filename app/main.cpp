@@ -32,6 +32,11 @@ bool hasDisplay() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// The folder of the running binary, as the application object would tell it.
+QString binaryDir() {
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+}
+
 QString defaultPackageDir(const QString& binaryDir) {
     const QString installed = QDir(binaryDir).filePath(QStringLiteral("../share/quillon-guide"));
     if (QFileInfo(installed).isDir())
@@ -119,13 +124,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("quillon-guide"));
     // Ties the window to the installed desktop entry (its name and icon in the shell).
     QApplication::setDesktopFileName(QStringLiteral("io.quillon.Guide"));
-    QApplication qapp(argc, argv);
-    platform::substituteFonts();
-    platform::FontWarmUp fonts;
 
-    const QString packageDir = cl->packageDir.isEmpty()
-                                   ? defaultPackageDir(QApplication::applicationDirPath())
-                                   : QDir(cl->packageDir).absolutePath();
+    // The folders come before the application object, so that the databases' copy or check
+    // begins as early as it can.
+    const QString packageDir =
+        cl->packageDir.isEmpty() ? defaultPackageDir(binaryDir()) : QDir(cl->packageDir).absolutePath();
     const QString storageDir = cl->storageDir.isEmpty()
                                    ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                    : QDir(cl->storageDir).absolutePath();
@@ -142,9 +145,13 @@ int main(int argc, char** argv) {
         fail(ready.problem());
         return 2;
     }
-    // The programme's databases are copied on a first run while the toolkit starts.
-    platform::EarlyInstall install(folders,
-                                   {ConferenceDatabase::kSpeakerFile, ConferenceDatabase::kSessionFile});
+    // The programme's databases are copied on a first run, and checked on a later one, while the
+    // toolkit starts.
+    platform::EarlyInstall install(
+        folders, {ConferenceDatabase::kSpeakerDatabase, ConferenceDatabase::kSessionDatabase});
+    QApplication qapp(argc, argv);
+    platform::substituteFonts();
+    platform::FontWarmUp fonts;
     std::optional<platform::ScriptLines> script;
     if (driven) {
         script.emplace(cl->script);

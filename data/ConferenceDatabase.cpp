@@ -3,6 +3,9 @@
 #include "RowConversion.h"
 #include "Services.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 using platform::SqlError;
 using platform::SqlResult;
 using platform::SqlStatement;
@@ -10,6 +13,8 @@ using platform::SqlValue;
 
 const QString ConferenceDatabase::kSpeakerFile = QStringLiteral("speakers.db");
 const QString ConferenceDatabase::kSessionFile = QStringLiteral("sessions.db");
+const platform::DatabaseFile ConferenceDatabase::kSpeakerDatabase{kSpeakerFile, QStringLiteral("speakers")};
+const platform::DatabaseFile ConferenceDatabase::kSessionDatabase{kSessionFile, QStringLiteral("sessions")};
 
 namespace {
 
@@ -32,22 +37,36 @@ ConferenceDatabase::ConferenceDatabase(platform::Services& services, ConferenceD
     , sessionDBConn(services.activity)
     , m_services(services)
     , m_data(data)
-    , m_hooks(std::move(hooks)) {}
+    , m_hooks(std::move(hooks))
+    , m_restore(services.folders, services.log) {}
 
-QString ConferenceDatabase::install(const QString& name) {
-    const platform::Done installed = m_services.install(name);
+QString ConferenceDatabase::install(const platform::DatabaseFile& file) {
+    platform::Outcome<platform::StoredDatabase> installed = m_services.install(file);
+    if (installed && !installed->damage.isEmpty()) {
+        const platform::Outcome<QString> aside = m_restore.setAside(file);
+        if (aside) {
+            m_services.log(
+                QStringLiteral("%1 is damaged (%2); it is kept as %3, and the package's copy installed")
+                    .arg(file.name, installed->damage, aside.value()));
+            installed = m_services.install(file);
+        } else {
+            m_services.log(QStringLiteral("%1 is damaged (%2) and stays as it is: %3")
+                               .arg(file.name, installed->damage, aside.problem()));
+        }
+    }
     if (!installed) {
-        m_services.log(QStringLiteral("database %1 not installed: %2").arg(name, installed.problem()));
+        m_services.log(QStringLiteral("database %1 not installed: %2").arg(file.name, installed.problem()));
         // Opening a missing file would create an empty one, which a later run would then take
         // for the installed programme; such a database stays closed this run.
         return {};
     }
-    return m_services.folders.storagePath(name);
+    return m_services.folders.storagePath(file.name);
 }
 
 void ConferenceDatabase::moveDatabases() {
-    speakerDBFile = install(kSpeakerFile);
-    sessionDBFile = install(kSessionFile);
+    m_restore.resume();
+    speakerDBFile = install(kSpeakerDatabase);
+    sessionDBFile = install(kSessionDatabase);
     // Both files open side by side, each on its connection's thread.
     m_opensRunning = 2;
     openSpeakerDatabaseConnection();
@@ -108,6 +127,32 @@ void ConferenceDatabase::openEnded() {
 
 void ConferenceDatabase::loadSpeakerData() {
     m_hooks.statusText(QStringLiteral("Loading Data..."));
+    if (m_restore.favourites().isEmpty() || !m_sessionsOpen) {
+        readProgramme();
+        return;
+    }
+    carryFavourites();
+}
+
+void ConferenceDatabase::carryFavourites() {
+    // Once the updates are in, so that a session that only an update adds is starred too. One
+    // statement: the favourites are in the file together or not at all.
+    QJsonArray ids;
+    for (const ProgrammeRestore::Favourite& f : m_restore.favourites())
+        ids.append(static_cast<qint64>(f.sessionID));
+    SqlStatement* stmt = sessionDBConn.execute(
+        QStringLiteral(
+            "UPDATE sessions SET favorite = 1 WHERE sessionID IN (SELECT value FROM json_each(:ids))"),
+        {{":ids", SqlValue::fromText(QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact)))}});
+    QObject::connect(stmt, &SqlStatement::result, stmt, [this](const SqlResult&) { readProgramme(); });
+    QObject::connect(stmt, &SqlStatement::failed, stmt, [this](const SqlError& e) {
+        m_services.log(QStringLiteral("the favourites of the damaged programme are not starred again: %1")
+                           .arg(describe(e)));
+        readProgramme();
+    });
+}
+
+void ConferenceDatabase::readProgramme() {
     // The two files are read side by side: the speakers on their connection's thread while the
     // sessions' days are read.
     m_loadsRunning = 2;

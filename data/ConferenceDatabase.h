@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ConferenceData.h"
+#include "ProgrammeRestore.h"
 #include "sql/SqlConnection.h"
+#include "system/EarlyInstall.h"
 
 #include <QPointer>
 #include <functional>
@@ -12,6 +14,10 @@ struct Services;
 
 // The two local databases: installed into storage on the first run, opened at start-up, loaded
 // once into the in-memory lists, and written when the attendee stars a session.
+//
+// A database of storage that fails its check at start is restored from the package's copy
+// (ProgrammeRestore): set aside, installed again, and the favourites that could be read from it
+// starred again before the load.
 //
 // Completion contract of the start-up chain: `moveDatabases` ends in exactly one call of the
 // `bothOpen` hand-over (with whatever opened), and `loadSpeakerData` in exactly one call of
@@ -42,11 +48,20 @@ public:
     void updateFavorite(const SessionVO& session, std::function<void()> onSaved,
                         std::function<void(const platform::SqlError&)> onError);
 
+    // What this start restores, and the favourites it stars again.
+    ProgrammeRestore& restore() { return m_restore; }
+
     static const QString kSpeakerFile;
     static const QString kSessionFile;
+    static const platform::DatabaseFile kSpeakerDatabase;
+    static const platform::DatabaseFile kSessionDatabase;
 
 private:
-    QString install(const QString& name);
+    QString install(const platform::DatabaseFile& file);
+    // The favourites of a restored session file starred again, once the updates are in; then
+    // the load.
+    void carryFavourites();
+    void readProgramme();
     void openSpeakerDatabaseConnection();
     void openSessionDatabaseConnection();
     void openSessionSuccess();
@@ -67,6 +82,7 @@ private:
     platform::Services& m_services;
     ConferenceData& m_data;
     Hooks m_hooks;
+    ProgrammeRestore m_restore;
     int m_opensRunning = 0;
     int m_loadsRunning = 0;
     bool m_sessionsOpen = false;

@@ -3,8 +3,12 @@
 #include "Services.h"
 #include "net/HttpClient.h"
 #include "sql/SqlConnection.h"
+#include "system/Activity.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QUrl>
+#include <utility>
 
 using platform::HttpRequest;
 using platform::SqlError;
@@ -21,6 +25,12 @@ namespace {
 constexpr qint64 kTimeCheckMaxBytes = qint64{64} * 1024;
 constexpr qint64 kUpdateFileMaxBytes = qint64{128} * 1024 * 1024;
 
+// An element of this size is built, and its statements made, within a few milliseconds; a larger
+// one is left to the reading thread. The server's elements are a few kilobytes.
+constexpr qsizetype kBuiltAtOnce = qsizetype{256} * 1024;
+// How long a run of elements that call for no statement holds the event thread at a time.
+constexpr qint64 kSliceNs = qint64{4} * 1000 * 1000;
+
 } // namespace
 
 DataUpdater::DataUpdater(platform::Services& services, platform::SqlConnection& sessions,
@@ -28,7 +38,8 @@ DataUpdater::DataUpdater(platform::Services& services, platform::SqlConnection& 
     : m_services(services)
     , m_sessionDB(sessions)
     , m_speakerDB(speakers)
-    , m_hooks(std::move(hooks)) {}
+    , m_hooks(std::move(hooks))
+    , m_reading(services.activity) {}
 
 QString DataUpdater::stateName(State state) {
     switch (state) {
@@ -96,7 +107,25 @@ void DataUpdater::updateTimeCheck_complete(const QByteArray& answer) {
 
 void DataUpdater::updateDataLoad_complete(const QByteArray& answer) {
     m_hooks.statusText(QStringLiteral("Updating..."));
-    updateDataXML = UpdateDocument::read(answer);
+    // Checking the form of a large file takes many frames.
+    m_reading.run<ReadFile>([answer] { return readFile(answer); },
+                            [this](ReadFile& file) { updateDataRead(file); });
+}
+
+DataUpdater::ReadFile DataUpdater::readFile(const QByteArray& answer) {
+    std::optional<UpdateDocument> read = UpdateDocument::read(answer);
+    if (!read)
+        return {};
+    ReadFile file{nullptr, read->childrenNamed(QStringLiteral("session")),
+                  read->childrenNamed(QStringLiteral("speakerData"))};
+    file.document = std::make_shared<const UpdateDocument>(std::move(*read));
+    return file;
+}
+
+void DataUpdater::updateDataRead(ReadFile& file) {
+    updateDataXML = std::move(file.document);
+    updateData = std::move(file.sessions);
+    m_speakerElements = std::move(file.speakers);
     if (!updateDataXML) {
         m_services.log(
             QStringLiteral("the update file of the conference data server is not well-formed XML"));
@@ -116,7 +145,6 @@ void DataUpdater::run(platform::SqlConnection& connection, const UpdateStatement
 
 void DataUpdater::updateConferenceData() {
     m_state = State::Sessions;
-    updateData = updateDataXML->childrenNamed(QStringLiteral("session"));
     numberofUpdates = static_cast<unsigned>(updateData.size());
     updateIndex = 0;
     if (numberofUpdates > 0)
@@ -135,47 +163,90 @@ const DataUpdater::Phase DataUpdater::kSessionPhase{true,          sessionUpdate
 const DataUpdater::Phase DataUpdater::kSpeakerPhase{
     false, speakerUpdate, speakerDelete, speakerLookup, speakerInsert, &DataUpdater::finish, "speaker"};
 
-const XmlElement& DataUpdater::elementAt(qsizetype position) {
-    if (m_nextAt == position) {
-        m_element = std::move(m_next);
-        m_nextAt = -1;
-    } else {
-        m_element = updateDataXML->child(position);
+DataUpdater::Prepared DataUpdater::prepare(const Phase& phase, const XmlElement& element) {
+    Prepared prepared{actionOf(element), {}, {}};
+    switch (prepared.action) {
+    case UpdateAction::Update:
+        prepared.statement = phase.update(element);
+        break;
+    case UpdateAction::Delete:
+        prepared.statement = phase.remove(element);
+        break;
+    case UpdateAction::Add:
+        prepared.statement = phase.lookup(element);
+        prepared.insert = phase.insert(element);
+        break;
+    case UpdateAction::Other:
+        break;
     }
-    return m_element;
+    return prepared;
 }
 
-void DataUpdater::buildNext() {
-    const auto next = static_cast<qsizetype>(updateIndex) + 1;
-    if (next < updateData.size()) {
-        m_nextAt = updateData.at(next);
-        m_next = updateDataXML->child(m_nextAt);
+void DataUpdater::prepareNext(const Phase& phase, qsizetype position) {
+    m_next = Next{position, false, {}, 0, nullptr};
+    if (updateDataXML->childSize(position) <= kBuiltAtOnce) {
+        m_next.prepared = prepare(phase, updateDataXML->child(position));
+        m_next.ready = true;
+        return;
     }
+    const quint64 job = m_next.job = ++m_jobs;
+    m_reading.run<Prepared>(
+        [document = updateDataXML, &phase, position] { return prepare(phase, document->child(position)); },
+        [this, job](Prepared& prepared) {
+            // A job that the phase has moved on from since is dropped.
+            if (m_next.job != job)
+                return;
+            m_next.prepared = std::move(prepared);
+            m_next.ready = true;
+            if (const Phase* waiting = std::exchange(m_next.waiting, nullptr))
+                processUpdate(*waiting);
+        });
+}
+
+void DataUpdater::resumeLater(const Phase& phase) {
+    m_services.activity.begin();
+    QTimer::singleShot(0, &m_context, [this, &phase] {
+        m_services.activity.end();
+        processUpdate(phase);
+    });
 }
 
 void DataUpdater::processUpdate(const Phase& phase) {
-    const XmlElement& element = elementAt(updateData.at(static_cast<qsizetype>(updateIndex)));
-    platform::SqlConnection& db = connectionOf(phase);
-    auto next = [this, &phase](const SqlResult&) { getNextUpdate(phase); };
-    auto failed = [this, &phase](const SqlError& e) { updateDBError(phase, e); };
-    switch (actionOf(element)) {
-    case UpdateAction::Update:
-        run(db, phase.update(element), next, failed);
-        break;
-    case UpdateAction::Delete:
-        run(db, phase.remove(element), next, failed);
-        break;
-    case UpdateAction::Add:
-        run(
-            db, phase.lookup(element), [this, &phase](const SqlResult& r) { checkAdd(phase, r); }, failed);
-        break;
-    case UpdateAction::Other:
-        // An action the app does not know changes nothing; the next element follows.
-        getNextUpdate(phase);
+    QElapsedTimer slice;
+    slice.start();
+    for (; updateIndex < numberofUpdates; ++updateIndex) {
+        const qsizetype position = updateData.at(static_cast<qsizetype>(updateIndex));
+        if (m_next.position != position)
+            prepareNext(phase, position);
+        if (!m_next.ready) {
+            m_next.waiting = &phase;
+            return;
+        }
+        m_current = std::move(m_next.prepared);
+        m_next = Next{};
+        if (m_current.action == UpdateAction::Other) {
+            // An action the app does not know changes nothing; the next element follows.
+            if (slice.nsecsElapsed() > kSliceNs) {
+                ++updateIndex;
+                resumeLater(phase);
+                return;
+            }
+            continue;
+        }
+        platform::SqlConnection& db = connectionOf(phase);
+        auto failed = [this, &phase](const SqlError& e) { updateDBError(phase, e); };
+        if (m_current.action == UpdateAction::Add)
+            run(
+                db, m_current.statement, [this, &phase](const SqlResult& r) { checkAdd(phase, r); }, failed);
+        else
+            run(
+                db, m_current.statement, [this, &phase](const SqlResult&) { getNextUpdate(phase); }, failed);
+        // While the statement runs on its connection's thread.
+        if (updateIndex + 1 < numberofUpdates)
+            prepareNext(phase, updateData.at(static_cast<qsizetype>(updateIndex) + 1));
         return;
     }
-    // While the statement runs on its connection's thread.
-    buildNext();
+    (this->*phase.then)();
 }
 
 void DataUpdater::checkAdd(const Phase& phase, const SqlResult& result) {
@@ -185,17 +256,13 @@ void DataUpdater::checkAdd(const Phase& phase, const SqlResult& result) {
         return;
     }
     run(
-        connectionOf(phase), phase.insert(m_element),
-        [this, &phase](const SqlResult&) { getNextUpdate(phase); },
+        connectionOf(phase), m_current.insert, [this, &phase](const SqlResult&) { getNextUpdate(phase); },
         [this, &phase](const SqlError& e) { updateDBError(phase, e); });
 }
 
 void DataUpdater::getNextUpdate(const Phase& phase) {
     ++updateIndex;
-    if (updateIndex < numberofUpdates)
-        processUpdate(phase);
-    else
-        (this->*phase.then)();
+    processUpdate(phase);
 }
 
 void DataUpdater::updateDBError(const Phase& phase, const SqlError& error) {
@@ -206,7 +273,7 @@ void DataUpdater::updateDBError(const Phase& phase, const SqlError& error) {
 
 void DataUpdater::checkForSpeakerUpdates() {
     m_state = State::Speakers;
-    updateData = updateDataXML->childrenNamed(QStringLiteral("speakerData"));
+    updateData = std::move(m_speakerElements);
     numberofUpdates = static_cast<unsigned>(updateData.size());
     updateIndex = 0;
     if (numberofUpdates > 0)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "OffThread.h"
 #include "UpdateDocument.h"
 #include "UpdateFile.h"
 
+#include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -24,6 +27,10 @@ struct Services;
 // Completion contract: `checkForUpdates` ends, by every path (no network, a failed or slow
 // request, a malformed file, a failed statement), in exactly one call of the `done` hook (the
 // load). Statements applied before a failure stay applied; nothing is shown to the attendee.
+//
+// The update file is read for its form away from the event thread, and so is every element too
+// large to build within a frame; the updater waits for them as for a statement. A run of
+// elements that call for no statement is gone through in slices, a frame's worth at a time.
 class DataUpdater {
 public:
     enum class State { Idle, TimeCheck, UpdateFile, Sessions, Speakers, Done };
@@ -47,6 +54,15 @@ public:
 private:
     void updateTimeCheck_complete(const QByteArray& answer);
     void updateDataLoad_complete(const QByteArray& answer);
+    // The update file as it is read away from the event thread: its form checked, and the
+    // positions of the elements of each phase found.
+    struct ReadFile {
+        std::shared_ptr<const UpdateDocument> document;
+        QList<qsizetype> sessions;
+        QList<qsizetype> speakers;
+    };
+    static ReadFile readFile(const QByteArray& answer);
+    void updateDataRead(ReadFile& file);
     void errorHandler(const platform::HttpError& error);
     struct Phase {
         bool sessions; // on the session database, else the speaker database
@@ -60,6 +76,15 @@ private:
     static const Phase kSessionPhase;
     static const Phase kSpeakerPhase;
 
+    // What an element calls for: its action, and its statement (the lookup, for an add) and an
+    // add's insert.
+    struct Prepared {
+        UpdateAction action = UpdateAction::Other;
+        UpdateStatement statement;
+        UpdateStatement insert;
+    };
+    static Prepared prepare(const Phase& phase, const XmlElement& element);
+
     void updateConferenceData();
     void checkForSpeakerUpdates();
     // The steps of either phase: process the element at updateIndex, check an add's lookup,
@@ -69,6 +94,9 @@ private:
     void getNextUpdate(const Phase& phase);
     void updateDBError(const Phase& phase, const platform::SqlError& error);
     void finish();
+    // Starts preparing the element at a position of the document, as the next to apply.
+    void prepareNext(const Phase& phase, qsizetype position);
+    void resumeLater(const Phase& phase);
     platform::SqlConnection& connectionOf(const Phase& phase) {
         return phase.sessions ? m_sessionDB : m_speakerDB;
     }
@@ -86,14 +114,25 @@ private:
     State m_state = State::Idle;
     QString m_updateURL;
     std::optional<QDateTime> m_updateTimeStamp;
-    std::optional<UpdateDocument> updateDataXML;
-    // The positions of the phase's elements among the root's children, and the element being
-    // applied (an add reads it twice: the lookup, then the insert).
+    // Shared with the reading thread while it builds an element.
+    std::shared_ptr<const UpdateDocument> updateDataXML;
+    QList<qsizetype> m_speakerElements;
+    // The positions of the phase's elements among the root's children, and what the element
+    // being applied calls for (an add's insert follows its lookup).
     QList<qsizetype> updateData;
-    XmlElement m_element;
-    // The phase's next element, built while the statement of the one before runs.
-    XmlElement m_next;
-    qsizetype m_nextAt = -1;
-    const XmlElement& elementAt(qsizetype position);
-    void buildNext();
+    Prepared m_current;
+    // The phase's next element, prepared while the statement of the one before runs: at once
+    // when it is small, else on the reading thread, whose job it then waits for.
+    struct Next {
+        qsizetype position = -1;
+        bool ready = false;
+        Prepared prepared;
+        quint64 job = 0;
+        const Phase* waiting = nullptr; // the phase to resume once it is ready
+    };
+    Next m_next;
+    quint64 m_jobs = 0;
+    OffThread m_reading;
+    // What a slice that ends early hands the rest of its run to.
+    QObject m_context;
 };

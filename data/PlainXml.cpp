@@ -207,7 +207,7 @@ private:
     }
 
     // A name; an empty one for a name that XML reserves for itself (beginning with "xml" in any
-    // case), which a full reader may treat in ways of its own.
+    // case), which a full reader may treat in ways of its own, and for one beyond the limits.
     QByteArrayView name() {
         const char* from = m_at;
         if (m_at == m_end || !nameStart(*m_at))
@@ -215,6 +215,8 @@ private:
         while (m_at != m_end && nameCharacter(*m_at))
             ++m_at;
         const QByteArrayView read(from, m_at - from);
+        if (read.size() > kMaxXmlNameLength)
+            return {};
         return read.size() >= 3 && read.first(3).compare("xml", Qt::CaseInsensitive) == 0 ? QByteArrayView()
                                                                                           : read;
     }
@@ -236,7 +238,8 @@ private:
         return m_at++ != m_end;
     }
 
-    // A start tag, its '<' read; its name, or an empty one when it is not sure.
+    // A start tag, its '<' read; its name, or an empty one when it is not sure. With at most
+    // kMaxXmlAttributes attributes, looking for a repeated one among those before stays short.
     QByteArrayView startTag(bool& empty) {
         const QByteArrayView tag = name();
         if (tag.isEmpty())
@@ -253,7 +256,7 @@ private:
                 return tag;
             }
             const QByteArrayView attribute = spaced ? name() : QByteArrayView();
-            if (attribute.isEmpty() ||
+            if (attribute.isEmpty() || std::ssize(attributes) == kMaxXmlAttributes ||
                 std::find(attributes.begin(), attributes.end(), attribute) != attributes.end() || !equals() ||
                 !attributeValue())
                 return {};

@@ -15,12 +15,17 @@ std::optional<UpdateDocument> UpdateDocument::read(const QByteArray& bytes) {
     qsizetype depth = 0;
     bool apart = true;
     bool rooted = false;
-    QString declaredEncoding;
+    std::optional<TagStarts> tagStarts;
     plainxml::ChildPlace child;
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartDocument())
-            declaredEncoding = reader.documentEncoding().toString();
+        if (reader.isStartDocument()) {
+            document.m_text =
+                std::make_shared<const QString>(documentText(bytes, reader.documentEncoding().toString()));
+            tagStarts.emplace(*document.m_text);
+        }
+        if (document.m_text && !withinXmlLimits(reader, *document.m_text))
+            break;
         if (reader.isDTD())
             apart = false;
         if (reader.isStartElement()) {
@@ -34,11 +39,8 @@ std::optional<UpdateDocument> UpdateDocument::read(const QByteArray& bytes) {
             if (depth == 0 && !reader.namespaceDeclarations().isEmpty())
                 apart = false;
             if (depth == 1) {
-                if (!document.m_text) {
-                    document.m_text = std::make_shared<const QString>(documentText(bytes, declaredEncoding));
-                }
                 child.name = reader.name().toString();
-                child.begin = document.m_text->lastIndexOf(QLatin1Char('<'), reader.characterOffset() - 1);
+                child.begin = tagStarts->before(reader.characterOffset());
             }
             ++depth;
         } else if (reader.isEndElement()) {
@@ -81,4 +83,11 @@ XmlElement UpdateDocument::child(qsizetype position) const {
     const std::optional<XmlElement> built =
         parseXmlText(std::make_shared<const QString>(m_text->mid(c.begin, c.end - c.begin)));
     return built ? *built : XmlElement{};
+}
+
+qsizetype UpdateDocument::childSize(qsizetype position) const {
+    if (m_whole)
+        return 0;
+    const plainxml::ChildPlace& c = m_children.at(position);
+    return c.end - c.begin;
 }

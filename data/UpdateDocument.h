@@ -22,8 +22,11 @@ public:
 
     // The positions, in document order, of the root's children of that name.
     QList<qsizetype> childrenNamed(const QString& name) const;
-    // The root's child at a position, as the whole document's tree would hold it.
+    // The root's child at a position, as the whole document's tree would hold it. Safe to call
+    // from any thread.
     XmlElement child(qsizetype position) const;
+    // How much text building the child reads (0 for a document built whole).
+    qsizetype childSize(qsizetype position) const;
 
 private:
     // Plain XML: the children's places in these bytes. Otherwise in the text, as decoded.

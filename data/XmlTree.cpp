@@ -14,6 +14,20 @@ QString documentText(const QByteArray& bytes, const QString& declaredEncoding) {
     return decoder(bytes);
 }
 
+qsizetype TagStarts::before(qsizetype offset) {
+    const qsizetype from = std::min(offset - 1, m_text.size() - 1);
+    if (from < m_searchedTo)
+        return m_text.first(from + 1).lastIndexOf(u'<');
+    for (qsizetype at = from; at > m_searchedTo; --at) {
+        if (m_text[at] == u'<') {
+            m_found = at;
+            break;
+        }
+    }
+    m_searchedTo = from;
+    return m_found;
+}
+
 const XmlElement* XmlElement::child(const QString& childName) const {
     for (const auto& c : children) {
         if (c->name == childName)
@@ -48,16 +62,20 @@ namespace {
 // the places of elements in it.
 std::optional<XmlElement> build(QXmlStreamReader& reader,
                                 const std::function<std::shared_ptr<const QString>(const QString&)>& text) {
-    QString declaredEncoding;
     std::shared_ptr<const QString> source;
+    std::optional<TagStarts> tagStarts;
     std::shared_ptr<XmlElement> root;
     // The elements whose end tag is still to come, the innermost last: the reading keeps its
     // own stack, so a deep document costs memory up to the limit, never the call stack.
     QList<XmlElement*> open;
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartDocument())
-            declaredEncoding = reader.documentEncoding().toString();
+        if (reader.isStartDocument()) {
+            source = text(reader.documentEncoding().toString());
+            tagStarts.emplace(*source);
+        }
+        if (source && !withinXmlLimits(reader, *source))
+            break;
         if (reader.isDTD()) {
             // An entity whose text lies in a file or at an address outside is never read, and a
             // value without its text would be another value.
@@ -80,10 +98,8 @@ std::optional<XmlElement> build(QXmlStreamReader& reader,
                 element->attributes.insert(a.qualifiedName().toString(), a.value().toString());
             // Its place in the text is kept rather than a copy of its markup: only few values
             // need it.
-            if (!source)
-                source = text(declaredEncoding);
             element->source = source;
-            element->begin = source->lastIndexOf(QLatin1Char('<'), reader.characterOffset() - 1);
+            element->begin = tagStarts->before(reader.characterOffset());
             if (open.isEmpty())
                 root = element;
             else

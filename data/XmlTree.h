@@ -1,5 +1,7 @@
 #pragma once
 
+#include "XmlLimits.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -30,13 +32,23 @@ struct XmlElement {
     qsizetype end = 0;
 };
 
-// The deepest nesting read. The server's files lie a few levels deep (root, action, value, and
-// the simple HTML of a description); a thousand levels is far beyond any of them and still a
-// small tree to build and to free. Anything deeper is taken as a malformed file.
-constexpr qsizetype kMaxXmlDepth = 1000;
+// Where the tags of the elements that a reader reports begin in the document's text: the last
+// "<" before the reader's offset. The offsets only grow, so each part of the text is searched
+// once, however many elements the text of an entity brings in at one reference.
+class TagStarts {
+public:
+    explicit TagStarts(QStringView text)
+        : m_text(text) {}
+    qsizetype before(qsizetype offset);
 
-// The root element of a well-formed document, or nullopt. The bytes are read in any encoding
-// that a byte-order mark or the XML declaration names and the system can decode (UTF-8 when
+private:
+    QStringView m_text;
+    qsizetype m_searchedTo = -1; // everything up to here has been searched
+    qsizetype m_found = -1;
+};
+
+// The root element of a well-formed document within the limits of XmlLimits.h, or nullopt. The bytes are read
+// in any encoding that a byte-order mark or the XML declaration names and the system can decode (UTF-8 when
 // neither says).
 std::optional<XmlElement> parseXml(const QByteArray& bytes);
 

@@ -69,8 +69,8 @@ Device::Device(const DeviceOptions& options)
                  [](const QString& line) {
                      std::fprintf(stderr, "quillon-guide: %s\n", line.toLocal8Bit().constData());
                  },
-                 [early = options.earlyInstall, folders = options.folders](const QString& name) {
-                     return early ? early->wait(name) : folders.install(name);
+                 [early = options.earlyInstall, folders = options.folders](const DatabaseFile& file) {
+                     return early ? early->wait(file) : installDatabase(folders, file);
                  },
                  m_look} {
     installAccessibility();

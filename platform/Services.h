@@ -1,6 +1,7 @@
 #pragma once
 
 #include "system/AppFolders.h"
+#include "system/EarlyInstall.h"
 #include "system/Settings.h"
 
 #include <functional>
@@ -36,9 +37,10 @@ struct Services {
     std::function<void()> exitApp;
     // One line of diagnostics for the people who maintain the app (standard error).
     std::function<void(const QString&)> log;
-    // Installs a package file into storage when storage lacks it (AppFolders::install), waiting
-    // for a copy that began as the process started.
-    std::function<Done(const QString&)> install;
+    // Installs a package database into storage when storage lacks it, or checks the copy that
+    // storage holds (installDatabase), waiting for a copy or check that began as the process
+    // started.
+    std::function<Outcome<StoredDatabase>(const DatabaseFile&)> install;
     // The colour scheme the screens are drawn in, and the palette of its colours.
     Look& look;
 };

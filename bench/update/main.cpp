@@ -10,7 +10,10 @@
 //
 // Each size is measured in several rounds (--rounds, default 3), a process each, and the round
 // of the median ratio is shown with the spread: a sync that stalls for a moment in one round then
-// does not decide the figure.
+// does not decide the figure. Beside each, the longest the event thread was held while the
+// updater ran, which is to stay within a frame; and before them, files of many shapes (an
+// element of many attributes, entities, attribute defaults, namespaces) read for their form at
+// two sizes, each taking about twice as long at twice the size.
 //
 // usage: bench-update [--actions N] [--rounds N] [--dir DIR]
 //        (with --actions, one size, as one line of JSON; --dir: where the files go, default /tmp)
@@ -210,9 +213,15 @@ double baseline(const QString& dir, const std::vector<Step>& plan) {
     return ms;
 }
 
-// The app's updater, fed by the stand-in server; returns the milliseconds from the arrival of the
-// update file to the end of its application, or a negative value.
-double throughTheUpdater(const QString& dir, const QString& serverDir) {
+// What applying the file through the app's updater took: the milliseconds from the arrival of the
+// update file to the end of its application (negative when it did not arrive), and the longest
+// the event thread was held meanwhile (between two turns of its loop, as a 1 ms timer sees them).
+struct UpdaterRun {
+    double ms = -1;
+    double heldMs = 0;
+};
+
+UpdaterRun throughTheUpdater(const QString& dir, const QString& serverDir) {
     QProcess server;
     const QString portFile = serverDir + "/port";
     server.start(QStringLiteral(QUILLON_SERVER),
@@ -223,7 +232,7 @@ double throughTheUpdater(const QString& dir, const QString& serverDir) {
         server.waitForReadyRead(20);
     QFile f(portFile);
     if (!f.open(QIODevice::ReadOnly))
-        return -1;
+        return {};
     const QString port = QString::fromLatin1(f.readAll()).trimmed();
 
     platform::Settings settings;
@@ -245,21 +254,99 @@ double throughTheUpdater(const QString& dir, const QString& serverDir) {
     loop.exec();
     // The clock starts when the update file has arrived: what is measured is applying it.
     QElapsedTimer t;
+    QElapsedTimer sinceTurn;
+    UpdaterRun run;
+    QTimer turns;
+    turns.setTimerType(Qt::PreciseTimer);
+    turns.setInterval(1);
+    QObject::connect(&turns, &QTimer::timeout, &loop, [&] {
+        run.heldMs = std::max(run.heldMs, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
+        sinceTurn.start();
+    });
     DataUpdater updater(device.services(), sessions, speakers,
                         {[] { return true; },
                          [&](const QString& status) {
-                             if (status == QLatin1String("Updating..."))
+                             if (status == QLatin1String("Updating...")) {
                                  t.start();
+                                 sinceTurn.start();
+                                 turns.start();
+                             }
                          },
                          [&] { loop.quit(); }});
     updater.checkForUpdates(QStringLiteral("http://127.0.0.1:%1/clients/mobile/quillon/2012/").arg(port),
                             std::nullopt);
     loop.exec();
     // An update file that never arrived applied nothing: no figure.
-    const double ms = t.isValid() ? static_cast<double>(t.nsecsElapsed()) / 1e6 : -1;
+    if (t.isValid())
+        run.ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
     server.terminate();
     server.waitForFinished();
-    return ms;
+    return run;
+}
+
+// Files of many shapes read for their form, as the updater reads them, at two sizes: whatever
+// the shape, twice the size takes about twice the time (a shape that a reader takes quadratic
+// time over would take four times). Prints one line a shape; whether each doubling took at most
+// 2.5 times as long (shapes read in a few milliseconds at both sizes count as met).
+bool readingEveryShape() {
+    const auto fill = [](qsizetype size, QByteArray head, const QByteArray& unit, const QByteArray& tail) {
+        while (head.size() < size)
+            head += unit;
+        return head + tail;
+    };
+    const QByteArray session = updateFile(1).mid(9).chopped(10);
+    const auto wide = [](qsizetype size, int attributes) {
+        QByteArray out = "<session";
+        for (int i = 0; out.size() < size && i < attributes; ++i)
+            out += " a" + QByteArray::number(i) + "=\"\"";
+        return out + "/>";
+    };
+    QByteArray defaults = "<!DOCTYPE u [";
+    for (int i = 0; i < 60; ++i)
+        defaults += "<!ATTLIST e" + QByteArray::number(i) + " a CDATA 'x'>";
+    QByteArray namespaces = "<u";
+    for (int i = 0; i < 1000; ++i)
+        namespaces += " xmlns:p" + QByteArray::number(i) + "=\"u\"";
+    const std::vector<std::pair<const char*, std::function<QByteArray(qsizetype)>>> shapes{
+        {"the server's form", [&](qsizetype n) { return fill(n, "<updates>", session, "</updates>"); }},
+        {"the same with a document type",
+         [&](qsizetype n) { return fill(n, "<!DOCTYPE updates><updates>", session, "</updates>"); }},
+        {"one element of many attributes",
+         [&](qsizetype n) { return "<updates>" + wide(n, 1 << 30) + "</updates>"; }},
+        {"the same with a document type",
+         [&](qsizetype n) { return "<!DOCTYPE u><updates>" + wide(n, 1 << 30) + "</updates>"; }},
+        {"elements of 64 attributes",
+         [&](qsizetype n) { return fill(n, "<!DOCTYPE u><u>", wide(n, 64), "</u>"); }},
+        {"an entity of 4,000 characters at every turn",
+         [&](qsizetype n) {
+             return fill(n, "<!DOCTYPE u [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><u>", "&e;", "</u>");
+         }},
+        {"60 attribute defaults for other elements",
+         [&](qsizetype n) { return fill(n, defaults + "]><u>", "<s/>", "</u>"); }},
+        {"1,000 namespaces, a prefix at every turn",
+         [&](qsizetype n) { return fill(n, namespaces + ">", "<p0:x/>", "</u>"); }},
+    };
+    constexpr qsizetype kSize = qsizetype{2350} * 1000;
+    std::printf("reading files of every shape for their form, at %.2f and %.2f MB:\n",
+                static_cast<double>(kSize) / 1e6, static_cast<double>(2 * kSize) / 1e6);
+    bool linear = true;
+    for (const auto& [name, make] : shapes) {
+        double ms[2] = {0, 0};
+        bool read = false;
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray bytes = make(kSize * (i + 1));
+            QElapsedTimer t;
+            t.start();
+            read = UpdateDocument::read(bytes).has_value();
+            ms[i] = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        }
+        const bool timed = ms[1] >= 10;
+        linear = linear && (!timed || ms[1] <= 2.5 * ms[0]);
+        std::printf("  %-46s %8.1f ms %8.1f ms  %s  %s\n", name, ms[0], ms[1],
+                    timed ? qPrintable(QStringLiteral("%1 x").arg(ms[1] / ms[0], 0, 'f', 2)) : "   -  ",
+                    read ? "read" : "refused");
+    }
+    return linear;
 }
 
 // What the two databases of a folder hold, in short: rows, and the sums of their text lengths.
@@ -431,7 +518,8 @@ QJsonObject measure(int actions, const QString& dir) {
     const std::optional<UpdateDocument> document = UpdateDocument::read(updates);
     const double parseMs = static_cast<double>(parse.nsecsElapsed()) / 1e6;
     const double base = baseline(theirs, steps(*document));
-    const double updater = throughTheUpdater(ours, served);
+    const UpdaterRun run = throughTheUpdater(ours, served);
+    const double updater = run.ms;
     if (updater < 0) {
         std::fputs("bench-update: the stand-in server did not start or the update file did not arrive\n",
                    stderr);
@@ -441,11 +529,9 @@ QJsonObject measure(int actions, const QString& dir) {
         std::fputs("bench-update: the updater and the baseline left different databases\n", stderr);
         return {};
     }
-    return {{"actions", actions},
-            {"fileMiB", static_cast<double>(updates.size()) / (1024.0 * 1024.0)},
-            {"parseMs", parseMs},
-            {"updaterMs", updater},
-            {"baselineMs", base}};
+    return {{"actions", actions},   {"fileMiB", static_cast<double>(updates.size()) / (1024.0 * 1024.0)},
+            {"parseMs", parseMs},   {"updaterMs", updater},
+            {"heldMs", run.heldMs}, {"baselineMs", base}};
 }
 
 QJsonObject measureInChild(const QString& self, int actions, const QString& dir) {
@@ -502,10 +588,13 @@ int main(int argc, char** argv) {
         "statement to the app's connection and back, as each statement of the updater goes and comes: "
         "%.1f us\n\n",
         facts.prepareMicros, eventLoopRoundTrip, statementRoundTrip);
-    std::printf("each size: the round of the median ratio of %d, and the ratio's spread over them\n\n",
-                rounds);
-    std::printf("  %8s %9s %9s %11s %11s %7s %15s %13s %13s\n", "actions", "file MiB", "parse ms",
-                "updater ms", "baseline ms", "ratio", "(spread)", "updater us/a", "baseline us/a");
+    const bool everyShape = readingEveryShape();
+    std::printf(
+        "\neach size: the round of the median ratio of %d, and the ratio's spread over them; held: the "
+        "longest the event thread was held while the updater ran\n\n",
+        rounds);
+    std::printf("  %8s %9s %9s %11s %11s %7s %15s %13s %13s %8s\n", "actions", "file MiB", "parse ms",
+                "updater ms", "baseline ms", "ratio", "(spread)", "updater us/a", "baseline us/a", "held ms");
     std::vector<QJsonObject> sizes;
     for (const int actions : {1000, 10000, 100000}) {
         std::vector<QJsonObject> measured;
@@ -528,9 +617,10 @@ int main(int argc, char** argv) {
         const QString spread = QStringLiteral("(%1-%2)")
                                    .arg(ratioOf(measured.front()), 0, 'f', 2)
                                    .arg(ratioOf(measured.back()), 0, 'f', 2);
-        std::printf("  %8d %9.1f %9.1f %11.1f %11.1f %6.2fx %15s %13.1f %13.1f\n", actions,
+        std::printf("  %8d %9.1f %9.1f %11.1f %11.1f %6.2fx %15s %13.1f %13.1f %8.1f\n", actions,
                     s.value("fileMiB").toDouble(), s.value("parseMs").toDouble(), updater, base,
-                    updater / base, qPrintable(spread), 1000 * updater / actions, 1000 * base / actions);
+                    updater / base, qPrintable(spread), 1000 * updater / actions, 1000 * base / actions,
+                    s.value("heldMs").toDouble());
         sizes.push_back(s);
     }
     const bool withinBaseline = std::all_of(sizes.begin(), sizes.end(), [](const QJsonObject& s) {
@@ -538,9 +628,16 @@ int main(int argc, char** argv) {
     });
     const double flat =
         (sizes[2].value("updaterMs").toDouble() / 100000) / (sizes[0].value("updaterMs").toDouble() / 1000);
+    // A frame at 60 Hz.
+    const bool neverHeld = std::all_of(sizes.begin(), sizes.end(), [](const QJsonObject& s) {
+        return s.value("heldMs").toDouble() <= 16.7;
+    });
     std::printf(
         "targets: each at most 2 x the baseline: %s; per action at 100,000 %.2f x that at 1,000, at most "
-        "1.2 x: %s\n",
-        withinBaseline ? "met" : "MISSED", flat, flat <= 1.2 ? "met" : "MISSED");
+        "1.2 x: %s;\n  the event thread held at most a frame (16.7 ms): %s; every shape read in at most 2.5 "
+        "x "
+        "the time at twice the size: %s\n",
+        withinBaseline ? "met" : "MISSED", flat, flat <= 1.2 ? "met" : "MISSED", neverHeld ? "met" : "MISSED",
+        everyShape ? "met" : "MISSED");
     return 0;
 }

@@ -26,7 +26,28 @@ struct StatementGuard {
     }
 };
 
-// A column's value; a text through the texts that the column gave lately, when there are any.
+// A text is bound as the UTF-8 kept in `texts`, which outlives the statement's run.
+int bind(sqlite3_stmt* stmt, int index, const SqlValue& value, std::vector<QByteArray>& texts) {
+    switch (value.type) {
+    case SqlValue::Type::Integer:
+        return sqlite3_bind_int64(stmt, index, value.integer);
+    case SqlValue::Type::Real:
+        return sqlite3_bind_double(stmt, index, value.real);
+    case SqlValue::Type::Text: {
+        const QByteArray& utf8 = texts.emplace_back(value.text.toUtf8());
+        return sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
+    }
+    case SqlValue::Type::Blob:
+        return sqlite3_bind_blob(stmt, index, value.blob.constData(), static_cast<int>(value.blob.size()),
+                                 SQLITE_TRANSIENT);
+    case SqlValue::Type::Null:
+        break;
+    }
+    return sqlite3_bind_null(stmt, index);
+}
+
+} // namespace
+
 SqlValue readColumn(sqlite3_stmt* stmt, int i, RepeatedTexts* texts) {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
@@ -49,28 +70,6 @@ SqlValue readColumn(sqlite3_stmt* stmt, int i, RepeatedTexts* texts) {
         return SqlValue::null();
     }
 }
-
-// A text is bound as the UTF-8 kept in `texts`, which outlives the statement's run.
-int bind(sqlite3_stmt* stmt, int index, const SqlValue& value, std::vector<QByteArray>& texts) {
-    switch (value.type) {
-    case SqlValue::Type::Integer:
-        return sqlite3_bind_int64(stmt, index, value.integer);
-    case SqlValue::Type::Real:
-        return sqlite3_bind_double(stmt, index, value.real);
-    case SqlValue::Type::Text: {
-        const QByteArray& utf8 = texts.emplace_back(value.text.toUtf8());
-        return sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
-    }
-    case SqlValue::Type::Blob:
-        return sqlite3_bind_blob(stmt, index, value.blob.constData(), static_cast<int>(value.blob.size()),
-                                 SQLITE_TRANSIENT);
-    case SqlValue::Type::Null:
-        break;
-    }
-    return sqlite3_bind_null(stmt, index);
-}
-
-} // namespace
 
 SqlWorker::~SqlWorker() {
     close();

@@ -13,6 +13,12 @@ struct sqlite3_stmt;
 
 namespace platform {
 
+class RepeatedTexts;
+
+// A column's value in the row that a statement has stepped to; a text through the texts that the
+// column gave lately, when there are any.
+SqlValue readColumn(sqlite3_stmt* stmt, int i, RepeatedTexts* texts = nullptr);
+
 // Lives on a connection's thread and owns the SQLite handle; every call runs there.
 class SqlWorker {
 public:

@@ -26,9 +26,6 @@ public:
     // once it is complete, so a run that stops half-way never leaves a partial file behind that
     // a later run would take for an installed one.
     Done copyToStorage(const QString& name) const;
-    // Copies a package file into storage unless storage holds it already: a copy that exists
-    // is never replaced.
-    Done install(const QString& name) const { return existsInStorage(name) ? Done() : copyToStorage(name); }
 
     // Checks at start that the package can be read and the storage created and written;
     // a problem is one line.

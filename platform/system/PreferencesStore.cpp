@@ -3,12 +3,48 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <cmath>
+#include <limits>
 
 namespace platform {
 
 namespace {
+
 const QString kNumber = QStringLiteral("number");
 const QString kDateTime = QStringLiteral("dateTime");
+
+// JSON numbers carry every finite value exactly but not the sign of zero, NaN or the
+// infinities: those are written as their names.
+const QString kNotANumber = QStringLiteral("NaN");
+const QString kInfinity = QStringLiteral("Infinity");
+const QString kMinusInfinity = QStringLiteral("-Infinity");
+const QString kMinusZero = QStringLiteral("-0");
+
+QJsonValue numberValue(double value) {
+    if (std::isnan(value))
+        return kNotANumber;
+    if (std::isinf(value))
+        return value > 0 ? kInfinity : kMinusInfinity;
+    if (value == 0 && std::signbit(value))
+        return kMinusZero;
+    return value;
+}
+
+std::optional<double> numberOf(const QJsonValue& value) {
+    if (value.isDouble())
+        return value.toDouble();
+    // Earlier versions wrote NaN (and the infinities) as null.
+    if (value.isNull() || value == kNotANumber)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (value == kInfinity)
+        return std::numeric_limits<double>::infinity();
+    if (value == kMinusInfinity)
+        return -std::numeric_limits<double>::infinity();
+    if (value == kMinusZero)
+        return -0.0;
+    return std::nullopt;
+}
+
 } // namespace
 
 PreferencesStore::PreferencesStore(const QString& storageDir, const QString& name)
@@ -35,9 +71,9 @@ PreferencesStore::PreferencesStore(const QString& storageDir, const QString& nam
 
 std::optional<double> PreferencesStore::number(const QString& key) const {
     const QJsonObject entry = m_values.value(key).toObject();
-    if (entry.value("type").toString() != kNumber || !entry.value("value").isDouble())
+    if (entry.value("type").toString() != kNumber || !entry.contains("value"))
         return std::nullopt;
-    return entry.value("value").toDouble();
+    return numberOf(entry.value("value"));
 }
 
 std::optional<QDateTime> PreferencesStore::dateTime(const QString& key) const {
@@ -49,7 +85,7 @@ std::optional<QDateTime> PreferencesStore::dateTime(const QString& key) const {
 }
 
 Done PreferencesStore::setNumber(const QString& key, double value) {
-    m_values.insert(key, QJsonObject{{"type", kNumber}, {"value", value}});
+    m_values.insert(key, QJsonObject{{"type", kNumber}, {"value", numberValue(value)}});
     return flush();
 }
 
@@ -58,6 +94,13 @@ Done PreferencesStore::setDateTime(const QString& key, const QDateTime& value) {
     // go back reads back as the same moment.
     const QDateTime withOffset = value.toOffsetFromUtc(value.offsetFromUtc());
     m_values.insert(key, QJsonObject{{"type", kDateTime}, {"value", withOffset.toString(Qt::ISODateWithMs)}});
+    return flush();
+}
+
+Done PreferencesStore::remove(const QString& key) {
+    if (!m_values.contains(key))
+        return {};
+    m_values.remove(key);
     return flush();
 }
 

@@ -23,11 +23,15 @@ public:
 
     // True when the key holds a value of any kind.
     bool contains(const QString& key) const { return m_values.contains(key); }
+    // A number reads back exactly as it was set: every double, NaN, the infinities and the sign
+    // of zero included. Nothing when the key holds another kind of value.
     std::optional<double> number(const QString& key) const;
     std::optional<QDateTime> dateTime(const QString& key) const;
     // The value is kept in memory whether or not the write to disk works.
     Done setNumber(const QString& key, double value);
     Done setDateTime(const QString& key, const QDateTime& value);
+    // The key is gone from memory whether or not the write to disk works.
+    Done remove(const QString& key);
 
 private:
     Done flush();

@@ -17,18 +17,6 @@ const QString kKeynote =
 const QString kLocalizing = QStringLiteral(
     "Localizing Apps for Twenty Languages, 4:00 PM to 5:00 PM, Room 204, with Sofia Marchetti");
 
-// The object of that name anywhere in an `accessible` line; an empty object when absent.
-QJsonObject object(const QJsonArray& objects, const QString& name) {
-    for (const auto& v : objects) {
-        QJsonObject o = v.toObject();
-        if (o.value("name").toString() == name)
-            return o;
-        if (QJsonObject inside = object(o.value("children").toArray(), name); !inside.isEmpty())
-            return inside;
-    }
-    return {};
-}
-
 QStringList strings(const QJsonValue& array) {
     QStringList out;
     for (const auto& v : array.toArray())
@@ -66,27 +54,27 @@ private slots:
         const PrintedLines trees = r.linesWith("accessible");
         QCOMPARE(trees.size(), 5);
 
-        const QJsonObject schedule = object(trees.at(0).value("accessible").toArray(), "Schedule");
+        const QJsonObject schedule = accessibleObject(trees.at(0).value("accessible").toArray(), "Schedule");
         QCOMPARE(schedule.value("role").toString(), "Button");
         QCOMPARE(strings(schedule.value("actions")), QStringList{"Press"});
         QCOMPARE(schedule.value("rect").toArray(), QJsonArray({20, 125, 210, 200}));
 
-        const QJsonObject row = object(trees.at(1).value("accessible").toArray(), kKeynote);
+        const QJsonObject row = accessibleObject(trees.at(1).value("accessible").toArray(), kKeynote);
         QCOMPARE(row.value("role").toString(), "ListItem");
         QVERIFY(!strings(row.value("states")).contains("checked"));
 
-        const QJsonObject before = object(trees.at(2).value("accessible").toArray(), "Favourite");
+        const QJsonObject before = accessibleObject(trees.at(2).value("accessible").toArray(), "Favourite");
         QCOMPARE(before.value("role").toString(), "CheckBox");
         QCOMPARE(strings(before.value("actions")), QStringList{"Toggle"});
         QCOMPARE(strings(before.value("states")), QStringList{"checkable"});
-        const QJsonObject after = object(trees.at(3).value("accessible").toArray(), "Favourite");
+        const QJsonObject after = accessibleObject(trees.at(3).value("accessible").toArray(), "Favourite");
         QCOMPARE(strings(after.value("states")), QStringList({"checkable", "checked"}));
 
         const PrintedLines states = r.states();
         QCOMPARE(states.at(0).value("screenID").toString(), "sessionDetails");
         QCOMPARE(states.at(0).value("currentSession").toObject().value("favorite").toBool(), true);
         // Back on the schedule, the row shows its star.
-        const QJsonObject starred = object(trees.at(4).value("accessible").toArray(), kKeynote);
+        const QJsonObject starred = accessibleObject(trees.at(4).value("accessible").toArray(), kKeynote);
         QVERIFY(strings(starred.value("states")).contains("checked"));
         QCOMPARE(states.at(1).value("screenID").toString(), "main");
     }
@@ -107,12 +95,12 @@ private slots:
                                             "accessible\n");
         const PrintedLines trees = r.linesWith("accessible");
         QCOMPARE(trees.size(), 2);
-        const QJsonObject venue =
-            object(trees.at(0).value("accessible").toArray(), "Quillon, 1 Ropewalk Quay, Saltmere Docks");
+        const QJsonObject venue = accessibleObject(trees.at(0).value("accessible").toArray(),
+                                                   "Quillon, 1 Ropewalk Quay, Saltmere Docks");
         QCOMPARE(venue.value("role").toString(), "Button");
         QCOMPARE(strings(venue.value("actions")), QStringList{"Press"});
         const QJsonObject balloon =
-            object(trees.at(1).value("accessible").toArray(), "Casa Alvarado 5 Sailmaker Street");
+            accessibleObject(trees.at(1).value("accessible").toArray(), "Casa Alvarado 5 Sailmaker Street");
         QCOMPARE(balloon.value("role").toString(), "StaticText");
     }
 
@@ -127,10 +115,10 @@ private slots:
                                        localizing + " Press\nstate\n");
         const PrintedLines trees = r.linesWith("accessible");
         QCOMPARE(trees.size(), 2);
-        const QJsonObject list = object(trees.at(0).value("accessible").toArray(), "Sessions");
+        const QJsonObject list = accessibleObject(trees.at(0).value("accessible").toArray(), "Sessions");
         QCOMPARE(strings(list.value("actions")), (QStringList{"Scroll Up", "Scroll Down"}));
-        QVERIFY(object(trees.at(0).value("accessible").toArray(), localizing).isEmpty());
-        QVERIFY(!object(trees.at(1).value("accessible").toArray(), localizing).isEmpty());
+        QVERIFY(accessibleObject(trees.at(0).value("accessible").toArray(), localizing).isEmpty());
+        QVERIFY(!accessibleObject(trees.at(1).value("accessible").toArray(), localizing).isEmpty());
         const QJsonObject state = r.states().first();
         QCOMPARE(state.value("screenID").toString(), "sessionDetails");
         QCOMPARE(state.value("currentSession").toObject().value("title").toString(),

@@ -100,6 +100,32 @@ private slots:
                      "<updates>" + QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000) +
                          "<session><action>delete</action><sessionID>1017</sessionID></session></updates>"}
             << 10000;
+        // Shapes that readers take quadratic time over, a few MB each: far beyond the limits of
+        // what is read, so no update; before, the file was read and applied a minute later.
+        QByteArray wide = "<session";
+        for (int i = 0; i < 300000; ++i)
+            wide += " a" + QByteArray::number(i) + "=\"\"";
+        wide += "><action>delete</action><sessionID>1017</sessionID></session>";
+        QTest::newRow("update file with an element of 300,000 attributes")
+            << "updates.xml" << Reply{200, "<updates>" + wide + "</updates>"} << 10000;
+        QTest::newRow("update file with an element of 300,000 attributes and a document type")
+            << "updates.xml" << Reply{200, "<!DOCTYPE updates><updates>" + wide + "</updates>"} << 10000;
+        QTest::newRow("update file with an entity referred to a million times")
+            << "updates.xml"
+            << Reply{200, "<!DOCTYPE updates [<!ENTITY e \"" + QByteArray(4000, 'e') +
+                              "\">]><updates><session><action>delete</action><sessionID>1017</sessionID>"
+                              "<details>" +
+                              QByteArray("&e;").repeated(1000000) + "</details></session></updates>"}
+            << 10000;
+        QTest::newRow("update file with a thousand attribute defaults")
+            << "updates.xml"
+            << Reply{200,
+                     "<!DOCTYPE updates [<!ATTLIST session" + QByteArray(" d CDATA 'x'").repeated(1000) +
+                         ">]><updates>" +
+                         QByteArray("<session><action>delete</action><sessionID>1017</sessionID></session>")
+                             .repeated(10000) +
+                         "</updates>"}
+            << 10000;
         // Entities that name files and addresses outside: none is read, nothing is fetched.
         QTest::newRow("update file with external entities")
             << "updates.xml"

@@ -106,23 +106,32 @@ private slots:
         QCOMPARE(c.value("wednesdayData").toInt(), 1);
     }
 
+    // A damaged database in storage is restored from the package; where even that cannot be
+    // done, the main menu comes with what could be loaded.
     void brokenDatabasesStillReachTheMainMenu_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("restorable");
         QTest::addColumn<QString>("logged");
         QTest::addColumn<int>("speakers");
         QTest::addColumn<int>("sundaySessions");
         QTest::newRow("session file is no database")
-            << "sessions.db" << QByteArray("this is not a database, just text\n") << "session database" << 52
-            << 0;
+            << "sessions.db" << QByteArray("this is not a database, just text\n") << true
+            << "sessions.db is damaged" << 52 << 21;
         QTest::newRow("speaker file is no database")
-            << "speakers.db" << QByteArray(4096, 'x') << "speaker database" << 0 << 21;
+            << "speakers.db" << QByteArray(4096, 'x') << true << "speakers.db is damaged" << 52 << 21;
         QTest::newRow("session file without the table")
-            << "sessions.db" << QByteArray() << "sessions of day" << 52 << 0;
+            << "sessions.db" << QByteArray() << true << "it holds no table sessions" << 52 << 21;
+        QTest::newRow("session file is no database, and the restore cannot be recorded")
+            << "sessions.db" << QByteArray("this is not a database, just text\n") << false
+            << "session database" << 52 << 0;
+        QTest::newRow("speaker file is no database, and the restore cannot be recorded")
+            << "speakers.db" << QByteArray(4096, 'x') << false << "speaker database" << 0 << 21;
     }
     void brokenDatabasesStillReachTheMainMenu() {
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
+        QFETCH(bool, restorable);
         QFETCH(QString, logged);
         QFETCH(int, speakers);
         QFETCH(int, sundaySessions);
@@ -131,6 +140,9 @@ private slots:
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write(content);
         broken.close();
+        // A folder where the record of the restore would be written.
+        if (!restorable)
+            QVERIFY(QDir(storage.path()).mkdir("programme-restore.json"));
         const AppResult r = runApp(AppOptions(storage.path()), "settle\nstate\nquit\n");
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.states().first().value("screenID").toString(), QString("main"));

@@ -188,6 +188,42 @@ private slots:
         QVERIFY(run.result.errors.contains("stuck"));
     }
 
+    // Elements too large to build within a frame are built away from the event thread, and long
+    // runs of elements that call for nothing are gone through in slices: every action still
+    // applies in the order of the file.
+    void elementsOfEverySizeApplyInTheirOrder() {
+        UpdateRun run;
+        run.useFaulty = true;
+        run.install();
+        QString large;
+        for (int i = 0; large.size() < (1 << 20); ++i)
+            large += QStringLiteral("<p>Paragraph %1 of a long description.</p>").arg(i);
+        const auto largeUpdate = [&large](int id) {
+            return QStringLiteral("<session><action>update</action><sessionID>%1</sessionID><day>Monday</day>"
+                                  "<title>Large</title><details>%2</details></session>")
+                .arg(id)
+                .arg(large)
+                .toUtf8();
+        };
+        run.serve(session("add", 1010) + largeUpdate(1010) +
+                  QByteArray("<session><action>note</action></session>").repeated(20000) +
+                  session("delete", 1003) + largeUpdate(1001) + session("update", 1002) +
+                  "<speakerData><action>update</action><speaker_id>1</speaker_id><speaker_firstname>Inés"
+                  "</speaker_firstname><speaker_bio>" +
+                  large.toUtf8() + "</speaker_bio></speakerData>");
+        run.start();
+        QVERIFY2(run.reachedTheMenu(), qPrintable(run.result.errors));
+        QCOMPARE(run.session("title", 1010), QString("Large"));
+        // A value that holds elements is its markup, its own tags included.
+        QCOMPARE(run.session("details", 1010), "<details>" + large + "</details>");
+        QCOMPARE(run.session("count(*)", 1003), QString("0"));
+        QCOMPARE(run.session("title", 1001), QString("Large"));
+        QCOMPARE(run.session("title", 1002), QString("Updated 1002"));
+        QCOMPARE(querySql(run.speakersDb(), "SELECT speaker_bio FROM speakers WHERE speaker_id = 1"),
+                 "<speaker_bio>" + large + "</speaker_bio>");
+        QCOMPARE(run.result.states().first().value("counts").toObject().value("mondayData").toInt(), 3);
+    }
+
     void aDateWithoutATimeFetchesNoUpdate() {
         UpdateRun run;
         run.install();

@@ -127,6 +127,13 @@ private slots:
         QTest::newRow("cut short") << "<updates>" + child << false;
         QTest::newRow("deeper than the quick reader goes")
             << in(QByteArray("<a>").repeated(70) + QByteArray("</a>").repeated(70)) << false;
+        QByteArray wide = "<session";
+        for (int i = 0; i < 65; ++i)
+            wide += " a" + QByteArray::number(i) + "='1'";
+        QTest::newRow("attributes beyond the limit") << in(wide + "/>") << false;
+        QTest::newRow("attributes at the limit") << in(wide.left(wide.lastIndexOf(' ')) + "/>") << true;
+        QTest::newRow("a name beyond the limit")
+            << in("<" + QByteArray(kMaxXmlNameLength + 1, 's') + "/>") << false;
     }
 
     void theQuickReaderTakesPlainXmlOnly() {

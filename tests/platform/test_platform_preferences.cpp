@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 using platform::PreferencesStore;
 
@@ -49,14 +53,37 @@ private slots:
         QTest::newRow("small") << 4.9e-324;
         QTest::newRow("seconds since 1970 in ms") << 1334473500123.0;
         QTest::newRow("not exactly binary") << 0.1;
+        QTest::newRow("a fraction") << 57.5;
+        QTest::newRow("beyond the exact whole numbers") << 1.0e23;
+        QTest::newRow("largest") << std::numeric_limits<double>::max();
+        QTest::newRow("negative zero") << -0.0;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
     }
 
+    // Bit for bit, the sign of zero included; JSON has no NaN or infinities of its own.
     void numbersRoundTrip() {
         QFETCH(double, value);
         QVERIFY(PreferencesStore(m_dir->path(), kName).setNumber("n", value).ok());
         const std::optional<double> read = PreferencesStore(m_dir->path(), kName).number("n");
         QVERIFY(read.has_value());
-        QCOMPARE(*read, value);
+        if (std::isnan(value))
+            QVERIFY(std::isnan(*read));
+        else
+            QCOMPARE(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(value));
+    }
+
+    void removedKeysAreGoneForLaterRuns() {
+        PreferencesStore writer(m_dir->path(), kName);
+        QVERIFY(writer.setNumber("a", 1).ok());
+        QVERIFY(writer.setDateTime("b", QDateTime(QDate(2012, 4, 16), QTime(12, 0))).ok());
+        QVERIFY(writer.remove("b").ok());
+        QVERIFY(writer.remove("never there").ok());
+        QVERIFY(!writer.contains("b"));
+        PreferencesStore reader(m_dir->path(), kName);
+        QVERIFY(!reader.contains("b"));
+        QCOMPARE(reader.number("a"), 1.0);
     }
 
     void dateTimesRoundTrip_data() {

@@ -107,3 +107,14 @@ QJsonObject element(const QJsonObject& dump, const QString& pathOrName) {
     }
     return {};
 }
+
+QJsonObject accessibleObject(const QJsonArray& objects, const QString& name) {
+    for (const auto& v : objects) {
+        QJsonObject o = v.toObject();
+        if (o.value("name").toString() == name)
+            return o;
+        if (QJsonObject inside = accessibleObject(o.value("children").toArray(), name); !inside.isEmpty())
+            return inside;
+    }
+    return {};
+}

@@ -66,3 +66,6 @@ AppResult runAppRaw(const QStringList& arguments, const QString& stdinText = {})
 
 // An element of a dump by path (or by name when the path has no "/"); an empty object when absent.
 QJsonObject element(const QJsonObject& dump, const QString& pathOrName);
+// The object of that name anywhere in the objects of an `accessible` line; an empty object when
+// absent.
+QJsonObject accessibleObject(const QJsonArray& objects, const QString& name);

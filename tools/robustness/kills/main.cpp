@@ -1,7 +1,8 @@
 // Kills: kill -9 at random moments of the first-run copy (from a padded package), of start-up,
-// of an update from the stand-in data server, of favourite toggles and of storing the badge
-// number; after each, the app must reach its main menu, both databases must pass SQLite's
-// integrity check and every favourite and badge number whose saving was confirmed must be there.
+// of an update from the stand-in data server, of favourite toggles, of storing the badge number
+// and of the restore of a damaged session database (from the padded package); after each, the
+// app must reach its main menu, both databases must pass SQLite's integrity check and every
+// favourite and badge number whose saving was confirmed must be there.
 //
 // usage: quillon-kills [--kills N] [--seed S] [--padding MIB] [--app FILE] [--package DIR] [--server FILE]
 
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <random>
+#include <sqlite3.h>
 
 namespace {
 
@@ -67,6 +69,31 @@ QSet<int> sessionsUpdated() {
     for (auto it = id.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();)
         sessions << it.next().captured(1).toInt();
     return sessions;
+}
+
+// Damage that the start's check finds and that leaves every favourite readable: the first page
+// of an index zeroed. Empty when done; otherwise what failed.
+QString zeroAnIndexPage(const QString& database) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                           "WHERE type = 'index'",
+                           -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        page = sqlite3_column_int64(stmt, 0);
+        pageSize = sqlite3_column_int64(stmt, 1);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    QFile file(database);
+    if (page < 2 || pageSize <= 0 || !file.open(QIODevice::ReadWrite) || !file.seek((page - 1) * pageSize) ||
+        file.write(QByteArray(pageSize, '\0')) != pageSize)
+        return QStringLiteral("cannot damage %1").arg(database);
+    return {};
 }
 
 struct Moment {
@@ -120,6 +147,12 @@ int main(int argc, char** argv) {
     ConfirmedData everything{QSet<int>(favoured.favourites.begin(), favoured.favourites.end()), badged.badge};
     ConfirmedData beyondTheUpdate = everything;
     beyondTheUpdate.favourites -= sessionsUpdated();
+    // The same with the session database damaged, for a restore from the padded package.
+    const QString damaged = work.filePath("damaged");
+    if (!copyFolder(withData, damaged))
+        return fail("cannot copy the storage");
+    if (const QString problem = zeroAnIndexPage(damaged + "/sessions.db"); !problem.isEmpty())
+        return fail(problem);
 
     QList<Moment> moments{
         {"first-run copy", {options.programs.app, padded.path(), {}, "none", {}, kStartScript}, {}},
@@ -137,6 +170,7 @@ int main(int argc, char** argv) {
         {"badge storing",
          {badge.app, badge.package, installed, badge.network, badge.settings, badge.script},
          {}},
+        {"restore", {options.programs.app, padded.path(), damaged, "none", {}, kStartScript}, everything},
     };
     // How long each takes run to its end, from a fresh copy of its storage.
     for (Moment& moment : moments) {

@@ -1,5 +1,6 @@
 #include "AppSession.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -40,6 +41,14 @@ QString SessionOutcome::faultName(Fault fault) {
 SessionOutcome runSession(const SessionSetup& setup, const QStringList& script) {
     SessionOutcome outcome;
     QTemporaryDir storage;
+    if (setup.damagedProgramme) {
+        QFile damaged(storage.filePath(QStringLiteral("sessions.db")));
+        if (!damaged.open(QIODevice::WriteOnly) || damaged.write(kDamagedProgramme) < 0) {
+            outcome.fault = SessionOutcome::Fault::Crash;
+            outcome.detail = QStringLiteral("the damaged programme cannot be written");
+            return outcome;
+        }
+    }
     QStringList arguments{"--script",  "-",
                           "--screen",  setup.screen,
                           "--network", setup.network,

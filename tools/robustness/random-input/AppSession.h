@@ -14,6 +14,9 @@ struct SessionSetup {
     QString settingsFile; // empty: the defaults
     QString scale;        // a --scale ratio; empty: the screen's own
     int timeLimitMs = 300000;
+    // The storage holds a session database that is no database: the start restores it and the
+    // main menu tells of it.
+    bool damagedProgramme = false;
 };
 
 // What one run of a script came to. A fault is a crash or a status other than 0, a line on
@@ -30,5 +33,9 @@ struct SessionOutcome {
     static QString faultName(Fault fault);
 };
 
-// Runs the app on a fresh storage folder with the script on its standard input.
+// What the damaged session database of such a run holds.
+constexpr char kDamagedProgramme[] = "This is no database.";
+
+// Runs the app on a fresh storage folder (with a damaged session database in it, when the set-up
+// says so) with the script on its standard input.
 SessionOutcome runSession(const SessionSetup& setup, const QStringList& script);

@@ -99,6 +99,8 @@ std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
             script << (i % 100 == 99 ? QStringLiteral("dump") : QStringLiteral("state"));
     }
     script << QStringLiteral("state");
+    // Drawn last, so that the script of a seed is what it always was.
+    setup.damagedProgramme = pick() % 8 == 0;
     return {setup, script};
 }
 
@@ -171,10 +173,14 @@ int main(int argc, char** argv) {
         out.write(shrunk.join('\n').toUtf8() + '\n');
     std::printf(
         "random input: shrunk to %lld lines in %s; run it with\n  %s --script %s --screen %s --network %s "
-        "--now 2012-04-16T09:30:00 --storage $(mktemp -d) --package %s%s%s\n",
+        "--now 2012-04-16T09:30:00 --storage %s --package %s%s%s\n",
         static_cast<long long>(shrunk.size()), qPrintable(file), qPrintable(setup.app), qPrintable(file),
-        qPrintable(setup.screen), qPrintable(setup.network), qPrintable(setup.package),
-        setup.scale.isEmpty() ? "" : qPrintable(" --scale " + setup.scale),
+        qPrintable(setup.screen), qPrintable(setup.network),
+        qPrintable(setup.damagedProgramme
+                       ? QStringLiteral("$(d=$(mktemp -d); printf '%1' > $d/sessions.db; echo $d)")
+                             .arg(kDamagedProgramme)
+                       : QStringLiteral("$(mktemp -d)")),
+        qPrintable(setup.package), setup.scale.isEmpty() ? "" : qPrintable(" --scale " + setup.scale),
         setup.settingsFile.isEmpty() ? "" : " --settings (the stand-in services' settings)");
     std::fprintf(stderr, "%s", qPrintable(outcome.errors.left(4000)));
     return 1;

@@ -176,6 +176,10 @@ private slots:
         look("start-up");
         guide.app().showScreen(QStringLiteral("main"));
         look("main menu");
+        // The notice a restored programme shows over the menu.
+        guide.stage().root().find(QStringLiteral("restoredNotice"))->show();
+        look("main menu, programme restored");
+        guide.stage().root().find(QStringLiteral("restoredNotice"))->hide();
 
         guide.tap({125, 225});
         look("schedule");
@@ -229,7 +233,7 @@ private slots:
         look("live map with a balloon");
         guide.app().showScreen(QStringLiteral("staticMap"));
         look("static map");
-        QCOMPARE(screens, 17);
+        QCOMPARE(screens, 18);
         // Well over a hundred texts: the screens were on show, with their rows.
         QVERIFY2(guide.checked() > 100, qPrintable(QString::number(guide.checked())));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));

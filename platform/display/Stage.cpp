@@ -131,8 +131,8 @@ bool Stage::inTree(const Element* e) const {
 
 void Stage::dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chain, const Chain& extra,
                      bool cancelled) {
-    TouchEvent event{kind,    pos,   pointId,  chain.empty() ? nullptr : chain.front().data(),
-                     nullptr, false, cancelled};
+    TouchEvent event{kind, pos, pointId, chain.empty() ? nullptr : chain.front().data(), nullptr, false};
+    event.cancelled = cancelled;
     for (const QPointer<Element>& e : chain) {
         if (event.propagationStopped)
             break;

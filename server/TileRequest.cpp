@@ -61,8 +61,10 @@ std::optional<TileAsked> tileOfPath(std::string_view path) {
         numbers[i] = *value;
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     }
-    const streettiles::TileId tile{static_cast<int>(numbers[0]), numbers[1], numbers[2]};
-    if (!streettiles::isOnScale(tile))
+    // Six digits at most: every number fits an int.
+    const webmap::TileId tile{static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
+                              static_cast<int>(numbers[2])};
+    if (!webmap::isOnScale(tile))
         return std::nullopt;
     return TileAsked{tile, scale};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TileScale.h"
+#include "WebMapScale.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@ namespace server {
 
 // A tile as a request names it: the tile, and 2 for its picture at twice the resolution.
 struct TileAsked {
-    streettiles::TileId tile;
+    webmap::TileId tile;
     int scale = 1;
 };
 

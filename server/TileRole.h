@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <memory>
 #include <string>
 
@@ -21,10 +23,10 @@ namespace server {
 // drawing.
 class TileRole {
 public:
-    struct Started;
     // The access key as the app stores it, URL-encoded. Made on the main thread, before the
     // connection threads start: drawing needs a Qt application, which this makes when needed.
-    static Started start(const std::string& storedKey);
+    // Fails with the problem in one line when the built-in street data cannot be read.
+    static platform::Outcome<std::unique_ptr<TileRole>, std::string> start(const std::string& storedKey);
     ~TileRole();
     TileRole(const TileRole&) = delete;
     TileRole& operator=(const TileRole&) = delete;
@@ -41,11 +43,6 @@ private:
     const std::string m_key;
     const std::unique_ptr<streettiles::OffscreenPainting> m_painting;
     const std::unique_ptr<streettiles::TileStore> m_store;
-};
-
-struct TileRole::Started {
-    std::unique_ptr<TileRole> role;
-    std::string problem; // empty when the role started
 };
 
 } // namespace server

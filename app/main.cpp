@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
     // An offscreen platform given with its options (a configuration of its screens) keeps them.
     if (offscreen && !qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (cl->scale)
-        useDevicePixelRatio(*cl->scale);
+    if (const std::optional<double> scale = cl->scale)
+        useDevicePixelRatio(*scale);
 
     platform::Settings settings;
     const QString settingsFile = cl->settingsFile.isEmpty()

@@ -35,9 +35,9 @@ Outcome<CommandLine> CommandLine::parse(const QStringList& arguments) {
     const auto valued = CommandLineOption::withValue;
     const auto flag = CommandLineOption::flag;
     const auto read =
-        readCommandLine(arguments.mid(1), {valued("screen"), valued("scale"), valued("storage"), valued("package"),
-                                           valued("settings"), valued("network"), valued("now"),
-                                           valued("script"), flag("show"), flag("offscreen")});
+        readCommandLine(arguments.mid(1), {valued("screen"), valued("scale"), valued("storage"),
+                                           valued("package"), valued("settings"), valued("network"),
+                                           valued("now"), valued("script"), flag("show"), flag("offscreen")});
     if (!read)
         return Outcome<CommandLine>::failure(read.problem());
     const ParsedCommandLine& line = read.value();
@@ -70,7 +70,8 @@ Outcome<CommandLine> CommandLine::parse(const QStringList& arguments) {
         const double ratio = value.toDouble();
         if (!decimal.match(value).hasMatch() || ratio < kSmallestScale || ratio > kLargestScale)
             return refused(
-                QStringLiteral("--scale must be a device pixel ratio from 1 to 4, such as 2 or 1.5, not \"%1\""),
+                QStringLiteral(
+                    "--scale must be a device pixel ratio from 1 to 4, such as 2 or 1.5, not \"%1\""),
                 value);
         cl.scale = ratio;
     }

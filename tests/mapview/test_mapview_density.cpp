@@ -110,13 +110,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!map->noticeText().isEmpty() && map->tilesRequested().empty(), kWaitMs);
         map->touchBegin(0, kMiddle);
         map->touchEnd(0, kMiddle);
-        const auto balloon = map->balloon();
-        QVERIFY(balloon);
+        QVERIFY(map->balloon());
+        const BalloonState balloon = map->balloon().value_or(BalloonState{});
         const QImage drawn = render(*map);
-        QCOMPARE(QColor(drawn.pixel(balloon->rect.center().toPoint() + QPoint(0, 8))), colours.balloonGround);
+        QCOMPARE(QColor(drawn.pixel(balloon.rect.center().toPoint() + QPoint(0, 8))), colours.balloonGround);
         // Its text is drawn in the light colour given, not in the black of a document's default.
         int light = 0;
-        const QRect box = balloon->rect.toAlignedRect();
+        const QRect box = balloon.rect.toAlignedRect();
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x)
                 light += QColor(drawn.pixel(x, y)).lightness() > 200;

@@ -57,7 +57,9 @@ ConferenceApp::ConferenceApp(platform::Services& services)
     buildScreenTable();
 }
 
-ConferenceApp::~ConferenceApp() = default;
+ConferenceApp::~ConferenceApp() {
+    QObject::disconnect(m_resized);
+}
 
 void ConferenceApp::buildScreenTable() {
     auto favorites = std::make_unique<FavoritesScreen>(*this);
@@ -115,10 +117,9 @@ void ConferenceApp::start() {
 
 void ConferenceApp::initApp() {
     m_boldFont.bold = true;
-    const QSize full = m_services.stage.fullScreenSize();
-    m_theAppWidth = std::min(full.width(), full.height());
-    m_theAppHeight = std::max(full.width(), full.height());
-    m_services.stage.setLayoutSize(QSize(static_cast<int>(m_theAppWidth), static_cast<int>(m_theAppHeight)));
+    takePortraitSize();
+    m_resized = QObject::connect(&m_services.stage, &platform::Stage::fullScreenSizeChanged,
+                                 &m_services.stage, [this] { relayout(); });
     // The start-up screen, laid out for the size: the loading dialog stands centred.
     show(*m_screens.byNumber(1));
 
@@ -131,6 +132,25 @@ void ConferenceApp::initApp() {
     m_updateTimeStamp = m_store->dateTime(QStringLiteral("updateTimeStamp"));
     m_shared.currentDay = closestConferenceDay(m_todayDate.date().dayOfWeek());
     m_database.moveDatabases();
+}
+
+void ConferenceApp::takePortraitSize() {
+    const QSize full = m_services.stage.fullScreenSize();
+    m_theAppWidth = std::min(full.width(), full.height());
+    m_theAppHeight = std::max(full.width(), full.height());
+    m_services.stage.setLayoutSize(QSize(static_cast<int>(m_theAppWidth), static_cast<int>(m_theAppHeight)));
+}
+
+void ConferenceApp::relayout() {
+    const QSizeF from(m_theAppWidth, m_theAppHeight);
+    takePortraitSize();
+    const QSizeF to(m_theAppWidth, m_theAppHeight);
+    if (to == from)
+        return;
+    // The header, the screen on show and what the screen put above it (the live map).
+    platform::Layouts::readapt(m_services.stage.root(), from, to);
+    if (m_onShow)
+        m_onShow->unit->relayout(from);
 }
 
 void ConferenceApp::updateDisplayTime() {

@@ -43,7 +43,9 @@ ConferenceApp::ConferenceApp(platform::Services& services)
         m_units[static_cast<std::size_t>(row.id)] = row.make(*this);
 }
 
-ConferenceApp::~ConferenceApp() = default;
+ConferenceApp::~ConferenceApp() {
+    QObject::disconnect(m_resized);
+}
 
 std::vector<platform::LayoutNeeds> ConferenceApp::layoutNeeds() const {
     std::vector<const platform::LayoutNeeds*> all{&kHeader};
@@ -75,10 +77,9 @@ void ConferenceApp::start() {
 
 void ConferenceApp::initApp() {
     m_boldFont.bold = true;
-    const QSize full = m_services.stage.fullScreenSize();
-    m_theAppWidth = std::min(full.width(), full.height());
-    m_theAppHeight = std::max(full.width(), full.height());
-    m_services.stage.setLayoutSize(QSize(static_cast<int>(m_theAppWidth), static_cast<int>(m_theAppHeight)));
+    takePortraitSize();
+    m_resized = QObject::connect(&m_services.stage, &platform::Stage::fullScreenSizeChanged,
+                                 &m_services.stage, [this] { relayout(); });
     // The start-up screen, laid out for the size: the loading dialog stands centred.
     showScreen(ScreenId::Startup);
 
@@ -90,6 +91,25 @@ void ConferenceApp::initApp() {
     m_services.clock.startRepeating(kClockPeriodMs, [this] { updateDisplayTime(); });
     m_shared.currentDay = closestConferenceDay(m_todayDate.date().dayOfWeek());
     m_startup->run();
+}
+
+void ConferenceApp::takePortraitSize() {
+    const QSize full = m_services.stage.fullScreenSize();
+    m_theAppWidth = std::min(full.width(), full.height());
+    m_theAppHeight = std::max(full.width(), full.height());
+    m_services.stage.setLayoutSize(QSize(static_cast<int>(m_theAppWidth), static_cast<int>(m_theAppHeight)));
+}
+
+void ConferenceApp::relayout() {
+    const QSizeF from(m_theAppWidth, m_theAppHeight);
+    takePortraitSize();
+    const QSizeF to(m_theAppWidth, m_theAppHeight);
+    if (to == from)
+        return;
+    // The header, the screen on show and what the screen put above it (the live map).
+    platform::Layouts::readapt(m_services.stage.root(), from, to);
+    if (m_onShow)
+        unit(*m_onShow).relayout(from);
 }
 
 void ConferenceApp::updateDisplayTime() {
@@ -266,12 +286,15 @@ void ConferenceApp::openUri(const QString& uri, const QString& target) {
 platform::StreetMap* ConferenceApp::newStreetMap() {
     const platform::Settings& settings = m_services.settings;
     const QString cacheDir = m_services.folders.cacheDir();
-    const platform::StreetMap::Service service{settings.mapTileUrl, settings.mapAttribution,
+    const platform::StreetMap::Service service{settings.mapTileUrl,
+                                               settings.mapAttribution,
                                                cacheDir.isEmpty() ? QString()
                                                                   : cacheDir + QStringLiteral("/tiles"),
-                                               settings.networkTimeoutMs, m_services.network.offline()};
+                                               settings.networkTimeoutMs,
+                                               m_services.network.offline(),
+                                               m_services.stage.pixelRatio()};
     auto* map = new platform::StreetMap(settings.mapAccessKey, service, m_services.clock, m_services.stage,
-                                        m_services.activity);
+                                        m_services.activity, m_services.look);
     map->onProblem(m_services.log);
     return map;
 }

@@ -113,6 +113,10 @@ private:
     void onKeyEvent(platform::KeyEvent& event);
     void handleBackKey();
     Screen& unit(ScreenId screen) const { return *m_units[static_cast<std::size_t>(screen)]; }
+    // The device's size changed: the portrait size is taken again and everything on show is
+    // laid out for it.
+    void relayout();
+    void takePortraitSize();
 
     platform::Services& m_services;
     double m_theAppWidth = 0;
@@ -140,4 +144,5 @@ private:
     // The screen whose identifier is current: the Back key runs its exit.
     std::optional<ScreenId> m_identified;
     platform::TextField* m_clockText = nullptr;
+    QMetaObject::Connection m_resized;
 };

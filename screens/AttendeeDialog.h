@@ -53,6 +53,8 @@ public:
     // Builds the dialog's widgets; only when the attendee has no ID.
     void prepare();
     void goSurvey(platform::TouchEvent& tap);
+    // The display took another size: the dialog covers it again, out of view or in it as it was.
+    void refit(QSizeF previous);
 
     static bool hasNoID(double attendeeID);
 
@@ -67,6 +69,7 @@ private:
     bool answerCounts(int request, platform::Stage::Showing showing) const;
     void showStatus(const QString& text, bool busy);
     void fitToTheDisplay(platform::Element& dialog);
+    void coverTheWidth(platform::Element& dialog);
 
     ScreenContext& m_context;
     const Parts& m_parts;

@@ -83,6 +83,14 @@ void FavoritesScreen::displayFavoriteSessions() {
     m_context.element(kLayout.help).setShown(m_favoriteCount == 0);
 }
 
+void FavoritesScreen::relayout(QSizeF) {
+    Element& list = m_context.element(kLayout.list);
+    const double scrolled = list.y();
+    clearFavoriteSessionItems();
+    displayFavoriteSessions();
+    list.setY(scrolled);
+}
+
 void FavoritesScreen::changeDay(int step) {
     m_favDay = DayArrows::stepped(static_cast<int>(m_favDay), step);
     displayFavDayName();

@@ -21,6 +21,7 @@ public:
     void exit() override { exitFavoritesScreen(); }
     // The day this screen shows (favDay).
     void describe(QJsonObject& state, bool onShow) const override;
+    void relayout(QSizeF previous) override;
 
     void initFavoriteScreen();
     void displayFavDayName();

@@ -48,6 +48,11 @@ void MapScreen::initMapScreen() {
     m_context.showStreetMap(m_map);
 }
 
+void MapScreen::relayout(QSizeF) {
+    if (m_map)
+        m_map->setSize(m_context.width(), m_context.height() - kMapTop);
+}
+
 void MapScreen::buildMarkers() {
     m_map->addMarker(venue().latitude, venue().longitude, m_context.buildSymbol(kEventMarker), 48, 48,
                      infoText(QString::fromUtf8(venue().title), venue().subtitle));

@@ -21,6 +21,7 @@ public:
     void exit() override { exitMapScreen(); }
     // The map of the current visit (map); null while none is shown.
     void describe(QJsonObject& state, bool onShow) const override;
+    void relayout(QSizeF previous) override;
 
     void initMapScreen();
     void buildMarkers();

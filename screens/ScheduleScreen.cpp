@@ -65,6 +65,15 @@ void ScheduleScreen::displaySessions() {
                               {sessions.size(), 0, m_context.width(), m_context.height()});
 }
 
+void ScheduleScreen::relayout(QSizeF) {
+    // The rows are built again at the new width, the list where it was scrolled to.
+    Element& list = m_context.element(kLayout.list);
+    const double scrolled = list.y();
+    clearSessionItems();
+    displaySessions();
+    list.setY(scrolled);
+}
+
 void ScheduleScreen::changeDay(int step) {
     m_context.setCurrentDay(DayArrows::stepped(m_context.shared().currentDay, step));
     displayDayName();

@@ -17,6 +17,7 @@ public:
     std::vector<const platform::LayoutNeeds*> symbols() const override;
     void enter() override;
     void exit() override { exitScheduleScreen(); }
+    void relayout(QSizeF previous) override;
 
     void initSessionScreen();
     void displayDayName();

@@ -3,6 +3,7 @@
 #include "display/LayoutNeeds.h"
 
 #include <QJsonObject>
+#include <QSizeF>
 #include <vector>
 
 // One screen's unit. Its entry operation runs on every showing, once its fresh element tree is
@@ -19,4 +20,9 @@ public:
     // Adds the unit's own fields to the driver's `state`; `onShow` tells whether its screen is
     // the one on show.
     virtual void describe(QJsonObject& /*state*/, bool /*onShow*/) const {}
+    // The screen's size changed while it is on show (a rotation, the on-screen keyboard, a
+    // window resized): its elements have been laid out again by their layout's rules, and what
+    // its code placed by the size (the bounds of its scrolling, windows, panels) follows here,
+    // where the content is left as scrolled.
+    virtual void relayout(QSizeF /*previous*/) {}
 };

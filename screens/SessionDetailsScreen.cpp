@@ -65,6 +65,20 @@ void SessionDetailsScreen::describe(QJsonObject& state, bool) const {
     state[QStringLiteral("debug_txt")] = m_debugText;
 }
 
+void SessionDetailsScreen::fitPanel() {
+    const TextField& description = m_context.element(kLayout.description);
+    m_context.element(kLayout.panel)
+        .setHeight(std::max(description.y() + description.height() + 100, m_context.height()));
+    const auto length =
+        static_cast<std::size_t>(QString::fromUtf8(m_context.currentSession().details).size());
+    m_context.setScrollBounds(ScrollRow::Details, {0, length, m_context.width(), m_context.height()});
+}
+
+void SessionDetailsScreen::relayout(QSizeF previous) {
+    fitPanel();
+    m_attendeeDialog.refit(previous);
+}
+
 void SessionDetailsScreen::initSessionDetails() {
     m_showing = m_context.stage().showing();
     const SessionVO& s = m_context.currentSession();
@@ -91,11 +105,7 @@ void SessionDetailsScreen::initSessionDetails() {
     star.setLook(s.favorite ? 2 : 1);
     makeRoomForTheTitle(title, titleRoom);
 
-    m_context.element(kLayout.panel)
-        .setHeight(std::max(description.y() + description.height() + 100, m_context.height()));
-
-    m_context.setScrollBounds(ScrollRow::Details, {0, static_cast<std::size_t>(details.size()),
-                                                   m_context.width(), m_context.height()});
+    fitPanel();
     m_context.scroll(m_context.element(kLayout.content), ScrollRow::Details, kScrollHandlers);
     star.listen(InputKind::Tap, kToggleFavorite, [this](TouchEvent& t) { toggleFavorite(t); });
     m_context.element(kLayout.survey).listen(InputKind::Tap, kGoSurvey, [this](TouchEvent& t) {

@@ -28,6 +28,7 @@ public:
     void exit() override { exitSessionDetails(); }
     // The trace of the favourite toggles since the screen was last entered (debug_txt).
     void describe(QJsonObject& state, bool onShow) const override;
+    void relayout(QSizeF previous) override;
 
     void initSessionDetails();
     void exitSessionDetails();
@@ -35,6 +36,8 @@ public:
 
 private:
     void fillSpeakers(double& descriptionTop);
+    // The panel reaches below the description, and the content scrolls to its end.
+    void fitPanel();
     void makeRoomForTheTitle(const platform::TextField& title, double laidOut);
     void toggleFavorite(platform::TouchEvent& tap);
     void appendTrace(const QString& text);

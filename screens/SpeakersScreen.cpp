@@ -49,8 +49,14 @@ std::vector<const platform::LayoutNeeds*> SpeakersScreen::symbols() const {
 void SpeakersScreen::initSpeakers() {
     Element& list = m_context.element(kLayout.list);
     m_context.scroll(list, ScrollRow::Speakers, kScrollHandlers);
-    const std::vector<SpeakerVO>& speakers = m_context.programme().speakers;
     list.setY(m_context.shared().savedScrollY);
+    displaySpeakers();
+    m_context.clearFocus();
+}
+
+void SpeakersScreen::displaySpeakers() {
+    Element& list = m_context.element(kLayout.list);
+    const std::vector<SpeakerVO>& speakers = m_context.programme().speakers;
     m_rows.fill(list, speakers.size(), m_context.height(), [this, &speakers](std::size_t i) {
         Element* row = m_context.buildSymbol(kRow);
         row->setName(QStringLiteral("speaker_") + QString::number(i));
@@ -66,7 +72,14 @@ void SpeakersScreen::initSpeakers() {
     });
     m_context.setScrollBounds(ScrollRow::Speakers,
                               {speakers.size(), 0, m_context.width(), m_context.height()});
-    m_context.clearFocus();
+}
+
+void SpeakersScreen::relayout(QSizeF) {
+    Element& list = m_context.element(kLayout.list);
+    const double scrolled = list.y();
+    m_rows.clear();
+    displaySpeakers();
+    list.setY(scrolled);
 }
 
 void SpeakersScreen::speakerSelect(TouchEvent& tap) {

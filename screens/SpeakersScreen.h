@@ -15,8 +15,10 @@ public:
     std::vector<const platform::LayoutNeeds*> symbols() const override;
     void enter() override { initSpeakers(); }
     void exit() override { exitSpeakerScreen(); }
+    void relayout(QSizeF previous) override;
 
     void initSpeakers();
+    void displaySpeakers();
     void exitSpeakerScreen();
     void removeSpeakerLO();
 

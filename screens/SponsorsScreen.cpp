@@ -21,6 +21,10 @@ const platform::LayoutNeeds& SponsorsScreen::needs() const {
     return kLayout;
 }
 
+void SponsorsScreen::relayout(QSizeF) {
+    m_context.setScrollBounds(ScrollRow::Sponsors, {0, 0, m_context.width(), m_context.height()});
+}
+
 void SponsorsScreen::initSponsorPage() {
     // The layout has centred the page for the screen's width ("adapt": "center").
     platform::Picture& page = m_context.element(kLayout.page);

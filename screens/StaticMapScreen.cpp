@@ -19,10 +19,14 @@ const platform::LayoutNeeds& StaticMapScreen::needs() const {
 
 void StaticMapScreen::enter() {
     // The picture stands by its middle: its group's origin is the picture's centre line.
-    m_context.element(kLayout.map).setX(m_context.width() / 2);
+    relayout({});
     m_context.clearFocus();
 }
 
 void StaticMapScreen::exitStaticMap() {
     m_context.showScreen(ScreenId::Main);
+}
+
+void StaticMapScreen::relayout(QSizeF) {
+    m_context.element(kLayout.map).setX(m_context.width() / 2);
 }

@@ -32,12 +32,15 @@ public:
     void exit() override { exitSurveyScreen(); }
     // The answers by question; -1 = not answered.
     void describe(QJsonObject& state, bool onShow) const override;
+    void relayout(QSizeF previous) override;
 
     void initSurvey();
     void exitSurveyScreen();
 
 private:
     void buildWidgets();
+    // The footer at its place for the display's height, and the form's scrolling down to it.
+    void placeFooter();
     void showSession();
     void doRadioButtonPress(platform::TouchEvent& touch);
     void doRadioButtonRelease(platform::TouchEvent& touch);

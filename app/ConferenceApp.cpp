@@ -309,7 +309,3 @@ void ConferenceApp::dropStreetMap(platform::StreetMap* map) {
         m_services.stage.root().removeChild(map);
     m_services.stage.setInputMode(platform::Stage::InputMode::TouchPoints);
 }
-
-void ConferenceApp::log(const QString& line) {
-    m_services.log(line);
-}

@@ -98,7 +98,6 @@ public:
     platform::StreetMap* newStreetMap() override;
     void showStreetMap(platform::StreetMap* map) override;
     void dropStreetMap(platform::StreetMap* map) override;
-    void log(const QString& line) override;
 
     // What the scripted driver reads.
     QJsonValue screenId() const override;

@@ -129,8 +129,6 @@ public:
     // Places the map above the screen, taking its gestures, until it is dropped.
     virtual void showStreetMap(platform::StreetMap* map) = 0;
     virtual void dropStreetMap(platform::StreetMap* map) = 0;
-    // One line of diagnostics.
-    virtual void log(const QString& line) = 0;
 
 private:
     void checkOnShow(const platform::LayoutNeeds& layout) const;

@@ -7,6 +7,7 @@
 #include "FixturePackage.h"
 #include "SearchIndex.h"
 #include "SearchQuery.h"
+#include "SearchRecords.h"
 #include "SearchText.h"
 #include "system/Activity.h"
 
@@ -417,6 +418,38 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return order.size() == 4; }, 10000));
         QVERIFY(settled(storage.activity));
         QCOMPARE(order, (QStringList{"s:0", "sy:2", "syn:2", "sync:1"}));
+    }
+
+    // Hits stand for records of the programme in memory: a break by what its row shows, as
+    // several of a day share the id 0.
+    void hitsFindTheirRecords() {
+        ConferenceData data;
+        auto record = [](std::uint32_t id, const QString& title, const QString& time) {
+            SessionVO s;
+            s.sessionID = id;
+            s.title = title;
+            s.time = time;
+            s.room = "Foyer";
+            return s;
+        };
+        data.mondayData = {record(0, "Breakfast", "8:00 AM to 9:00 AM"), record(1003, "Android", "9:00 AM to 10:00 AM"),
+                           record(0, "Coffee", "11:15 AM to 11:30 AM")};
+        SpeakerVO speaker;
+        speaker.speaker_id = 7;
+        data.speakers = {speaker};
+        const SearchRecords records(data);
+        auto sessionHit = [](std::uint32_t id, int day, const QString& title = {}, const QString& time = {}) {
+            return SearchHit{SearchHit::Kind::Session, id, day, title, time, "Foyer"};
+        };
+        QCOMPARE(records.session(sessionHit(1003, 1)), &data.mondayData[1]);
+        QCOMPARE(records.session(sessionHit(0, 1, "Coffee", "11:15 AM to 11:30 AM")), &data.mondayData[2]);
+        QCOMPARE(records.session(sessionHit(0, 1, "Breakfast", "8:00 AM to 9:00 AM")), &data.mondayData[0]);
+        QCOMPARE(records.session(sessionHit(1003, 2)), nullptr);
+        QCOMPARE(records.session(sessionHit(1004, 1)), nullptr);
+        QCOMPARE(records.session(sessionHit(1003, 7)), nullptr);
+        QCOMPARE(records.speaker({SearchHit::Kind::Speaker, 7, -1, {}, {}, {}}), &data.speakers[0]);
+        QCOMPARE(records.speaker({SearchHit::Kind::Speaker, 8, -1, {}, {}, {}}), nullptr);
+        QCOMPARE(records.speaker(sessionHit(7, 1)), nullptr);
     }
 
 private:

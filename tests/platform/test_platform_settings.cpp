@@ -15,7 +15,8 @@ namespace {
 QString describe(const Settings& s) {
     return QStringList{
         s.updateBaseUrl, s.surveyServiceUrl, s.mapAccessKey,   s.mapTileUrl,
-        s.creditsBlog,   s.creditsEmail,     s.creditsTwitter, QString::number(s.networkTimeoutMs)}
+        s.creditsBlog,   s.creditsEmail,     s.creditsTwitter, QString::number(s.networkTimeoutMs),
+        s.conferenceTimeZone}
         .join('|');
 }
 
@@ -57,6 +58,8 @@ private slots:
              "team@quillon-guide.invalid");
         good("shortest timeout", "[network]\ntimeoutMs=1\n", "networkTimeoutMs", "1");
         good("longest timeout", "[network]\ntimeoutMs=600000\n", "networkTimeoutMs", "600000");
+        good("conference time zone", "[conference]\ntimeZone=America/New_York\n", "conferenceTimeZone",
+             "America/New_York");
     }
 
     void goodFiles() {
@@ -100,6 +103,11 @@ private slots:
         QTest::newRow("timeout too long")
             << QByteArray("[network]\ntimeoutMs=600001\n") << "network/timeoutMs";
         QTest::newRow("timeout fraction") << QByteArray("[network]\ntimeoutMs=2.5\n") << "network/timeoutMs";
+        QTest::newRow("no such time zone")
+            << QByteArray("[conference]\ntimeZone=Mars/Olympus_Mons\n") << "conference/timeZone";
+        QTest::newRow("a time zone in the wrong case")
+            << QByteArray("[conference]\ntimeZone=europe/berlin\n") << "conference/timeZone";
+        QTest::newRow("no time zone") << QByteArray("[conference]\ntimeZone=\n") << "conference/timeZone";
         QTest::newRow("unknown key") << QByteArray("[network]\nproxy=127.0.0.1\n") << "network/proxy";
         QTest::newRow("key in wrong case")
             << QByteArray("[update]\nbaseurl=http://127.0.0.1:8412/\n") << "update/baseurl";
@@ -208,6 +216,8 @@ private:
             return &s.mapTileUrl;
         if (name == "creditsEmail")
             return &s.creditsEmail;
+        if (name == "conferenceTimeZone")
+            return &s.conferenceTimeZone;
         return nullptr;
     }
 

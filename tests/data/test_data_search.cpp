@@ -432,7 +432,8 @@ private slots:
             s.room = "Foyer";
             return s;
         };
-        data.mondayData = {record(0, "Breakfast", "8:00 AM to 9:00 AM"), record(1003, "Android", "9:00 AM to 10:00 AM"),
+        data.mondayData = {record(0, "Breakfast", "8:00 AM to 9:00 AM"),
+                           record(1003, "Android", "9:00 AM to 10:00 AM"),
                            record(0, "Coffee", "11:15 AM to 11:30 AM")};
         SpeakerVO speaker;
         speaker.speaker_id = 7;

@@ -14,8 +14,8 @@ namespace {
 
 QString describe(const Settings& s) {
     return QStringList{
-        s.updateBaseUrl, s.surveyServiceUrl, s.mapAccessKey,   s.mapTileUrl,
-        s.creditsBlog,   s.creditsEmail,     s.creditsTwitter, QString::number(s.networkTimeoutMs),
+        s.updateBaseUrl,     s.surveyServiceUrl, s.mapAccessKey,   s.mapTileUrl,
+        s.creditsBlog,       s.creditsEmail,     s.creditsTwitter, QString::number(s.networkTimeoutMs),
         s.conferenceTimeZone}
         .join('|');
 }

@@ -260,8 +260,8 @@ void SearchIndex::build(Done next) {
     QList<Statement> statements;
     for (const QString& text : search_schema::dropTables() + search_schema::createTables())
         statements.append({text});
-    statements.append({search_schema::fillSessions(false)});
-    statements.append({search_schema::fillSpeakers(false)});
+    for (const QString& text : search_schema::fillSessions(false) + search_schema::fillSpeakers(false))
+        statements.append({text});
     statements.append({QStringLiteral("PRAGMA user_version = %1").arg(search_schema::kVersion)});
     runInOrder(std::move(statements), true, [this, next](const SqlError* failure) {
         if (!failure) {
@@ -297,20 +297,21 @@ void SearchIndex::applyChanges(Done next) {
         next();
         return;
     }
-    runInOrder({{search_schema::forgetSessions(), {{":changed", sessions}}},
-                {search_schema::fillSessions(true), {{":changed", sessions}}},
-                {search_schema::forgetSpeakers(), {{":changed", speakers}}},
-                {search_schema::fillSpeakers(true), {{":changed", speakers}}},
-                {QStringLiteral("PRAGMA user_version = %1").arg(search_schema::kVersion)}},
-               true, [this, next](const SqlError* failure) {
-                   if (failure) {
-                       m_state = State::Absent;
-                       m_log(QStringLiteral("the search index misses the update (%1); it is built afresh at "
-                                            "its next use")
-                                 .arg(failure->message));
-                   }
-                   next();
-               });
+    QList<Statement> statements;
+    for (const QString& text : search_schema::forgetSessions() + search_schema::fillSessions(true))
+        statements.append({text, {{":changed", sessions}}});
+    for (const QString& text : search_schema::forgetSpeakers() + search_schema::fillSpeakers(true))
+        statements.append({text, {{":changed", speakers}}});
+    statements.append({QStringLiteral("PRAGMA user_version = %1").arg(search_schema::kVersion)});
+    runInOrder(std::move(statements), true, [this, next](const SqlError* failure) {
+        if (failure) {
+            m_state = State::Absent;
+            m_log(QStringLiteral("the search index misses the update (%1); it is built afresh at "
+                                 "its next use")
+                      .arg(failure->message));
+        }
+        next();
+    });
 }
 
 void SearchIndex::forget(Done next) {

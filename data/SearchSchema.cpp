@@ -22,55 +22,86 @@ QString changedKeys(const QString& column) {
 
 QStringList createTables() {
     return {
-        QStringLiteral("CREATE VIRTUAL TABLE session_text USING fts5(title, details, speakers, track, room, "
-                       "sessionID UNINDEXED, day UNINDEXED, stamp UNINDEXED, time UNINDEXED, "
-                       "position UNINDEXED, %1)")
+        QStringLiteral(
+            "CREATE TABLE session_keys (position INTEGER PRIMARY KEY, sessionID, day, stamp, room, "
+            "time, title)"),
+        QStringLiteral(
+            "CREATE VIRTUAL TABLE session_text USING fts5(title, details, speakers, track, room, %1)")
             .arg(kOptions),
-        QStringLiteral("CREATE VIRTUAL TABLE speaker_text USING fts5(name, speaker_id UNINDEXED, "
-                       "first UNINDEXED, last UNINDEXED, position UNINDEXED, %1)")
-            .arg(kOptions)};
+        QStringLiteral("CREATE TABLE speaker_keys (position INTEGER PRIMARY KEY, speaker_id, first, last)"),
+        QStringLiteral("CREATE VIRTUAL TABLE speaker_text USING fts5(name, %1)").arg(kOptions)};
 }
 
 QStringList dropTables() {
-    return {QStringLiteral("DROP TABLE IF EXISTS session_text"),
+    return {QStringLiteral("DROP TABLE IF EXISTS session_keys"),
+            QStringLiteral("DROP TABLE IF EXISTS session_text"),
+            QStringLiteral("DROP TABLE IF EXISTS speaker_keys"),
             QStringLiteral("DROP TABLE IF EXISTS speaker_text")};
 }
 
-QString fillSessions(bool changedOnly) {
+QStringList fillSessions(bool changedOnly) {
     // The days, their order and the order within a day as the load reads them: the schedule
     // lists a day by time stamp, then room, and sessions that share both as they are stored.
-    return QStringLiteral(
-               "INSERT INTO session_text (title, details, speakers, track, room, sessionID, day, stamp, "
-               "time, position) SELECT %1, iif(typeof(details) = 'text', %2(details), NULL), %3, %4, %5, "
-               "sessionID, CASE day WHEN 'Sunday' THEN 0 WHEN 'Monday' THEN 1 WHEN 'Tuesday' THEN 2 "
-               "ELSE 3 END, timestamp, time, rowid FROM %6.sessions "
-               "WHERE day IN ('Sunday', 'Monday', 'Tuesday', 'Wednesday')%7")
-        .arg(textOnly("title"), kTextFunction, textOnly("speaker"), textOnly("trackName"), textOnly("room"),
-             kSessionsSchema, changedOnly ? changedKeys("sessionID") : QString());
+    const QString from =
+        QStringLiteral(" FROM %1.sessions WHERE day IN ('Sunday', 'Monday', 'Tuesday', 'Wednesday')%2")
+            .arg(kSessionsSchema, changedOnly ? changedKeys(QStringLiteral("sessionID")) : QString());
+    return {QStringLiteral(
+                "INSERT INTO session_keys (position, sessionID, day, stamp, room, time, title) SELECT "
+                "rowid, sessionID, CASE day WHEN 'Sunday' THEN 0 WHEN 'Monday' THEN 1 WHEN 'Tuesday' THEN 2 "
+                "ELSE 3 END, timestamp, %1, time, %2")
+                    .arg(textOnly(QStringLiteral("room")), textOnly(QStringLiteral("title"))) +
+                from,
+            QStringLiteral(
+                "INSERT INTO session_text (rowid, title, details, speakers, track, room) SELECT rowid, %1, "
+                "iif(typeof(details) = 'text', %2(details), NULL), %3, %4, %5")
+                    .arg(textOnly(QStringLiteral("title")), kTextFunction,
+                         textOnly(QStringLiteral("speaker")), textOnly(QStringLiteral("trackName")),
+                         textOnly(QStringLiteral("room"))) +
+                from};
 }
 
-QString fillSpeakers(bool changedOnly) {
-    return QStringLiteral("INSERT INTO speaker_text (name, speaker_id, first, last, position) "
-                          "SELECT ifnull(speaker_firstname, '') || ' ' || ifnull(speaker_lastname, ''), "
-                          "speaker_id, speaker_firstname, speaker_lastname, rowid FROM %1.speakers WHERE 1%2")
-        .arg(kSpeakersSchema, changedOnly ? changedKeys("speaker_id") : QString());
+QStringList fillSpeakers(bool changedOnly) {
+    const QString from =
+        QStringLiteral(" FROM %1.speakers WHERE 1%2")
+            .arg(kSpeakersSchema, changedOnly ? changedKeys(QStringLiteral("speaker_id")) : QString());
+    return {QStringLiteral(
+                "INSERT INTO speaker_keys (position, speaker_id, first, last) SELECT rowid, speaker_id, "
+                "speaker_firstname, speaker_lastname") +
+                from,
+            QStringLiteral(
+                "INSERT INTO speaker_text (rowid, name) SELECT rowid, ifnull(speaker_firstname, '') || ' ' "
+                "|| ifnull(speaker_lastname, '')") +
+                from};
 }
 
-QString forgetSessions() {
-    return QStringLiteral("DELETE FROM session_text WHERE 1") + changedKeys("sessionID");
+QStringList forgetSessions() {
+    return {QStringLiteral(
+                "DELETE FROM session_text WHERE rowid IN (SELECT position FROM session_keys WHERE 1%1)")
+                .arg(changedKeys(QStringLiteral("sessionID"))),
+            QStringLiteral("DELETE FROM session_keys WHERE 1") + changedKeys(QStringLiteral("sessionID"))};
 }
 
-QString forgetSpeakers() {
-    return QStringLiteral("DELETE FROM speaker_text WHERE 1") + changedKeys("speaker_id");
+QStringList forgetSpeakers() {
+    return {QStringLiteral(
+                "DELETE FROM speaker_text WHERE rowid IN (SELECT position FROM speaker_keys WHERE 1%1)")
+                .arg(changedKeys(QStringLiteral("speaker_id"))),
+            QStringLiteral("DELETE FROM speaker_keys WHERE 1") + changedKeys(QStringLiteral("speaker_id"))};
 }
 
 QString query() {
+    // The keys the rows are ordered by stay inside: only what names a record comes back.
     return QStringLiteral(
-        "SELECT 0 AS kind, sessionID, day, iif(sessionID = 0, title, NULL) AS title, "
-        "iif(sessionID = 0, time, NULL) AS time, iif(sessionID = 0, room, NULL) AS room, stamp AS first, "
-        "room AS second, position FROM session_text WHERE session_text MATCH :match "
-        "UNION ALL SELECT 1, speaker_id, NULL, NULL, NULL, NULL, first, last, position FROM speaker_text "
-        "WHERE speaker_text MATCH :match ORDER BY kind, day, first, second, position");
+        "SELECT kind, sessionID, day, title, time, room FROM ("
+        "SELECT 0 AS kind, k.sessionID, k.day, iif(k.sessionID = 0, k.title, NULL) AS title, "
+        "iif(k.sessionID = 0, k.time, NULL) AS time, iif(k.sessionID = 0, k.room, NULL) AS room, k.stamp AS "
+        "first, "
+        "k.room AS second, k.position FROM session_text JOIN session_keys AS k ON k.position = "
+        "session_text.rowid "
+        "WHERE session_text MATCH :match "
+        "UNION ALL SELECT 1, p.speaker_id, NULL, NULL, NULL, NULL, p.first, p.last, p.position FROM "
+        "speaker_text "
+        "JOIN speaker_keys AS p ON p.position = speaker_text.rowid WHERE speaker_text MATCH :match) "
+        "ORDER BY kind, day, first, second, position");
 }
 
 } // namespace search_schema

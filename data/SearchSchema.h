@@ -9,9 +9,11 @@
 // Two full-text tables with the `unicode61` tokenizer folding case and removing diacritics:
 // `session_text` holds every session of the four days (breaks and lunches too) by its title, its
 // description as plain text, its speakers' names, its track and its room; `speaker_text` every
-// speaker by name. Beside the words, each row keeps (unindexed) its record's key and what the
-// screens list it by, so that a query gives its rows in the order of the schedule and the
-// speakers list, and the ids that a screen maps to its records.
+// speaker by name. Each row of either is the row of the same rowid in the programme's table, and
+// beside each stands a narrow table of what a query gives back and orders by: the record's key
+// and what the schedule and the speakers list order it by (`session_keys`, `speaker_keys`). A
+// query reads only the words and those narrow rows, never the texts: a query that matches
+// every session reads ten thousand small rows, not ten megabytes of descriptions.
 namespace search_schema {
 
 // The index's form; a file of another (or of none, 0) is built afresh.
@@ -23,17 +25,16 @@ inline const QString kTextFunction = QStringLiteral("quillon_search_text");
 inline const QString kSessionsSchema = QStringLiteral("programme");
 inline const QString kSpeakersSchema = QStringLiteral("people");
 
-// Creates the two tables, each a statement.
+// Creates the tables, and drops them, a statement each.
 QStringList createTables();
-// Drops them, each a statement.
 QStringList dropTables();
-// Fill the tables from the attached programme: whole, or the records whose keys are in the JSON
-// array bound to `:changed`.
-QString fillSessions(bool changedOnly);
-QString fillSpeakers(bool changedOnly);
+// Fill the tables from the attached programme: whole, or with the records whose keys are in the
+// JSON array bound to `:changed`.
+QStringList fillSessions(bool changedOnly);
+QStringList fillSpeakers(bool changedOnly);
 // Remove the rows of the records whose keys are in the JSON array bound to `:changed`.
-QString forgetSessions();
-QString forgetSpeakers();
+QStringList forgetSessions();
+QStringList forgetSpeakers();
 
 // The sessions, then the speakers, that match the expression bound to `:match`, in the order the
 // schedule and the speakers list show them. Columns: `kind` (0 session, 1 speaker), `sessionID`

@@ -26,8 +26,8 @@ void exec(const QString& sql) {
 void searchText(sqlite3_context* context, int, sqlite3_value** arguments) {
     const QByteArray text = searchTextOfHtml(QByteArrayView(
         reinterpret_cast<const char*>(sqlite3_value_text(arguments[0])), sqlite3_value_bytes(arguments[0])));
-    sqlite3_result_text64(context, text.constData(), static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
-                          SQLITE_UTF8);
+    sqlite3_result_text64(context, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                          SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 } // namespace
@@ -36,19 +36,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static auto* app = new QCoreApplication(*argc, *argv);
     (void)app;
     sqlite3_open(":memory:", &g_index);
-    sqlite3_create_function_v2(g_index, search_schema::kTextFunction.toUtf8().constData(), 1, SQLITE_UTF8, nullptr,
-                               &searchText, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(g_index, search_schema::kTextFunction.toUtf8().constData(), 1, SQLITE_UTF8,
+                               nullptr, &searchText, nullptr, nullptr, nullptr);
     exec(QStringLiteral("ATTACH ':memory:' AS %1").arg(search_schema::kSessionsSchema));
     exec(QStringLiteral("ATTACH ':memory:' AS %1").arg(search_schema::kSpeakersSchema));
     exec(QStringLiteral("CREATE TABLE %1.sessions (sessionID INTEGER, time TEXT, day TEXT, timestamp TEXT, "
                         "title TEXT, speaker TEXT, details TEXT, room TEXT, trackName TEXT)")
              .arg(search_schema::kSessionsSchema));
-    exec(QStringLiteral("INSERT INTO %1.sessions VALUES "
-                        "(1001, '9:00 AM to 10:00 AM', 'Sunday', '2012-04-15 09:00:00', 'Syncing Data Offline', "
-                        "'Jörg Müller', '<p>Near the <b>and</b> of NOT or OR title: \"quoted\" star*</p>', "
-                        "'Room 204', 'Mobile'), "
-                        "(0, '12:30 PM to 1:30 PM', 'Monday', '2012-04-16 12:30:00', 'Lunch on the Terrace', "
-                        "NULL, '&amp; caf&eacute; {title} ^start -minus', 'Terrace', 'General')")
+    exec(QStringLiteral(
+             "INSERT INTO %1.sessions VALUES "
+             "(1001, '9:00 AM to 10:00 AM', 'Sunday', '2012-04-15 09:00:00', 'Syncing Data Offline', "
+             "'Jörg Müller', '<p>Near the <b>and</b> of NOT or OR title: \"quoted\" star*</p>', "
+             "'Room 204', 'Mobile'), "
+             "(0, '12:30 PM to 1:30 PM', 'Monday', '2012-04-16 12:30:00', 'Lunch on the Terrace', "
+             "NULL, '&amp; caf&eacute; {title} ^start -minus', 'Terrace', 'General')")
              .arg(search_schema::kSessionsSchema));
     exec(QStringLiteral("CREATE TABLE %1.speakers (speaker_id INTEGER, speaker_firstname TEXT, "
                         "speaker_lastname TEXT)")
@@ -57,8 +58,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
              .arg(search_schema::kSpeakersSchema));
     for (const QString& statement : search_schema::createTables())
         exec(statement);
-    exec(search_schema::fillSessions(false));
-    exec(search_schema::fillSpeakers(false));
+    for (const QString& statement : search_schema::fillSessions(false) + search_schema::fillSpeakers(false))
+        exec(statement);
     if (sqlite3_prepare_v2(g_index, search_schema::query().toUtf8().constData(), -1, &g_query, nullptr) !=
         SQLITE_OK)
         qFatal("the query does not compile: %s", sqlite3_errmsg(g_index));
@@ -74,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         qFatal("fewer than two characters typed make a query");
     // Each character typed becomes at most two of the expression, and each word three more.
     if (expression->size() > 5 * 2 * kLongestSearch)
-        qFatal("the expression is longer than what is typed can make: %d", static_cast<int>(expression->size()));
+        qFatal("the expression is longer than what is typed can make: %d",
+               static_cast<int>(expression->size()));
     const QByteArray match = expression->toUtf8();
     sqlite3_bind_text(g_query, sqlite3_bind_parameter_index(g_query, ":match"), match.constData(),
                       static_cast<int>(match.size()), SQLITE_TRANSIENT);

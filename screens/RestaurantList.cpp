@@ -22,7 +22,8 @@ double distanceMetres(const MapPlace& from, const MapPlace& to) {
     const double lat2 = radians(to.latitude);
     const double dLat = lat2 - lat1;
     const double dLon = radians(to.longitude - from.longitude);
-    const double h = std::pow(std::sin(dLat / 2), 2) + std::cos(lat1) * std::cos(lat2) * std::pow(std::sin(dLon / 2), 2);
+    const double h =
+        std::pow(std::sin(dLat / 2), 2) + std::cos(lat1) * std::cos(lat2) * std::pow(std::sin(dLon / 2), 2);
     return 2 * kEarthRadiusMetres * std::asin(std::min(1.0, std::sqrt(h)));
 }
 

@@ -24,16 +24,17 @@ QJsonArray programme() {
     const QStringList titles{"Harbour Lights", "Lantern Patterns", "Compass Roses"};
     QJsonArray sessions;
     for (int i = 0; i < titles.size(); ++i)
-        sessions.append(QJsonObject{{"sessionID", 1001 + i},
-                                    {"day", "Monday"},
-                                    {"time", QString("%1:00 AM to %1:45 AM").arg(9 + i)},
-                                    {"timestamp", QString("2012-04-16 %1:00:00").arg(9 + i, 2, 10, QChar('0'))},
-                                    {"title", titles[i]},
-                                    {"speakerID", "1"},
-                                    {"trackName", "Mobile"},
-                                    {"room", "Lab B"},
-                                    {"hasChild", "TRUE"},
-                                    {"details", "<p>About.</p>"}});
+        sessions.append(
+            QJsonObject{{"sessionID", 1001 + i},
+                        {"day", "Monday"},
+                        {"time", QString("%1:00 AM to %1:45 AM").arg(9 + i)},
+                        {"timestamp", QString("2012-04-16 %1:00:00").arg(9 + i, 2, 10, QChar('0'))},
+                        {"title", titles[i]},
+                        {"speakerID", "1"},
+                        {"trackName", "Mobile"},
+                        {"room", "Lab B"},
+                        {"hasChild", "TRUE"},
+                        {"details", "<p>About.</p>"}});
     return sessions;
 }
 
@@ -59,7 +60,8 @@ struct Run {
         QFile settings(storage.filePath("settings.ini"));
         if (!settings.open(QIODevice::WriteOnly))
             qFatal("cannot write the settings");
-        settings.write(QString("[update]\nbaseUrl=http://127.0.0.1:%1%2\n").arg(data.port()).arg(kBase).toUtf8());
+        settings.write(
+            QString("[update]\nbaseUrl=http://127.0.0.1:%1%2\n").arg(data.port()).arg(kBase).toUtf8());
         settings.close();
         AppOptions options(storage.path(), package.path());
         options.network = network;
@@ -103,8 +105,9 @@ private slots:
             QCOMPARE(run.found(*index, "lantern"), QStringList{"1002"});
         }
         // A change the update does not make: the index keeps the words it had for the session.
-        QCOMPARE(execSql(run.sessions(), "UPDATE sessions SET title = 'Untold Change' WHERE sessionID = 1003"),
-                 QString());
+        QCOMPARE(
+            execSql(run.sessions(), "UPDATE sessions SET title = 'Untold Change' WHERE sessionID = 1003"),
+            QString());
         run.data.serve("timecheck.xml", "<timecheck><timestamp>2012-04-14 18:00:00</timestamp></timecheck>");
         run.data.serve("updates.xml", "<updates><session><action>update</action><sessionID>1001</sessionID>"
                                       "<time>9:00 AM to 9:45 AM</time><day>Monday</day><timestamp>2012-04-16 "
@@ -114,7 +117,8 @@ private slots:
                                       "</updates>");
         const AppResult updated = run.start("WIFI:up");
         QCOMPARE(updated.exitCode, 0);
-        QVERIFY2(run.data.requests().endsWith(kBase + "updates.xml"), qPrintable(run.data.requests().join(',')));
+        QVERIFY2(run.data.requests().endsWith(kBase + "updates.xml"),
+                 qPrintable(run.data.requests().join(',')));
         QCOMPARE(updated.states().first().value("counts").toObject().value("mondayData").toInt(), 2);
         const std::unique_ptr<SearchIndex> index = run.index();
         QCOMPARE(run.found(*index, "quayside"), QStringList{"1001"});

@@ -113,8 +113,8 @@ void ConferenceApp::start() {
     m_todayDate = m_services.clock.now();
     m_store = std::make_unique<platform::PreferencesStore>(m_services.folders.storageDir(),
                                                            QStringLiteral("attendeeID"));
-    if (!m_store->openProblem().isEmpty())
-        m_services.log(m_store->openProblem());
+    if (!m_store->opened())
+        m_services.log(m_store->opened().problem());
     m_updateURL = m_services.settings.updateBaseUrl;
     initApp();
 }

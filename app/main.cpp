@@ -18,7 +18,6 @@
 #include <QTextStream>
 #include <cstdio>
 #include <malloc.h>
-#include <optional>
 
 namespace {
 
@@ -117,13 +116,14 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     platform::substituteFonts();
     platform::FontWarmUp fonts;
-    std::optional<platform::ScriptLines> script;
+    std::unique_ptr<platform::ScriptLines> script;
     if (driven) {
-        script.emplace(cl->script);
-        if (!script->problem().isEmpty()) {
-            fail(QStringLiteral("cannot read the script %1: %2").arg(cl->script, script->problem()));
+        auto opened = platform::ScriptLines::open(cl->script);
+        if (!opened) {
+            fail(QStringLiteral("cannot read the script %1: %2").arg(cl->script, opened.problem()));
             return 2;
         }
+        script = std::move(opened).value();
     }
 
     platform::Device device({cl->screen, folders, settings, cl->network, cl->now, driven, &install});

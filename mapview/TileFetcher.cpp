@@ -135,7 +135,7 @@ void TileFetcher::want(const std::vector<TileId>& tiles, std::size_t urgent) {
             m_decoding.contains(tile))
             continue;
         if (m_cache && m_index.contains(TileDiskCache::nameOf(urlOf(tile))))
-            lookUp(tile);
+            lookUp(*m_cache, tile);
         else
             m_waiting.insert(tile, std::nullopt);
     }
@@ -152,7 +152,7 @@ std::vector<TileId> TileFetcher::inFlight() const {
     return tiles;
 }
 
-void TileFetcher::lookUp(const TileId& tile) {
+void TileFetcher::lookUp(const TileDiskCache& cache, const TileId& tile) {
     auto* watcher = new QFutureWatcher<LookUp>(this);
     m_lookingUp.insert(tile, watcher);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, tile] {
@@ -169,7 +169,7 @@ void TileFetcher::lookUp(const TileId& tile) {
         m_waiting.insert(tile, found.stale);
         startWaiting();
     });
-    watcher->setFuture(QtConcurrent::run(lookUpIn, *m_cache, urlOf(tile)));
+    watcher->setFuture(QtConcurrent::run(lookUpIn, cache, urlOf(tile)));
 }
 
 void TileFetcher::startWaiting() {

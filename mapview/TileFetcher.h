@@ -91,7 +91,7 @@ private:
         std::optional<TileDiskCache::Entry> kept;
     };
 
-    void lookUp(const TileId& tile);
+    void lookUp(const TileDiskCache& cache, const TileId& tile);
     void startWaiting();
     bool urgentOutstanding() const;
     void send(const TileId& tile);

@@ -41,7 +41,7 @@ std::string_view trimmed(std::string_view text) {
 
 } // namespace
 
-std::optional<streettiles::TileId> tileOfPath(std::string_view path) {
+std::optional<webmap::TileId> tileOfPath(std::string_view path) {
     if (!path.starts_with(kPrefix) || !path.ends_with(kSuffix))
         return std::nullopt;
     std::string_view rest = path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size());
@@ -56,8 +56,10 @@ std::optional<streettiles::TileId> tileOfPath(std::string_view path) {
         numbers[i] = *value;
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     }
-    const streettiles::TileId tile{static_cast<int>(numbers[0]), numbers[1], numbers[2]};
-    if (!streettiles::isOnScale(tile))
+    // Six digits at most: every number fits an int.
+    const webmap::TileId tile{static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
+                              static_cast<int>(numbers[2])};
+    if (!webmap::isOnScale(tile))
         return std::nullopt;
     return tile;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TileScale.h"
+#include "WebMapScale.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@ namespace server {
 
 // The tile a request path names, "/tiles/{z}/{x}/{y}.png" in plain decimal digits; nothing for
 // any other path or a tile off the scale.
-std::optional<streettiles::TileId> tileOfPath(std::string_view path);
+std::optional<webmap::TileId> tileOfPath(std::string_view path);
 
 // A query value as the HTTP library reads it: "%XX" escapes decoded and "+" read as a space. An
 // escape that is not two hexadecimal digits stays as it stands.

@@ -1,6 +1,6 @@
 #include "display/Layouts.h"
 
-#include "base/OneLine.h"
+#include "OneLine.h"
 #include "display/AccessibleDeclaration.h"
 #include "display/LayoutNeeds.h"
 #include "display/Picture.h"

@@ -4,6 +4,7 @@
 #include "system/Settings.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -194,6 +195,39 @@ private slots:
         const auto loaded = Settings::load(path);
         QVERIFY(!loaded.ok());
         QVERIFY2(loaded.problem().contains(path), qPrintable(loaded.problem()));
+    }
+
+    // The README's table of keys is the declaration, as a reader sees it: every key in both, in
+    // the same order, with the same type, default and rule.
+    void readmeTableIsTheDeclaration() {
+        QFile readme(qEnvironmentVariable("QUILLON_SOURCE") + "/README.md");
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        QStringList documented;
+        static const QRegularExpression row(
+            QStringLiteral("^\\| `\\[(\\w+)\\] (\\w+)` \\| (\\w+) \\| `([^`]*)` \\| (.+) \\|$"));
+        for (const QString& line : QString::fromUtf8(readme.readAll()).split('\n')) {
+            const auto m = row.match(line);
+            if (m.hasMatch())
+                documented << QStringList{m.captured(1) + '/' + m.captured(2), m.captured(3), m.captured(4),
+                                          m.captured(5)}
+                                  .join(" | ");
+        }
+        QStringList declared;
+        for (const Settings::Key& key : Settings::keys())
+            declared << QStringList{key.name, key.type == Settings::Key::Type::Text ? "text" : "number",
+                                    key.defaultValue, key.form}
+                            .join(" | ");
+        QCOMPARE(documented, declared);
+    }
+
+    // Each declared default is a value its own rule takes, and is what a file that leaves the key
+    // out gives.
+    void defaultsFollowTheirRules() {
+        const auto loaded = Settings::load(write(""));
+        QVERIFY2(loaded.ok(), qPrintable(loaded.problem()));
+        QCOMPARE(describe(loaded.value()), describe(Settings()));
+        for (const Settings::Key& key : Settings::keys())
+            QVERIFY2(key.valid(QLatin1String(key.defaultValue)), key.name);
     }
 
 private:

@@ -196,7 +196,7 @@ private slots:
             replies[i] += sockets[i]->readAll();
             m_server->nextLogLine();
             const int index = static_cast<int>(i);
-            const streettiles::TileId tile{17, 69170 + index % 3, 42367 + index / 3};
+            const webmap::TileId tile{17, 69170 + index % 3, 42367 + index / 3};
             QVERIFY2(replies[i].startsWith("HTTP/1.1 200"), qPrintable(QString::number(i)));
             QCOMPARE(decodedPng(replies[i].mid(replies[i].indexOf("\r\n\r\n") + 4)),
                      streettiles::renderTile(map.value(), tile));

@@ -27,7 +27,7 @@ int fail(const QString& problem) {
     return 1;
 }
 
-streettiles::GeoPoint positionOf(const QJsonObject& place) {
+webmap::GeoPoint positionOf(const QJsonObject& place) {
     return {place.value(QLatin1String("latitude")).toDouble(NAN),
             place.value(QLatin1String("longitude")).toDouble(NAN)};
 }
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     if (!venueFile.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1").arg(venuePath));
     const QJsonObject content = QJsonDocument::fromJson(venueFile.readAll()).object();
-    const streettiles::GeoPoint venue = positionOf(content.value(QLatin1String("venue")).toObject());
+    const webmap::GeoPoint venue = positionOf(content.value(QLatin1String("venue")).toObject());
     QSvgRenderer eventMarker(markers.filePath(QStringLiteral("EventMarker.svg")));
     QSvgRenderer foodMarker(markers.filePath(QStringLiteral("FoodMarker.svg")));
     if (!eventMarker.isValid() || !foodMarker.isValid())

@@ -37,7 +37,8 @@ StandInServices::StandInServices(const QString& server, const QString& sourceDir
     }
     QFile file(portFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_problem = QStringLiteral("the stand-in services did not start (%1)").arg(server);
+        m_started =
+            platform::Done::failure(QStringLiteral("the stand-in services did not start (%1)").arg(server));
         return;
     }
     const int port = file.readAll().trimmed().toInt();

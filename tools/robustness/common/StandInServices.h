@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -13,8 +15,8 @@ public:
     StandInServices(const StandInServices&) = delete;
     StandInServices& operator=(const StandInServices&) = delete;
 
-    // Empty when the services run; otherwise why they do not.
-    const QString& problem() const { return m_problem; }
+    // Whether the services run; failed with why they do not.
+    const platform::Done& started() const { return m_started; }
     QString settingsFile() const { return m_dir.filePath("stand-in.ini"); }
     // Settings that point every service at a port where nothing listens.
     QString refusedSettingsFile() const { return m_dir.filePath("refused.ini"); }
@@ -24,5 +26,5 @@ public:
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
-    QString m_problem;
+    platform::Done m_started;
 };

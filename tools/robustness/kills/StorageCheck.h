@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -11,8 +13,8 @@ struct ConfirmedData {
     std::optional<int> badge;
 };
 
-// Why the storage folder fails after a kill, or empty: the app reaches its main menu and
-// ends cleanly on it, both databases pass SQLite's integrity check, and every confirmed
+// The storage folder after a kill, which fails with why unless the app reaches its main menu
+// and ends cleanly on it, both databases pass SQLite's integrity check, and every confirmed
 // favourite and badge number is still there.
-QString checkAfterKill(const QString& app, const QString& package, const QString& storage,
-                       const ConfirmedData& confirmed);
+platform::Done checkAfterKill(const QString& app, const QString& package, const QString& storage,
+                              const ConfirmedData& confirmed);

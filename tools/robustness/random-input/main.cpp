@@ -30,26 +30,35 @@ struct Options {
     int jobs = 2;
     QString out = QDir::currentPath();
     HarnessPrograms programs;
+    bool help = false;
 };
 
-bool parse(const QStringList& arguments, Options& options) {
-    const bool read = readOptionPairs(arguments, [&options](const QString& name, const QString& value) {
-        bool ok = true;
-        if (name == "--events")
-            options.events = value.toLongLong(&ok);
-        else if (name == "--seed")
-            options.seed = value.toULongLong(&ok);
-        else if (name == "--per-run")
-            options.perRun = value.toInt(&ok);
-        else if (name == "--jobs")
-            options.jobs = value.toInt(&ok);
-        else if (name == "--out")
-            options.out = value;
-        else
-            ok = options.programs.take(name, value);
-        return ok;
-    });
-    return read && options.events > 0 && options.perRun > 0 && options.jobs > 0;
+const char* const kUsage = "usage: quillon-random-input [--events N] [--seed S] [--per-run N] [--jobs N] "
+                           "[--out DIR] [--app FILE] [--package DIR] [--server FILE]\n";
+
+platform::Outcome<Options> parse(const QStringList& arguments) {
+    using platform::CommandLineOption;
+    Options options;
+    const auto read =
+        readHarnessLine(arguments,
+                        {CommandLineOption::withValue("events"), CommandLineOption::withValue("seed"),
+                         CommandLineOption::withValue("per-run"), CommandLineOption::withValue("jobs"),
+                         CommandLineOption::withValue("out")},
+                        options.programs);
+    if (!read)
+        return platform::Outcome<Options>::failure(read.problem());
+    const platform::ParsedCommandLine& line = read.value();
+    options.help = line.helpAsked();
+    if (line.isSet(QStringLiteral("out")))
+        options.out = line.value(QStringLiteral("out"));
+    for (const platform::Done& taken : {takeWholeNumber(line, "events", qint64{1}, options.events),
+                                        takeWholeNumber(line, "seed", quint64{0}, options.seed),
+                                        takeWholeNumber(line, "per-run", 1, options.perRun),
+                                        takeWholeNumber(line, "jobs", 1, options.jobs)}) {
+        if (!taken)
+            return platform::Outcome<Options>::failure(taken.problem());
+    }
+    return options;
 }
 
 // The reference size comes up twice as often as each of the others: low ones, on which the
@@ -99,15 +108,17 @@ std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    Options options;
-    if (!parse(QCoreApplication::arguments(), options)) {
-        std::fprintf(stderr, "usage: quillon-random-input [--events N] [--seed S] [--per-run N] [--jobs N] "
-                             "[--out DIR] [--app FILE] [--package DIR] [--server FILE]\n");
-        return 2;
+    const auto parsed = parse(QCoreApplication::arguments());
+    if (!parsed)
+        return platform::refuseCommandLine(QStringLiteral("quillon-random-input"), parsed.problem());
+    const Options& options = parsed.value();
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     const StandInServices services(options.programs.server, QStringLiteral(QUILLON_SOURCE));
-    if (!services.problem().isEmpty()) {
-        std::fprintf(stderr, "quillon-random-input: %s\n", qPrintable(services.problem()));
+    if (!services.started()) {
+        std::fprintf(stderr, "quillon-random-input: %s\n", qPrintable(services.started().problem()));
         return 2;
     }
 

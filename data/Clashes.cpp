@@ -1,6 +1,7 @@
 #include "Clashes.h"
 
 #include "SessionTimes.h"
+#include "TimeText.h"
 
 #include <algorithm>
 #include <optional>
@@ -53,8 +54,9 @@ StarredDay starredDay(const std::vector<SessionVO>& day, int dayIndex) {
     for (std::size_t k = 0; k < starred.size(); ++k) {
         const Starred& s = starred[k];
         const SessionVO& record = day[static_cast<std::size_t>(s.index)];
-        StarredSession row{s.index, record.sessionID, s.span ? clockTextOf(s.span->end) : QString(), {}, {},
-                           {}};
+        StarredSession row{
+            s.index, record.sessionID, s.span ? programme_times::clockText(s.span->end) : QString(), {}, {},
+            {}};
         for (const Starred& other : starred) {
             if (other.index != s.index && s.span && other.span && clash(*s.span, *other.span)) {
                 row.clashesWith << other.index;

@@ -1,6 +1,7 @@
 #include "NowAndNext.h"
 
 #include "SessionTimes.h"
+#include "TimeText.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -46,7 +47,7 @@ QString withRoom(const QString& text, const SessionVO& session) {
 }
 
 QString minuteText(qint64 seconds) {
-    return clockTextOf(static_cast<int>(seconds / kMinute));
+    return programme_times::clockText(static_cast<int>(seconds / kMinute));
 }
 
 // The starred first, then by start, then as the schedule lists them.

@@ -158,28 +158,35 @@ void SearchIndex::open(Done next) {
     openFile(std::move(next));
 }
 
-void SearchIndex::openFile(Done next) {
+void SearchIndex::whenOpened(Done opened, std::function<void(const SqlError&)> failed) {
     // The connection's open signals are its own, not a statement's: they are let go once heard.
     auto* handlers = new QObject(&m_context);
     auto heard = [this, handlers] {
         QObject::disconnect(&m_connection, nullptr, handlers, nullptr);
         handlers->deleteLater();
     };
-    QObject::connect(&m_connection, &platform::SqlConnection::opened, handlers, [this, heard, next] {
+    QObject::connect(&m_connection, &platform::SqlConnection::opened, handlers, [heard, opened] {
         heard();
-        attachProgramme(next);
+        opened();
     });
     QObject::connect(&m_connection, &platform::SqlConnection::openFailed, handlers,
-                     [this, heard, next](const SqlError& e) {
+                     [heard, failed](const SqlError& e) {
                          heard();
-                         if (e.fileDamaged() && !m_damageReplaced) {
-                             replaceDamagedFile(e.message, next);
-                             return;
-                         }
-                         m_state = State::Broken;
-                         cannotAnswer(QStringLiteral("%1 does not open (%2)").arg(m_files.index, e.message));
-                         next();
+                         failed(e);
                      });
+}
+
+void SearchIndex::openFile(Done next) {
+    whenOpened([this, next] { attachProgramme(next); },
+               [this, next](const SqlError& e) {
+                   if (e.fileDamaged() && !m_damageReplaced) {
+                       replaceDamagedFile(e.message, next);
+                       return;
+                   }
+                   m_state = State::Broken;
+                   cannotAnswer(QStringLiteral("%1 does not open (%2)").arg(m_files.index, e.message));
+                   next();
+               });
     m_connection.openAsync(m_files.index);
 }
 
@@ -231,24 +238,17 @@ void SearchIndex::replaceDamagedFile(const QString& why, Done next) {
     m_damageReplaced = true;
     m_state = State::Closed;
     // The connection lets go of the file by opening an empty database in its place.
-    auto* handlers = new QObject(&m_context);
-    auto heard = [this, handlers] {
-        QObject::disconnect(&m_connection, nullptr, handlers, nullptr);
-        handlers->deleteLater();
-    };
-    QObject::connect(&m_connection, &platform::SqlConnection::opened, handlers, [this, heard, next] {
-        heard();
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(m_files.index + suffix);
-        openFile(next);
-    });
-    QObject::connect(&m_connection, &platform::SqlConnection::openFailed, handlers,
-                     [this, heard, next](const SqlError& e) {
-                         heard();
-                         m_state = State::Broken;
-                         cannotAnswer(e.message);
-                         next();
-                     });
+    whenOpened(
+        [this, next] {
+            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(m_files.index + suffix);
+            openFile(next);
+        },
+        [this, next](const SqlError& e) {
+            m_state = State::Broken;
+            cannotAnswer(e.message);
+            next();
+        });
     m_connection.openAsync(QStringLiteral(":memory:"));
 }
 

@@ -109,6 +109,8 @@ private:
     void runNext();
 
     void open(Done next);
+    // Hears the connection's next open, once.
+    void whenOpened(Done opened, std::function<void(const platform::SqlError&)> failed);
     void openFile(Done next);
     void attachProgramme(Done next);
     void readVersion(Done next);

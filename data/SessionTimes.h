@@ -7,15 +7,12 @@
 #include <optional>
 
 // When sessions run. The programme's times are the conference's local time, and a record holds
-// them only as its time text ("2:15 PM to 3:00 PM"): its day list gives the date. A conference
-// day runs on into the night after it, so a session that begins in the small hours (before
-// 6:00) belongs to the evening before, on the next date, and one that ends earlier on the clock
-// than it begins ends on the next date (lasting at most 8 hours).
+// them only as its time text ("2:15 PM to 3:00 PM", TimeText.h): its day list gives the date. A
+// session that begins in the small hours belongs to the evening before, on the next date, and
+// one that ends earlier on the clock than it begins ends on the next date.
 //
 // Times are counted in minutes (and moments in seconds) of the conference's local time from the
 // midnight that begins its first day, Sunday 15 April 2012.
-
-inline const QDate kConferenceFirstDay{2012, 4, 15};
 
 struct SessionSpan {
     int start; // minutes
@@ -25,9 +22,6 @@ struct SessionSpan {
 // The span of a session of the day list `dayIndex` (0 Sunday to 3 Wednesday) by its time text;
 // nothing for a text of another form, or one that ends as it begins.
 std::optional<SessionSpan> sessionSpan(const QString& time, int dayIndex);
-
-// "9:00 AM": the clock text of a minute, as the time texts write it.
-QString clockTextOf(int minute);
 
 // The conference's zone: the one named by the setting, or, where the system does not know it,
 // the venue's offset during the conference (two hours ahead of UTC).

@@ -103,7 +103,8 @@ private slots:
         QTest::newRow("at midnight") << "12:00 AM to 1:00 AM" << 0 << 1440 << 1500;
         QTest::newRow("just after the night") << "6:00 AM to 7:00 AM" << 1 << 1440 + 360 << 1440 + 420;
         QTest::newRow("eight hours") << "9:00 AM to 5:00 PM" << 0 << 540 << 1020;
-        QTest::newRow("longer than a session may be") << "8:00 AM to 5:00 PM" << 0 << -1 << -1;
+        QTest::newRow("a whole day") << "8:00 AM to 7:00 PM" << 0 << 480 << 1140;
+        QTest::newRow("a night longer than a session may be") << "8:00 PM to 5:00 AM" << 0 << -1 << -1;
         QTest::newRow("no end") << "10:00 AM" << 0 << -1 << -1;
         QTest::newRow("ends as it begins") << "9:00 AM to 9:00 AM" << 0 << -1 << -1;
         QTest::newRow("an hour beyond 12") << "13:00 PM to 2:00 PM" << 0 << -1 << -1;

@@ -87,9 +87,9 @@ SearchRequest* SearchIndex::find(const QString& typed) {
         answer(request, {});
         return request;
     }
-    enqueue([this](Done next) { open(std::move(next)); });
-    enqueue([this](Done next) { build(std::move(next)); });
-    enqueue([this, request = QPointer<SearchRequest>(request), expression = *expression](Done next) {
+    enqueue([this](const Done& next) { open(next); });
+    enqueue([this](const Done& next) { build(next); });
+    enqueue([this, request = QPointer<SearchRequest>(request), expression = *expression](const Done& next) {
         // A request dropped while it waited is not run.
         if (request)
             search(request, expression);
@@ -99,8 +99,8 @@ SearchRequest* SearchIndex::find(const QString& typed) {
 }
 
 void SearchIndex::prepare() {
-    enqueue([this](Done next) { open(std::move(next)); });
-    enqueue([this](Done next) { build(std::move(next)); });
+    enqueue([this](const Done& next) { open(next); });
+    enqueue([this](const Done& next) { build(next); });
 }
 
 void SearchIndex::recordChanged(const DataUpdater::RecordChange& change) {
@@ -109,8 +109,8 @@ void SearchIndex::recordChanged(const DataUpdater::RecordChange& change) {
         return;
     // Before the programme holds much that the index lacks: a stop from here on leaves it
     // marked, and the next use builds it afresh.
-    enqueue([this](Done next) { open(std::move(next)); });
-    enqueue([this](Done next) { markStale(std::move(next)); });
+    enqueue([this](const Done& next) { open(next); });
+    enqueue([this](const Done& next) { markStale(next); });
 }
 
 void SearchIndex::catchUp() {
@@ -122,18 +122,18 @@ void SearchIndex::catchUp() {
         m_changedSpeakers.clear();
         return;
     }
-    enqueue([this](Done next) { open(std::move(next)); });
-    enqueue([this](Done next) { applyChanges(std::move(next)); });
+    enqueue([this](const Done& next) { open(next); });
+    enqueue([this](const Done& next) { applyChanges(next); });
 }
 
 void SearchIndex::programmeReplaced() {
     if (m_state == State::Closed && !QFileInfo::exists(m_files.index))
         return;
-    enqueue([this](Done next) { open(std::move(next)); });
-    enqueue([this](Done next) { forget(std::move(next)); });
+    enqueue([this](const Done& next) { open(next); });
+    enqueue([this](const Done& next) { forget(next); });
 }
 
-void SearchIndex::enqueue(std::function<void(Done next)> job) {
+void SearchIndex::enqueue(std::function<void(const Done& next)> job) {
     m_jobs.push_back(std::move(job));
     if (!m_running)
         runNext();
@@ -145,20 +145,20 @@ void SearchIndex::runNext() {
         return;
     }
     m_running = true;
-    const std::function<void(Done)> job = std::move(m_jobs.front());
+    const std::function<void(const Done&)> job = std::move(m_jobs.front());
     m_jobs.pop_front();
     job([this] { runNext(); });
 }
 
-void SearchIndex::open(Done next) {
+void SearchIndex::open(const Done& next) {
     if (m_state != State::Closed) {
         next();
         return;
     }
-    openFile(std::move(next));
+    openFile(next);
 }
 
-void SearchIndex::whenOpened(Done opened, std::function<void(const SqlError&)> failed) {
+void SearchIndex::whenOpened(const Done& opened, const std::function<void(const SqlError&)>& failed) {
     // The connection's open signals are its own, not a statement's: they are let go once heard.
     auto* handlers = new QObject(&m_context);
     auto heard = [this, handlers] {
@@ -176,7 +176,7 @@ void SearchIndex::whenOpened(Done opened, std::function<void(const SqlError&)> f
                      });
 }
 
-void SearchIndex::openFile(Done next) {
+void SearchIndex::openFile(const Done& next) {
     whenOpened([this, next] { attachProgramme(next); },
                [this, next](const SqlError& e) {
                    if (e.fileDamaged() && !m_damageReplaced) {
@@ -190,7 +190,7 @@ void SearchIndex::openFile(Done next) {
     m_connection.openAsync(m_files.index);
 }
 
-void SearchIndex::attachProgramme(Done next) {
+void SearchIndex::attachProgramme(const Done& next) {
     // Attaching a file that is missing would create it empty, where the programme is installed.
     if (!QFileInfo::exists(m_files.sessions) || !QFileInfo::exists(m_files.speakers)) {
         m_state = State::Broken;
@@ -213,7 +213,7 @@ void SearchIndex::attachProgramme(Done next) {
         });
 }
 
-void SearchIndex::readVersion(Done next) {
+void SearchIndex::readVersion(const Done& next) {
     SqlStatement* stmt = m_connection.execute(kUserVersion);
     QObject::connect(stmt, &SqlStatement::result, &m_context, [this, next](const SqlResult& r) {
         const bool current =
@@ -233,7 +233,7 @@ void SearchIndex::readVersion(Done next) {
     });
 }
 
-void SearchIndex::replaceDamagedFile(const QString& why, Done next) {
+void SearchIndex::replaceDamagedFile(const QString& why, const Done& next) {
     m_log(QStringLiteral("the search index %1 is damaged (%2); it is built afresh").arg(m_files.index, why));
     m_damageReplaced = true;
     m_state = State::Closed;
@@ -252,7 +252,7 @@ void SearchIndex::replaceDamagedFile(const QString& why, Done next) {
     m_connection.openAsync(QStringLiteral(":memory:"));
 }
 
-void SearchIndex::build(Done next) {
+void SearchIndex::build(const Done& next) {
     if (m_state != State::Absent) {
         next();
         return;
@@ -282,7 +282,7 @@ void SearchIndex::build(Done next) {
     });
 }
 
-void SearchIndex::markStale(Done next) {
+void SearchIndex::markStale(const Done& next) {
     if (m_state != State::Current) {
         next();
         return;
@@ -290,7 +290,7 @@ void SearchIndex::markStale(Done next) {
     runInOrder({{kUserVersion + QStringLiteral(" = 0")}}, false, [next](const SqlError*) { next(); });
 }
 
-void SearchIndex::applyChanges(Done next) {
+void SearchIndex::applyChanges(const Done& next) {
     const SqlValue sessions = keysOf(std::exchange(m_changedSessions, {}));
     const SqlValue speakers = keysOf(std::exchange(m_changedSpeakers, {}));
     if (m_state != State::Current) {
@@ -314,7 +314,7 @@ void SearchIndex::applyChanges(Done next) {
     });
 }
 
-void SearchIndex::forget(Done next) {
+void SearchIndex::forget(const Done& next) {
     if (m_state != State::Current) {
         next();
         return;
@@ -349,7 +349,7 @@ void SearchIndex::search(SearchRequest* request, const QString& expression) {
             m_log(QStringLiteral("a search failed: %1").arg(e.message));
         } else if (m_state == State::Current && !m_damageReplaced) {
             m_state = State::Absent;
-            enqueue([this, why = e.message](Done next) { replaceDamagedFile(why, next); });
+            enqueue([this, why = e.message](const Done& next) { replaceDamagedFile(why, next); });
         } else if (m_state == State::Current) {
             m_state = State::Broken;
             cannotAnswer(QStringLiteral("%1 is damaged again (%2)").arg(m_files.index, e.message));

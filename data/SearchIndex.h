@@ -105,20 +105,20 @@ private:
     };
 
     // The index's work runs one job at a time, in the order asked: each job ends in `next`.
-    void enqueue(std::function<void(Done next)> job);
+    void enqueue(std::function<void(const Done& next)> job);
     void runNext();
 
-    void open(Done next);
+    void open(const Done& next);
     // Hears the connection's next open, once.
-    void whenOpened(Done opened, std::function<void(const platform::SqlError&)> failed);
-    void openFile(Done next);
-    void attachProgramme(Done next);
-    void readVersion(Done next);
-    void replaceDamagedFile(const QString& why, Done next);
-    void build(Done next);
-    void markStale(Done next);
-    void applyChanges(Done next);
-    void forget(Done next);
+    void whenOpened(const Done& opened, const std::function<void(const platform::SqlError&)>& failed);
+    void openFile(const Done& next);
+    void attachProgramme(const Done& next);
+    void readVersion(const Done& next);
+    void replaceDamagedFile(const QString& why, const Done& next);
+    void build(const Done& next);
+    void markStale(const Done& next);
+    void applyChanges(const Done& next);
+    void forget(const Done& next);
     void search(SearchRequest* request, const QString& expression);
     // Answers with hits found without a query (none), once the event loop runs again.
     void answer(SearchRequest* request, QList<SearchHit> hits);
@@ -146,7 +146,7 @@ private:
     bool m_damageReplaced = false; // at most once a run
     bool m_changesSeen = false;
     bool m_brokenSaid = false;
-    std::deque<std::function<void(Done)>> m_jobs;
+    std::deque<std::function<void(const Done&)>> m_jobs;
     bool m_running = false;
     // The keys of the records that the update has changed.
     QList<platform::SqlValue> m_changedSessions;

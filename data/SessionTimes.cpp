@@ -15,7 +15,9 @@ qint64 floorDiv(qint64 a, qint64 b) {
 
 std::optional<SessionSpan> sessionSpan(const QString& time, int dayIndex) {
     const std::optional<programme_times::ClockSpan> clock = programme_times::parseTimeText(time);
-    const std::optional<int> length = clock ? programme_times::minutesOf(*clock) : std::nullopt;
+    if (!clock)
+        return std::nullopt;
+    const std::optional<int> length = programme_times::minutesOf(*clock);
     if (!length)
         return std::nullopt;
     const int night = programme_times::kNightEnds.msecsSinceStartOfDay() / 60000;

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (typed.trimmed().toUcs4().size() < kShortestSearch)
         qFatal("fewer than two characters typed make a query");
     // Each character typed becomes at most two of the expression, and each word three more.
-    if (expression->size() > 5 * 2 * kLongestSearch)
+    if (expression->size() > kLongestSearch * 10)
         qFatal("the expression is longer than what is typed can make: %d",
                static_cast<int>(expression->size()));
     const QByteArray match = expression->toUtf8();

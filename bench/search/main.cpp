@@ -302,6 +302,7 @@ int main(int argc, char** argv) {
         std::sort(byKey.begin(), byKey.end(),
                   [](const Round& a, const Round& b) { return a.keyRatio() < b.keyRatio(); });
         std::vector<double> builds;
+        builds.reserve(all.size());
         for (const Round& r : all)
             builds.push_back(r.buildRatio());
         std::sort(builds.begin(), builds.end());

@@ -132,8 +132,8 @@ const QList<Settings::Key>& Settings::keys() {
          &Settings::creditsTwitter},
         {"network/timeoutMs", Type::Number, "10000", "a number of milliseconds from 1 to 600000", isTimeout,
          &Settings::networkTimeoutMs},
-        {"conference/timeZone", Type::Text, "Europe/Berlin", "a time zone name such as Europe/Berlin", isTimeZone,
-         &Settings::conferenceTimeZone},
+        {"conference/timeZone", Type::Text, "Europe/Berlin", "a time zone name such as Europe/Berlin",
+         isTimeZone, &Settings::conferenceTimeZone},
     };
     return declared;
 }

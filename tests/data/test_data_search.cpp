@@ -46,11 +46,11 @@ QJsonObject session(int id, const QString& day, const QString& start, const QStr
 QJsonArray fixtureSessions() {
     return {
         session(1001, "Sunday", "10:00", "Syncing Data Offline", "Room 204", "Mobile", "1",
-                "<p>Keep <b>Kot</b>lin apps working without a network.</p>"),
+                "<p>Keep <b>Kot</b>lin apps working without a network. Bring a laptop.</p>"),
         session(
             1002, "Sunday", "10:00", "Café Design Talk", "Harbour Hall", "Design", "2",
             "<ul><li>Alpha</li><li>Beta</li></ul><p>See <a href=\"http://example.invalid/hidden\">the notes"
-            "</a> from M&uuml;nchen.</p>"),
+            "</a> from M&uuml;nchen, on your laptop.</p>"),
         session(0, "Sunday", "11:15", "Morning Coffee Break", "Foyer", "General", "", "<p>Coffee.</p>"),
         session(0, "Sunday", "12:30", "Lunch on the Terrace", "Terrace", "General", "", "<p>Food.</p>"),
         session(1003, "Monday", "09:00", "Android Offline Patterns", "Lab B", "Hands-On", "1",
@@ -69,7 +69,8 @@ QJsonArray fixtureSpeakers() {
                            {"speaker_photo", "-"},
                            {"speaker_bio", "<p>Talks about offline.</p>"}};
     };
-    return {speaker(1, "Jörg", "Müller"), speaker(2, "Ana", "Lima"), speaker(3, "Synnøve", "Berg")};
+    return {speaker(1, "Jörg", "Müller"), speaker(2, "Ana", "Lima"), speaker(3, "Synnøve", "Berg"),
+            speaker(4, "Ana", "Berg")};
 }
 
 // Lets the index's work under way (a catch-up, a mark) run to its end.
@@ -238,6 +239,10 @@ private slots:
         QTest::newRow("a speaker with accents") << "Müller" << QStringList{"s1001@0", "s1003@1", "p1"};
         QTest::newRow("an accented title") << "cafe" << QStringList{"s1002@0"};
         QTest::newRow("by day, then as the day lists them") << "offline" << QStringList{"s1001@0", "s1003@1"};
+        QTest::newRow("at the same time, by room") << "laptop" << QStringList{"s1002@0", "s1001@0"};
+        QTest::newRow("speakers by first name, then last name")
+            << "ana" << QStringList{"s1002@0", "p4", "p2"};
+        QTest::newRow("speakers by name") << "berg" << QStringList{"p4", "p3"};
         QTest::newRow("two words, both in one session") << "offline syn" << QStringList{"s1001@0"};
         QTest::newRow("two words, never in one session") << "offline cafe" << none;
         QTest::newRow("a word marked up in parts") << "kotlin" << QStringList{"s1001@0"};

@@ -26,8 +26,13 @@ std::optional<SessionSpan> sessionSpan(const QString& time, int dayIndex) {
 }
 
 QTimeZone conferenceZone(const QString& ianaName) {
-    const QTimeZone zone(ianaName.toUtf8());
-    return zone.isValid() ? zone : QTimeZone(kConferenceOffsetSeconds);
+    // Only a name the system lists: the zone's file is read by its name.
+    const QByteArray id = ianaName.toUtf8();
+    if (QTimeZone::isTimeZoneIdAvailable(id)) {
+        if (const QTimeZone zone(id); zone.isValid())
+            return zone;
+    }
+    return QTimeZone(kConferenceOffsetSeconds);
 }
 
 qint64 conferenceSeconds(const QDateTime& moment, const QTimeZone& zone) {

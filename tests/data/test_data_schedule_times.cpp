@@ -219,6 +219,7 @@ private slots:
 
     void anUnknownZoneIsTheVenuesOffset() {
         QCOMPARE(conferenceZone("Europe/Quillon").offsetFromUtc(at("2012-04-15T10:00:00")), 7200);
+        QCOMPARE(conferenceZone("../../../etc/passwd").offsetFromUtc(at("2012-04-15T10:00:00")), 7200);
         QCOMPARE(conferenceZone("America/New_York").id(), QByteArray("America/New_York"));
     }
 

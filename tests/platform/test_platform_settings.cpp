@@ -109,6 +109,8 @@ private slots:
         QTest::newRow("a time zone in the wrong case")
             << QByteArray("[conference]\ntimeZone=europe/berlin\n") << "conference/timeZone";
         QTest::newRow("no time zone") << QByteArray("[conference]\ntimeZone=\n") << "conference/timeZone";
+        QTest::newRow("a path for a time zone")
+            << QByteArray("[conference]\ntimeZone=../../../etc/localtime\n") << "conference/timeZone";
         QTest::newRow("unknown key") << QByteArray("[network]\nproxy=127.0.0.1\n") << "network/proxy";
         QTest::newRow("key in wrong case")
             << QByteArray("[update]\nbaseurl=http://127.0.0.1:8412/\n") << "update/baseurl";

@@ -67,6 +67,15 @@ QList<SearchHit> hitsOf(const SqlResult& result) {
     return hits;
 }
 
+// Answers a request that is still wanted; the one who hears it may drop it at once.
+void deliver(const QPointer<SearchRequest>& request, const QList<SearchHit>& hits) {
+    if (!request)
+        return;
+    emit request->found({request->query(), hits});
+    if (request)
+        request->deleteLater();
+}
+
 } // namespace
 
 SearchIndex::SearchIndex(platform::Activity& activity, std::function<void(const QString&)> log, Files files)
@@ -336,12 +345,8 @@ void SearchIndex::search(SearchRequest* request, const QString& expression) {
     SqlStatement* stmt =
         m_connection.execute(search_schema::query(), {{":match", SqlValue::fromText(expression)}});
     QPointer<SearchRequest> target(request);
-    QObject::connect(stmt, &SqlStatement::result, &m_context, [target](const SqlResult& r) {
-        if (!target)
-            return;
-        emit target->found({target->query(), hitsOf(r)});
-        target->deleteLater();
-    });
+    QObject::connect(stmt, &SqlStatement::result, &m_context,
+                     [target](const SqlResult& r) { deliver(target, hitsOf(r)); });
     QObject::connect(stmt, &SqlStatement::failed, &m_context, [this, target](const SqlError& e) {
         // The searches that follow wait for the file to be built afresh (or find nothing when it
         // was already, this run).
@@ -354,10 +359,7 @@ void SearchIndex::search(SearchRequest* request, const QString& expression) {
             m_state = State::Broken;
             cannotAnswer(QStringLiteral("%1 is damaged again (%2)").arg(m_files.index, e.message));
         }
-        if (!target)
-            return;
-        emit target->found({target->query(), {}});
-        target->deleteLater();
+        deliver(target, {});
     });
 }
 
@@ -368,10 +370,7 @@ void SearchIndex::answer(SearchRequest* request, QList<SearchHit> hits) {
         &m_context,
         [this, target = QPointer<SearchRequest>(request), hits = std::move(hits)] {
             m_activity.end();
-            if (!target)
-                return;
-            emit target->found({target->query(), hits});
-            target->deleteLater();
+            deliver(target, hits);
         },
         Qt::QueuedConnection);
 }

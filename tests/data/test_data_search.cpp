@@ -420,9 +420,15 @@ private slots:
             });
         }
         delete index->find("dropped");
-        QVERIFY(QTest::qWaitFor([&] { return order.size() == 4; }, 10000));
+        // Dropped by the one who hears it, as it is answered.
+        SearchRequest* heard = index->find("lunch");
+        QObject::connect(heard, &SearchRequest::found, heard, [&order, heard](const SearchResults& results) {
+            order << QString("%1:%2").arg(results.query).arg(results.hits.size());
+            delete heard;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return order.size() == 5; }, 10000));
         QVERIFY(settled(storage.activity));
-        QCOMPARE(order, (QStringList{"s:0", "sy:2", "syn:2", "sync:1"}));
+        QCOMPARE(order, (QStringList{"s:0", "sy:2", "syn:2", "sync:1", "lunch:1"}));
     }
 
     // Hits stand for records of the programme in memory: a break by what its row shows, as

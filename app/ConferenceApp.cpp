@@ -53,7 +53,13 @@ ConferenceApp::ConferenceApp(platform::Services& services)
                   [this](const QString& text) { setLoadingStatus(text); }})
     , m_updater(services, m_database.sessionDBConn, m_database.speakerDBConn,
                 {[this] { return checkNetwork(); }, [this](const QString& text) { setLoadingStatus(text); },
-                 [this] { m_database.loadSpeakerData(); }}) {
+                 [this] { m_database.loadSpeakerData(); }})
+    , m_search(services.activity, services.log,
+               {services.folders.storagePath(QStringLiteral("search.db")),
+                services.folders.storagePath(ConferenceDatabase::kSessionFile),
+                services.folders.storagePath(ConferenceDatabase::kSpeakerFile)}) {
+    m_updater.whenRecordChanged(
+        [this](const DataUpdater::RecordChange& change) { m_search.recordChanged(change); });
     buildScreenTable();
 }
 
@@ -164,6 +170,8 @@ bool ConferenceApp::checkNetwork() const {
 }
 
 void ConferenceApp::checkForUpdates() {
+    if (m_database.restore().underWay())
+        m_search.programmeReplaced();
     // A restored programme has none of the updates that the stored time stamp says were applied.
     if (m_database.restore().underWay() && m_store->contains(QStringLiteral("updateTimeStamp"))) {
         m_updateTimeStamp.reset();
@@ -185,6 +193,8 @@ void ConferenceApp::goMainMenu() {
         m_services.log(stored.problem);
     m_shared.attendeeID = stored.attendeeID;
     m_restoreNotice = restoreNotice(m_database.restore(), m_data);
+    // Once the programme is in, so that the index takes nothing from the start.
+    m_search.catchUp();
     showScreen(2);
 }
 

@@ -7,6 +7,7 @@
 #include "ScreenContext.h"
 #include "ScreenTable.h"
 #include "ScrollState.h"
+#include "SearchIndex.h"
 #include "SharedFields.h"
 #include "display/TextFormat.h"
 #include "driver/AppIntrospection.h"
@@ -59,6 +60,7 @@ public:
     platform::Services& services() override { return m_services; }
     ConferenceData& data() override { return m_data; }
     ConferenceDatabase& database() override { return m_database; }
+    SearchIndex& searchIndex() override { return m_search; }
     SharedFields& shared() override { return m_shared; }
     platform::PreferencesStore& store() override { return *m_store; }
     ScrollState& scroll() override { return m_scroll; }
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<platform::PreferencesStore> m_store;
     ConferenceDatabase m_database;
     DataUpdater m_updater;
+    SearchIndex m_search;
 
     ScreenTable m_screens;
     const ScreenEntry* m_onShow = nullptr;

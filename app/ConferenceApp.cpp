@@ -38,7 +38,11 @@ constexpr int kClockPeriodMs = 1000;
 ConferenceApp::ConferenceApp(platform::Services& services)
     : m_services(services)
     , m_scroller(m_scroll, services.clock, services.positionTweens)
-    , m_database(services.activity, services.log) {
+    , m_database(services.activity, services.log)
+    , m_search(services.activity, services.log,
+               {services.folders.storagePath(QStringLiteral("search.db")),
+                services.folders.storagePath(ConferenceDatabase::kSessionFile),
+                services.folders.storagePath(ConferenceDatabase::kSpeakerFile)}) {
     for (const ScreenRow& row : screenTable())
         m_units[static_cast<std::size_t>(row.id)] = row.make(*this);
 }
@@ -69,7 +73,7 @@ void ConferenceApp::start() {
     m_todayDate = m_services.clock.now();
     m_store = std::make_unique<AttendeeStore>(m_services.folders.storageDir(), m_services.log);
     m_startup = std::make_unique<Startup>(
-        m_services, m_data, m_database, *m_store,
+        m_services, m_data, m_database, m_search, *m_store,
         Startup::Shell{[this] { return checkNetwork(); },
                        [this](const QString& text) { setLoadingStatus(text); }, [this] { goMainMenu(); }});
     initApp();
@@ -129,6 +133,10 @@ void ConferenceApp::goMainMenu() {
 
 QString ConferenceApp::takeRestoreNotice() {
     return m_startup->takeRestoreNotice();
+}
+
+SearchRequest* ConferenceApp::search(const QString& typed) {
+    return m_search.find(typed);
 }
 
 void ConferenceApp::showScreen(ScreenId screen) {

@@ -7,6 +7,7 @@
 #include "ScreenContext.h"
 #include "ScreenTable.h"
 #include "ScrollState.h"
+#include "SearchIndex.h"
 #include "SharedFields.h"
 #include "display/TextFormat.h"
 #include "driver/AppIntrospection.h"
@@ -77,6 +78,7 @@ public:
     void acceptAttendee(double number) override;
     void refuseAttendee() override;
     QString takeRestoreNotice() override;
+    SearchRequest* search(const QString& typed) override;
 
     void scroll(platform::Element& content, ScrollRow row, const QString& handlers) override;
     void stopScrolling(platform::Element& content, const QString& handlers) override;
@@ -135,6 +137,7 @@ private:
 
     ConferenceData m_data;
     ConferenceDatabase m_database;
+    SearchIndex m_search;
     std::unique_ptr<AttendeeStore> m_store;
     std::unique_ptr<Startup> m_startup;
 

@@ -3,6 +3,7 @@
 #include "AttendeeStore.h"
 #include "ConferenceDatabase.h"
 #include "RestoreNotice.h"
+#include "SearchIndex.h"
 #include "Services.h"
 
 #include <iterator>
@@ -17,19 +18,25 @@ const Startup::Phase Startup::kPhases[] = {
     [](Startup& s) { s.starFavouritesAgain(); },
     [](Startup& s) { s.loadProgramme(); },
     [](Startup& s) { s.prepareRestoreNotice(); },
+    // Once the programme is in, so that the index takes nothing from the start.
+    [](Startup& s) { s.catchUpSearch(); },
     [](Startup& s) { s.showMainMenu(); },
 };
 
 Startup::Startup(platform::Services& services, ConferenceData& data, ConferenceDatabase& database,
-                 AttendeeStore& store, Shell shell)
+                 SearchIndex& search, AttendeeStore& store, Shell shell)
     : m_services(services)
     , m_data(data)
     , m_database(database)
+    , m_search(search)
     , m_store(store)
     , m_shell(std::move(shell))
     , m_restore(services.folders, services.log)
     , m_updater(services, database.sessions(), database.speakers(),
-                {m_shell.checkNetwork, m_shell.statusText, [this] { next(); }}) {}
+                {m_shell.checkNetwork, m_shell.statusText, [this] { next(); }}) {
+    m_updater.whenRecordChanged(
+        [&search](const DataUpdater::RecordChange& change) { search.recordChanged(change); });
+}
 
 void Startup::run() {
     m_phase = 0;
@@ -76,9 +83,12 @@ void Startup::openDatabases() {
 }
 
 void Startup::checkForUpdates() {
-    // A restored programme has none of the updates that the stored time stamp says were applied.
-    if (m_restore.underWay())
+    // A restored programme has none of the updates that the stored time stamp says were applied,
+    // and the search index knows the programme it replaced.
+    if (m_restore.underWay()) {
+        m_search.programmeReplaced();
         m_store.forgetUpdateTimeStamp();
+    }
     m_updater.checkForUpdates(m_services.settings.updateBaseUrl, m_store.updateTimeStamp());
 }
 
@@ -104,6 +114,11 @@ void Startup::loadProgramme() {
 
 void Startup::prepareRestoreNotice() {
     m_restoreNotice = restoreNotice(m_restore, m_data);
+    next();
+}
+
+void Startup::catchUpSearch() {
+    m_search.catchUp();
     next();
 }
 

@@ -9,6 +9,7 @@
 
 class AttendeeStore;
 class ConferenceDatabase;
+class SearchIndex;
 struct ConferenceData;
 
 namespace platform {
@@ -18,8 +19,9 @@ struct Services;
 // The app's start, from the programme's files to the main menu, as a table of phases run one
 // after the other: the database files installed (copied when missing, checked when present, a
 // damaged one set aside and installed again), both opened, the updates of the conference data
-// server applied (its time check, then its update file), the favourites of a damaged programme
-// starred again, the programme loaded, the notice of a restore made ready, and the main menu.
+// server applied (its time check, then its update file; the search index hears the records
+// they change), the favourites of a damaged programme starred again, the programme loaded, the
+// notice of a restore made ready, the search index brought up to date, and the main menu.
 //
 // Completion contract: each phase ends, by every path (no network, a failed request or
 // statement, a file that cannot be installed, opened or read), in exactly one call of `next`;
@@ -35,7 +37,7 @@ public:
     };
 
     Startup(platform::Services& services, ConferenceData& data, ConferenceDatabase& database,
-            AttendeeStore& store, Shell shell);
+            SearchIndex& search, AttendeeStore& store, Shell shell);
 
     void run();
 
@@ -58,11 +60,13 @@ private:
     void starFavouritesAgain();
     void loadProgramme();
     void prepareRestoreNotice();
+    void catchUpSearch();
     void showMainMenu();
 
     platform::Services& m_services;
     ConferenceData& m_data;
     ConferenceDatabase& m_database;
+    SearchIndex& m_search;
     AttendeeStore& m_store;
     Shell m_shell;
     ProgrammeRestore m_restore;

@@ -15,6 +15,8 @@
 #include <functional>
 #include <utility>
 
+class SearchRequest;
+
 namespace platform {
 class HttpRequest;
 class Stage;
@@ -94,6 +96,8 @@ public:
     // What the main menu tells once after the programme was restored; empty when nothing is to
     // be told, or it has been.
     virtual QString takeRestoreNotice() = 0;
+    // Searches the programme for what was typed (see SearchIndex::find).
+    virtual SearchRequest* search(const QString& typed) = 0;
 
     // The shared scroller, on the content on show (see KineticScroller).
 

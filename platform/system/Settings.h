@@ -24,6 +24,8 @@ struct Settings {
     QString creditsEmail;
     QString creditsTwitter;
     int networkTimeoutMs = 0;
+    // The IANA name of the zone the programme's times are in: the venue's.
+    QString conferenceTimeZone;
     // "light", "dark", or "system": the scheme the desktop's appearance setting asks for.
     QString colorScheme;
 

@@ -18,9 +18,9 @@ namespace {
 
 QString describe(const Settings& s) {
     return QStringList{
-        s.updateBaseUrl, s.surveyServiceUrl, s.mapAccessKey,   s.mapTileUrl,
-        s.creditsBlog,   s.creditsEmail,     s.creditsTwitter, QString::number(s.networkTimeoutMs),
-        s.colorScheme}
+        s.updateBaseUrl,      s.surveyServiceUrl, s.mapAccessKey,   s.mapTileUrl,
+        s.creditsBlog,        s.creditsEmail,     s.creditsTwitter, QString::number(s.networkTimeoutMs),
+        s.conferenceTimeZone, s.colorScheme}
         .join('|');
 }
 
@@ -65,6 +65,8 @@ private slots:
         good("dark scheme", "[look]\ncolorScheme=dark\n", "colorScheme", "dark");
         good("light scheme", "[look]\ncolorScheme=light\n", "colorScheme", "light");
         good("the system's scheme", "[look]\ncolorScheme=system\n", "colorScheme", "system");
+        good("conference time zone", "[conference]\ntimeZone=America/New_York\n", "conferenceTimeZone",
+             "America/New_York");
     }
 
     void goodFiles() {
@@ -113,6 +115,13 @@ private slots:
         QTest::newRow("scheme in capitals") << QByteArray("[look]\ncolorScheme=Dark\n") << "look/colorScheme";
         QTest::newRow("scheme empty") << QByteArray("[look]\ncolorScheme=\n") << "look/colorScheme";
         QTest::newRow("two schemes") << QByteArray("[look]\ncolorScheme=light,dark\n") << "look/colorScheme";
+        QTest::newRow("no such time zone")
+            << QByteArray("[conference]\ntimeZone=Mars/Olympus_Mons\n") << "conference/timeZone";
+        QTest::newRow("a time zone in the wrong case")
+            << QByteArray("[conference]\ntimeZone=europe/berlin\n") << "conference/timeZone";
+        QTest::newRow("no time zone") << QByteArray("[conference]\ntimeZone=\n") << "conference/timeZone";
+        QTest::newRow("a path for a time zone")
+            << QByteArray("[conference]\ntimeZone=../../../etc/localtime\n") << "conference/timeZone";
         QTest::newRow("unknown key") << QByteArray("[network]\nproxy=127.0.0.1\n") << "network/proxy";
         QTest::newRow("key in wrong case")
             << QByteArray("[update]\nbaseurl=http://127.0.0.1:8412/\n") << "update/baseurl";
@@ -330,6 +339,8 @@ private:
             return &s.colorScheme;
         if (name == "creditsEmail")
             return &s.creditsEmail;
+        if (name == "conferenceTimeZone")
+            return &s.conferenceTimeZone;
         return nullptr;
     }
 

@@ -1,8 +1,9 @@
 #include "ConferenceData.h"
 
 #include <algorithm>
+#include <utility>
 
-std::vector<SessionVO>& ConferenceData::day(int index) {
+const std::vector<SessionVO>& ConferenceData::day(int index) const {
     switch (std::clamp(index, 0, 3)) {
     case 0:
         return sundayData;
@@ -13,4 +14,8 @@ std::vector<SessionVO>& ConferenceData::day(int index) {
     default:
         return wednesdayData;
     }
+}
+
+std::vector<SessionVO>& ConferenceData::day(int index) {
+    return const_cast<std::vector<SessionVO>&>(std::as_const(*this).day(index));
 }

@@ -18,4 +18,5 @@ struct ConferenceData {
 
     // The day list of a day index 0 (Sunday) to 3 (Wednesday).
     std::vector<SessionVO>& day(int index);
+    const std::vector<SessionVO>& day(int index) const;
 };

@@ -67,8 +67,10 @@ std::string problemOf(PGconn* connection, const std::string& uri, const char* do
 
 Outcome<PGconn*> connect(const std::string& uri) {
     // Given first, so that the URI's own settings replace them.
-    const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-    const char* values[] = {"10", "quillon-server", uri.c_str(), nullptr};
+    // The texts are UTF-8 whatever the database's encoding, which the database converts them to
+    // (refusing one it cannot hold) and back.
+    const char* keywords[] = {"connect_timeout", "application_name", "client_encoding", "dbname", nullptr};
+    const char* values[] = {"10", "quillon-server", "UTF8", uri.c_str(), nullptr};
     PGconn* connection = PQconnectdbParams(keywords, values, 1);
     if (connection == nullptr || PQstatus(connection) != CONNECTION_OK) {
         const std::string problem = problemOf(connection, uri, "cannot be opened");
@@ -93,20 +95,21 @@ bool run(PGconn* connection, const char* sql) {
 // The insert, prepared once on each connection under this name.
 constexpr const char* kInsertName = "insert_survey";
 
-// A connection that is ready to store: the insert prepared.
-Outcome<PGconn*> connectPrepared(const std::string& uri) {
-    Outcome<PGconn*> connected = connect(uri);
-    if (!connected)
-        return connected;
-    PGconn* connection = connected.value();
+// Makes the connection ready to store: the insert prepared. False when the database refused.
+bool prepared(PGconn* connection) {
     PGresult* result = PQprepare(connection, kInsertName, insertStatement().c_str(),
                                  static_cast<int>(storedColumns().size()), nullptr);
-    const bool prepared = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const bool done = PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
-    if (prepared)
-        return connection;
-    const std::string problem = problemOf(connection, uri, "cannot hold the surveys");
-    PQfinish(connection);
+    return done;
+}
+
+Outcome<PGconn*> connectPrepared(const std::string& uri) {
+    Outcome<PGconn*> connected = connect(uri);
+    if (!connected || prepared(connected.value()))
+        return connected;
+    const std::string problem = problemOf(connected.value(), uri, "cannot hold the surveys");
+    PQfinish(connected.value());
     return Outcome<PGconn*>::failure(problem);
 }
 
@@ -204,19 +207,20 @@ Outcome<std::unique_ptr<PostgresSurveyStore>> PostgresSurveyStore::open(const st
     if (!connected)
         return Outcome<std::unique_ptr<PostgresSurveyStore>>::failure(connected.problem());
     PGconn* connection = connected.value();
-    const bool created = run(connection, kCreateLock) && run(connection, createStatement().c_str());
-    const std::string problem =
-        created ? std::string() : problemOf(connection, uri, "cannot hold the surveys");
+    bool ready = run(connection, kCreateLock) && run(connection, createStatement().c_str());
+    std::string problem = ready ? std::string() : problemOf(connection, uri, "cannot hold the surveys");
     run(connection, kCreateUnlock);
-    PQfinish(connection);
-    if (!created)
+    // Once the table is there, the insert can be prepared: this is the pool's first connection.
+    if (ready && !prepared(connection)) {
+        ready = false;
+        problem = problemOf(connection, uri, "cannot hold the surveys");
+    }
+    if (!ready) {
+        PQfinish(connection);
         return Outcome<std::unique_ptr<PostgresSurveyStore>>::failure(problem);
-    // The table is there: the connections of the pool prepare the insert.
-    Outcome<PGconn*> first = connectPrepared(uri);
-    if (!first)
-        return Outcome<std::unique_ptr<PostgresSurveyStore>>::failure(first.problem());
+    }
     std::unique_ptr<PostgresSurveyStore> store(new PostgresSurveyStore(uri, std::max(connections, 1)));
-    store->m_idle.push_back(first.value());
+    store->m_idle.push_back(connection);
     store->m_open = 1;
     return store;
 }

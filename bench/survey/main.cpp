@@ -303,17 +303,22 @@ bool printStored(Fleet& fleet) {
     return accepted == fleet.submissions() && exported.rows == accepted && exported.distinct == exported.rows;
 }
 
-// The fleets' rounds in turns: a fixed-reply round on the first fleet, then a storing round on
-// each fleet, and so on, ending with a fixed-reply round. The fixed replies of the first fleet.
-std::vector<double> takeTurns(const std::vector<Fleet*>& fleets) {
-    const auto warmUp = [](Fleet& fleet) { fleet.fixed(0); };
-    for (Fleet* fleet : fleets)
-        warmUp(*fleet);
-    std::vector<double> fixed{fleets.front()->fixed(0).perSecond};
+// The fleets' rounds in turns: a fixed-reply round on each fleet, then a storing round on each,
+// and so on, ending with fixed-reply rounds. The fixed replies of each fleet.
+std::vector<std::vector<double>> takeTurns(const std::vector<Fleet*>& fleets) {
+    std::vector<std::vector<double>> fixed(fleets.size());
+    const auto fixedRounds = [&](int round) {
+        for (std::size_t f = 0; f < fleets.size(); ++f)
+            fixed[f].push_back(fleets[f]->fixed(round).perSecond);
+    };
+    fixedRounds(0); // warm-up
+    for (std::vector<double>& rates : fixed)
+        rates.clear();
+    fixedRounds(0);
     for (int round = 0; round < kRounds; ++round) {
         for (Fleet* fleet : fleets)
             fleet->store(round);
-        fixed.push_back(fleets.front()->fixed(round).perSecond);
+        fixedRounds(round);
     }
     return fixed;
 }
@@ -328,7 +333,7 @@ bool sqliteCase(const std::filesystem::path& dir) {
     std::printf("\nSQLite file, one server\n");
     if (!file.startAll(dir, {"--survey-db", file.db(), "--badges", (dir / "badges.txt").string()}))
         return false;
-    const std::vector<double> fixed = takeTurns({&file});
+    const std::vector<double> fixed = takeTurns({&file}).front();
     const std::vector<double> stored = ratesOf(file.stored());
     printRates(file, "fixed reply", fixed);
     printRates(file, "storing", stored);
@@ -351,18 +356,25 @@ bool postgresCases(const std::filesystem::path& dir, const Postgres& postgres,
     twoOptions.insert(twoOptions.end(), options.begin(), options.end());
     if (!one.startAll(dir, oneOptions) || !two.startAll(dir, twoOptions))
         return false;
-    const std::vector<double> fixed = takeTurns({&one, &two});
+    const std::vector<std::vector<double>> fixed = takeTurns({&one, &two});
     const std::vector<double> storedOne = ratesOf(one.stored());
     const std::vector<double> storedTwo = ratesOf(two.stored());
-    printRates(one, "fixed reply", fixed);
+    printRates(one, "fixed reply", fixed[0]);
+    printRates(two, "fixed reply", fixed[1]);
     printRates(one, "storing", storedOne);
     printRates(two, "storing", storedTwo);
     const bool fast =
-        printRatio("one server x fixed reply", ratiosBetween(storedOne, fixed), kPostgresTarget);
-    std::vector<double> scaling;
-    for (std::size_t r = 0; r < storedTwo.size(); ++r)
-        scaling.push_back(storedTwo[r] / storedOne[r]);
-    const bool scales = printRatio("two servers x one", scaling, kTwoServersTarget);
+        printRatio("one server x fixed reply", ratiosBetween(storedOne, fixed[0]), kPostgresTarget);
+    const auto twoOverOne = [](const std::vector<double>& two, const std::vector<double>& one) {
+        std::vector<double> ratios;
+        for (std::size_t r = 0; r < two.size(); ++r)
+            ratios.push_back(two[r] / one[r]);
+        return ratios;
+    };
+    const bool scales = printRatio("two servers x one", twoOverOne(storedTwo, storedOne), kTwoServersTarget);
+    // What the machine allows two servers at all: their fixed replies against the one's.
+    std::printf("%-36s: %.2f (median; no target: what the machine allows two servers at all)\n",
+                "two servers x one, fixed replies", median(twoOverOne(fixed[1], fixed[0])));
     const bool storedOnce = printStored(one);
     return printStored(two) && storedOnce && fast && scales;
 }

@@ -231,9 +231,10 @@ PostgresSurveyStore::~PostgresSurveyStore() {
 }
 
 Done PostgresSurveyStore::add(const Survey& survey) {
-    Waiting own(survey);
+    const auto shared = std::make_shared<Waiting>(survey);
+    Waiting& own = *shared;
     std::unique_lock lock(m_mutex);
-    m_waiting.push_back(&own);
+    m_waiting.push_back(shared);
     // A thread that comes while a connection is spare runs the next batch itself; otherwise it
     // sleeps until its survey is answered or it is woken to run a batch.
     bool mayLead = true;
@@ -253,11 +254,11 @@ Done PostgresSurveyStore::add(const Survey& survey) {
 
 void PostgresSurveyStore::wakeNextLead() {
     int spare = m_mostConnections - m_committing;
-    for (Waiting* waiting : m_waiting)
+    for (const auto& waiting : m_waiting)
         spare -= waiting->lead ? 1 : 0;
     if (spare <= 0)
         return;
-    for (Waiting* waiting : m_waiting) {
+    for (const auto& waiting : m_waiting) {
         if (!waiting->lead) {
             waiting->lead = true;
             waiting->woken.notify_one();
@@ -309,15 +310,19 @@ void PostgresSurveyStore::runBatch(std::unique_lock<std::mutex>& lock) {
     for (std::size_t i = 0; i < batch.size(); ++i) {
         batch[i]->stored = std::move(outcomes[i]);
         batch[i]->ended = true;
-        batch[i]->woken.notify_one();
     }
     wakeNextLead();
+    // Woken outside the lock, so that the surveys that come meanwhile are not held up by it.
+    lock.unlock();
+    for (const auto& waiting : batch)
+        waiting->woken.notify_one();
+    lock.lock();
 }
 
 std::vector<Done> PostgresSurveyStore::store(PGconn* connection, const Batch& batch, bool& reusable) {
     std::vector<const Survey*> surveys;
     surveys.reserve(batch.size());
-    for (const Waiting* waiting : batch)
+    for (const auto& waiting : batch)
         surveys.push_back(waiting->survey);
     Transaction together = inOneTransaction(connection, surveys);
     reusable = together.reusable;

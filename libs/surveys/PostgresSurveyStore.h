@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ public:
     static Done read(const std::string& uri, const SurveyRowSink& row);
 
 private:
-    // A survey waiting for its commit, on the stack of the thread that waits; guarded by m_mutex.
+    // A survey waiting for its commit; guarded by m_mutex. Shared, so that the thread that ran
+    // its batch can wake its thread after the lock, when that thread may have returned already.
     struct Waiting {
         explicit Waiting(const Survey& itsSurvey)
             : survey(&itsSurvey) {}
@@ -48,7 +50,7 @@ private:
         bool lead = false; // woken to run the next batch
         std::condition_variable woken;
     };
-    using Batch = std::vector<Waiting*>;
+    using Batch = std::vector<std::shared_ptr<Waiting>>;
 
     PostgresSurveyStore(std::string uri, int connections)
         : m_uri(std::move(uri))
@@ -65,7 +67,7 @@ private:
     std::string m_uri;
     const int m_mostConnections;
     std::mutex m_mutex;
-    std::deque<Waiting*> m_waiting; // for the next batch, in the order they came
+    std::deque<std::shared_ptr<Waiting>> m_waiting; // for the next batch, in the order they came
     std::vector<pg_conn*> m_idle;
     int m_open = 0;       // idle, in use, and being opened
     int m_committing = 0; // batches under way, each on a connection of its own

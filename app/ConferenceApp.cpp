@@ -53,11 +53,19 @@ ConferenceApp::ConferenceApp(platform::Services& services)
                   [this](const QString& text) { setLoadingStatus(text); }})
     , m_updater(services, m_database.sessionDBConn, m_database.speakerDBConn,
                 {[this] { return checkNetwork(); }, [this](const QString& text) { setLoadingStatus(text); },
-                 [this] { m_database.loadSpeakerData(); }}) {
+                 [this] { m_database.loadSpeakerData(); }})
+    , m_search(services.activity, services.log,
+               {services.folders.storagePath(QStringLiteral("search.db")),
+                services.folders.storagePath(ConferenceDatabase::kSessionFile),
+                services.folders.storagePath(ConferenceDatabase::kSpeakerFile)}) {
+    m_updater.whenRecordChanged(
+        [this](const DataUpdater::RecordChange& change) { m_search.recordChanged(change); });
     buildScreenTable();
 }
 
-ConferenceApp::~ConferenceApp() = default;
+ConferenceApp::~ConferenceApp() {
+    QObject::disconnect(m_resized);
+}
 
 void ConferenceApp::buildScreenTable() {
     auto favorites = std::make_unique<FavoritesScreen>(*this);
@@ -115,10 +123,9 @@ void ConferenceApp::start() {
 
 void ConferenceApp::initApp() {
     m_boldFont.bold = true;
-    const QSize full = m_services.stage.fullScreenSize();
-    m_theAppWidth = std::min(full.width(), full.height());
-    m_theAppHeight = std::max(full.width(), full.height());
-    m_services.stage.setLayoutSize(QSize(static_cast<int>(m_theAppWidth), static_cast<int>(m_theAppHeight)));
+    takePortraitSize();
+    m_resized = QObject::connect(&m_services.stage, &platform::Stage::fullScreenSizeChanged,
+                                 &m_services.stage, [this] { relayout(); });
     // The start-up screen, laid out for the size: the loading dialog stands centred.
     show(*m_screens.byNumber(1));
 
@@ -133,6 +140,25 @@ void ConferenceApp::initApp() {
     m_database.moveDatabases();
 }
 
+void ConferenceApp::takePortraitSize() {
+    const QSize full = m_services.stage.fullScreenSize();
+    m_theAppWidth = std::min(full.width(), full.height());
+    m_theAppHeight = std::max(full.width(), full.height());
+    m_services.stage.setLayoutSize(QSize(static_cast<int>(m_theAppWidth), static_cast<int>(m_theAppHeight)));
+}
+
+void ConferenceApp::relayout() {
+    const QSizeF from(m_theAppWidth, m_theAppHeight);
+    takePortraitSize();
+    const QSizeF to(m_theAppWidth, m_theAppHeight);
+    if (to == from)
+        return;
+    // The header, the screen on show and what the screen put above it (the live map).
+    platform::Layouts::readapt(m_services.stage.root(), from, to);
+    if (m_onShow)
+        m_onShow->unit->relayout(from);
+}
+
 void ConferenceApp::updateDisplayTime() {
     const QTime t = m_services.clock.now().time();
     m_clockText->setText(clockText(t.hour(), t.minute()));
@@ -144,6 +170,8 @@ bool ConferenceApp::checkNetwork() const {
 }
 
 void ConferenceApp::checkForUpdates() {
+    if (m_database.restore().underWay())
+        m_search.programmeReplaced();
     // A restored programme has none of the updates that the stored time stamp says were applied.
     if (m_database.restore().underWay() && m_store->contains(QStringLiteral("updateTimeStamp"))) {
         m_updateTimeStamp.reset();
@@ -165,6 +193,8 @@ void ConferenceApp::goMainMenu() {
         m_services.log(stored.problem);
     m_shared.attendeeID = stored.attendeeID;
     m_restoreNotice = restoreNotice(m_database.restore(), m_data);
+    // Once the programme is in, so that the index takes nothing from the start.
+    m_search.catchUp();
     showScreen(2);
 }
 

@@ -7,6 +7,7 @@
 #include "ScreenContext.h"
 #include "ScreenTable.h"
 #include "ScrollState.h"
+#include "SearchIndex.h"
 #include "SharedFields.h"
 #include "display/TextFormat.h"
 #include "driver/AppIntrospection.h"
@@ -59,6 +60,7 @@ public:
     platform::Services& services() override { return m_services; }
     ConferenceData& data() override { return m_data; }
     ConferenceDatabase& database() override { return m_database; }
+    SearchIndex& searchIndex() override { return m_search; }
     SharedFields& shared() override { return m_shared; }
     platform::PreferencesStore& store() override { return *m_store; }
     ScrollState& scroll() override { return m_scroll; }
@@ -85,6 +87,10 @@ private:
     void onKeyEvent(platform::KeyEvent& event);
     void handleBackKey();
     void show(const ScreenEntry& entry);
+    // The device's size changed: the portrait size is taken again and everything on show is
+    // laid out for it.
+    void relayout();
+    void takePortraitSize();
 
     platform::Services& m_services;
     QString m_screenID;
@@ -102,6 +108,7 @@ private:
     std::unique_ptr<platform::PreferencesStore> m_store;
     ConferenceDatabase m_database;
     DataUpdater m_updater;
+    SearchIndex m_search;
 
     ScreenTable m_screens;
     const ScreenEntry* m_onShow = nullptr;
@@ -111,6 +118,7 @@ private:
     const MapScreen* m_mapScreen = nullptr;
     const SurveyScreen* m_survey = nullptr;
     platform::TextField* m_clockText = nullptr;
+    QMetaObject::Connection m_resized;
     SessionVO m_noSession;
     SpeakerVO m_noSpeaker;
     QString m_restoreNotice;

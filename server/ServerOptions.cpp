@@ -155,7 +155,7 @@ const char* usage() {
            "                    default one per core, from 2 to 16)\n"
            "  --export-surveys  write the stored surveys of --survey-db as CSV to standard output\n"
            "                    and exit\n"
-           "  --tiles           tile role: map tiles at /tiles/{z}/{x}/{y}.png?key=KEY\n"
+           "  --tiles           tile role: map tiles at /tiles/{z}/{x}/{y}[@2x].png?key=KEY\n"
            "  --map-key KEY     tile role: the access key, URL-encoded as the app stores it\n"
            "  --port-file FILE  once listening, write the port to FILE, then a newline\n"
            "  --request-ms N    a client's time to send a request whole, head and body, from its\n"

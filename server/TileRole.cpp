@@ -44,12 +44,12 @@ void TileRole::install(httplib::Server& server) const {
             respond(response, {403, kText, "Wrong or missing access key\n"});
             return;
         }
-        const auto tile = tileOfPath(request.path);
-        if (!tile) {
+        const auto asked = tileOfPath(request.path);
+        if (!asked) {
             respond(response, notFound());
             return;
         }
-        const streettiles::RenderedTile rendered = m_store->tile(*tile);
+        const streettiles::RenderedTile rendered = m_store->tile(asked->tile, asked->scale);
         const std::string etag = rendered.etag.toStdString();
         response.set_header("ETag", etag);
         response.set_header("Cache-Control", kLifetime);

@@ -17,9 +17,10 @@ class TileStore;
 namespace server {
 
 // The map tile service: GET /tiles/{z}/{x}/{y}.png?key=KEY answers the tile of the built-in
-// street data as a 256 × 256 PNG with an entity tag and a lifetime of a day, and 304 to a request
-// that names the tag. A wrong or missing key is 403, a tile off the scale 404. Tiles once drawn
-// are kept in memory, within a bound, so that a repeated request costs no drawing.
+// street data as a 256 × 256 PNG (…{y}@2x.png: 512 × 512, for displays of twice the density) with an entity
+// tag and a lifetime of a day, and 304 to a request that names the tag. A wrong or missing key is 403, a tile
+// off the scale 404. Tiles once drawn are kept in memory, within a bound, so that a repeated request costs no
+// drawing.
 class TileRole {
 public:
     // The access key as the app stores it, URL-encoded. Made on the main thread, before the

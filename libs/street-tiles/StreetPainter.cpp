@@ -137,16 +137,17 @@ void paintStreetMap(QPainter& painter, const StreetMap& map, int zoom, QPoint or
     painter.restore();
 }
 
-QImage renderView(const StreetMap& map, int zoom, QPoint origin, QSize size) {
-    QImage image(size, QImage::Format_RGB32);
+QImage renderView(const StreetMap& map, int zoom, QPoint origin, QSize size, int scale) {
+    QImage image(size * scale, QImage::Format_RGB32);
     QPainter painter(&image);
+    painter.scale(scale, scale);
     paintStreetMap(painter, map, zoom, origin, size);
     return image;
 }
 
-QImage renderTile(const StreetMap& map, webmap::TileId tile) {
+QImage renderTile(const StreetMap& map, webmap::TileId tile, int scale) {
     const QRect bounds = webmap::tileBounds(tile);
-    return renderView(map, tile.zoom, bounds.topLeft(), bounds.size());
+    return renderView(map, tile.zoom, bounds.topLeft(), bounds.size(), scale);
 }
 
 } // namespace streettiles

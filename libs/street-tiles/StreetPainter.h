@@ -16,7 +16,9 @@ namespace streettiles {
 // tiles, meet without a seam.
 void paintStreetMap(QPainter& painter, const StreetMap& map, int zoom, QPoint origin, QSize size);
 
-QImage renderView(const StreetMap& map, int zoom, QPoint origin, QSize size);
-QImage renderTile(const StreetMap& map, webmap::TileId tile);
+// At a scale of 2 or 3 the picture has that many pixels for each of the level's, for displays of
+// that density: the same map, drawn sharper.
+QImage renderView(const StreetMap& map, int zoom, QPoint origin, QSize size, int scale = 1);
+QImage renderTile(const StreetMap& map, webmap::TileId tile, int scale = 1);
 
 } // namespace streettiles

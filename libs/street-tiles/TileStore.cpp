@@ -11,9 +11,9 @@ TileStore::TileStore(StreetMap map, qsizetype cacheBytes)
     : m_map(std::move(map))
     , m_cacheBytes(cacheBytes) {}
 
-RenderedTile TileStore::tile(webmap::TileId id) {
-    const Key key =
-        QByteArray::number(id.zoom) + '/' + QByteArray::number(id.x) + '/' + QByteArray::number(id.y);
+RenderedTile TileStore::tile(webmap::TileId id, int scale) {
+    const Key key = QByteArray::number(id.zoom) + '/' + QByteArray::number(id.x) + '/' +
+                    QByteArray::number(id.y) + '@' + QByteArray::number(scale);
     {
         const std::lock_guard lock(m_mutex);
         const auto found = m_index.constFind(key);
@@ -24,7 +24,7 @@ RenderedTile TileStore::tile(webmap::TileId id) {
         ++m_renders;
     }
     // Drawn outside the lock, so that tiles are drawn side by side.
-    RenderedTile rendered = render(id);
+    RenderedTile rendered = render(id, scale);
     keep(key, rendered);
     return rendered;
 }
@@ -34,11 +34,11 @@ int TileStore::renderCount() const {
     return m_renders;
 }
 
-RenderedTile TileStore::render(webmap::TileId id) const {
+RenderedTile TileStore::render(webmap::TileId id, int scale) const {
     RenderedTile rendered;
     QBuffer buffer(&rendered.png);
     buffer.open(QIODevice::WriteOnly);
-    renderTile(m_map, id).save(&buffer, "PNG");
+    renderTile(m_map, id, scale).save(&buffer, "PNG");
     rendered.etag = '"' + QCryptographicHash::hash(rendered.png, QCryptographicHash::Sha1).toHex() + '"';
     return rendered;
 }

@@ -24,8 +24,9 @@ class TileStore {
 public:
     TileStore(StreetMap map, qsizetype cacheBytes);
 
-    // The tile must lie on the scale (webmap::isOnScale).
-    RenderedTile tile(webmap::TileId id);
+    // The tile must lie on the scale (webmap::isOnScale); at a scale of 2 it is drawn at twice the
+    // resolution (renderTile).
+    RenderedTile tile(webmap::TileId id, int scale = 1);
     // How many tiles were drawn, not taken from the cache.
     int renderCount() const;
 
@@ -36,7 +37,7 @@ private:
         RenderedTile tile;
     };
 
-    RenderedTile render(webmap::TileId id) const;
+    RenderedTile render(webmap::TileId id, int scale) const;
     void keep(const Key& key, const RenderedTile& tile);
 
     const StreetMap m_map;

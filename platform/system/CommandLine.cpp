@@ -8,10 +8,18 @@
 
 namespace platform {
 
+namespace {
+
+constexpr double kSmallestScale = 1;
+constexpr double kLargestScale = 4;
+
+} // namespace
+
 QString CommandLine::usage() {
     return QStringLiteral(
         "usage: quillon-guide [options]\n"
-        "  --screen WxH        device full-screen size (default 480x800)\n"
+        "  --screen WxH        device full-screen size (default: the screen, or a 480x800 window)\n"
+        "  --scale F           device pixel ratio from 1 to 4 (default: what the screen reports)\n"
         "  --storage DIR       private storage folder\n"
         "  --package DIR       app package folder with the databases, layouts and pictures\n"
         "  --settings FILE     INI file with the settings\n"
@@ -27,9 +35,9 @@ Outcome<CommandLine> CommandLine::parse(const QStringList& arguments) {
     const auto valued = CommandLineOption::withValue;
     const auto flag = CommandLineOption::flag;
     const auto read =
-        readCommandLine(arguments.mid(1), {valued("screen"), valued("storage"), valued("package"),
-                                           valued("settings"), valued("network"), valued("now"),
-                                           valued("script"), flag("show"), flag("offscreen")});
+        readCommandLine(arguments.mid(1), {valued("screen"), valued("scale"), valued("storage"),
+                                           valued("package"), valued("settings"), valued("network"),
+                                           valued("now"), valued("script"), flag("show"), flag("offscreen")});
     if (!read)
         return Outcome<CommandLine>::failure(read.problem());
     const ParsedCommandLine& line = read.value();
@@ -53,6 +61,19 @@ Outcome<CommandLine> CommandLine::parse(const QStringList& arguments) {
                 QStringLiteral("--screen must be WIDTHxHEIGHT in pixels, such as 480x800, not \"%1\""),
                 value);
         cl.screen = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+        cl.screenGiven = true;
+    }
+    if (line.isSet(QStringLiteral("scale"))) {
+        // Plain decimals only: no exponent, sign, blank or "nan" slips through toDouble.
+        static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,2}(\\.[0-9]{1,6})?$"));
+        const QString value = line.value(QStringLiteral("scale"));
+        const double ratio = value.toDouble();
+        if (!decimal.match(value).hasMatch() || ratio < kSmallestScale || ratio > kLargestScale)
+            return refused(
+                QStringLiteral(
+                    "--scale must be a device pixel ratio from 1 to 4, such as 2 or 1.5, not \"%1\""),
+                value);
+        cl.scale = ratio;
     }
     if (line.isSet(QStringLiteral("network"))) {
         const QString value = line.value(QStringLiteral("network"));

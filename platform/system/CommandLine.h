@@ -14,6 +14,8 @@ namespace platform {
 // (CommandLineRules); `parse` fails with a one-line problem for a bad option or value.
 struct CommandLine {
     QSize screen{480, 800};
+    bool screenGiven = false;    // --screen was given: the window keeps that size
+    std::optional<double> scale; // the --scale device pixel ratio; what the screen reports when absent
     QString storageDir;
     QString packageDir;
     QString settingsFile;

@@ -2,10 +2,12 @@
 
 #include "OneLine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTimeZone>
 #include <QUrl>
 #include <algorithm>
 
@@ -96,6 +98,14 @@ bool isOneShortLine(const QString& text) {
     return !text.trimmed().isEmpty() && !text.contains('\n') && text.size() <= 200;
 }
 
+bool isTimeZone(const QString& text) {
+    return !text.isEmpty() && QTimeZone::isTimeZoneIdAvailable(text.toUtf8());
+}
+
+bool isColorScheme(const QString& text) {
+    return text == QLatin1String("light") || text == QLatin1String("dark") || text == QLatin1String("system");
+}
+
 } // namespace
 
 void Settings::Key::set(Settings& settings, const QString& value) const {
@@ -115,7 +125,7 @@ const QList<Settings::Key>& Settings::keys() {
          "an http address of scheme, host and port only", isServiceAddress, &Settings::surveyServiceUrl},
         {"map/accessKey", Type::Text, "Qk9%2BdemoKey%2Fquillon2012%3D%3D1", "a URL-encoded key",
          isUrlEncodedKey, &Settings::mapAccessKey, true},
-        {"map/tileUrl", Type::Text, "http://127.0.0.1:8412/tiles/{z}/{x}/{y}.png?key={key}",
+        {"map/tileUrl", Type::Text, "http://127.0.0.1:8412/tiles/{z}/{x}/{y}{scale}.png?key={key}",
          "an http address holding {z}, {x} and {y}", isTileTemplate, &Settings::mapTileUrl},
         {"map/attribution", Type::Text, "Street data: Quillon stand-in tile service",
          "one line of at most 200 characters", isOneShortLine, &Settings::mapAttribution},
@@ -127,6 +137,10 @@ const QList<Settings::Key>& Settings::keys() {
          &Settings::creditsTwitter},
         {"network/timeoutMs", Type::Number, "10000", "a number of milliseconds from 1 to 600000", isTimeout,
          &Settings::networkTimeoutMs},
+        {"conference/timeZone", Type::Text, "Europe/Berlin", "a time zone name such as Europe/Berlin",
+         isTimeZone, &Settings::conferenceTimeZone},
+        {"look/colorScheme", Type::Text, "system", "light, dark or system", isColorScheme,
+         &Settings::colorScheme},
     };
     return declared;
 }
@@ -134,6 +148,25 @@ const QList<Settings::Key>& Settings::keys() {
 Settings::Settings() {
     for (const Key& key : keys())
         key.set(*this, QLatin1String(key.defaultValue));
+}
+
+QString Settings::locate(const QProcessEnvironment& environment) {
+    QStringList folders;
+    const QString home = environment.value(QStringLiteral("XDG_CONFIG_HOME"));
+    if (!home.isEmpty())
+        folders << home;
+    else if (const QString user = environment.value(QStringLiteral("HOME")); !user.isEmpty())
+        folders << user + QStringLiteral("/.config");
+    const QString dirs = environment.value(QStringLiteral("XDG_CONFIG_DIRS"));
+    folders << (dirs.isEmpty() ? QStringList{QStringLiteral("/etc/xdg")} : dirs.split(QLatin1Char(':')));
+    for (const QString& folder : std::as_const(folders)) {
+        if (!QDir::isAbsolutePath(folder))
+            continue;
+        QString file = QDir(folder).filePath(QStringLiteral("quillon-guide/settings.ini"));
+        if (QFileInfo(file).isFile())
+            return file;
+    }
+    return {};
 }
 
 Outcome<Settings> Settings::load(const QString& path) {

@@ -3,6 +3,7 @@
 #include "Outcome.h"
 
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <variant>
 
@@ -23,6 +24,10 @@ struct Settings {
     QString creditsEmail;
     QString creditsTwitter;
     int networkTimeoutMs = 0;
+    // The IANA name of the zone the programme's times are in: the venue's.
+    QString conferenceTimeZone;
+    // "light", "dark", or "system": the scheme the desktop's appearance setting asks for.
+    QString colorScheme;
 
     // Every setting at its declared default.
     Settings();
@@ -30,6 +35,12 @@ struct Settings {
     // Reads an INI file over the defaults. A missing file, a line of the wrong form, an unknown
     // key or a value of the wrong form is a one-line problem.
     static Outcome<Settings> load(const QString& path);
+
+    // The settings file of an installed app when none is named, as the desktop's folders for
+    // configuration give it: quillon-guide/settings.ini under $XDG_CONFIG_HOME (~/.config when
+    // unset), then under each folder of $XDG_CONFIG_DIRS in order (/etc/xdg when unset); the
+    // first that exists, or an empty text when none does. Relative folders are not looked in.
+    static QString locate(const QProcessEnvironment& environment);
 
     // The declaration of every key, in the order the README's table lists them.
     static const QList<Key>& keys();

@@ -1,6 +1,7 @@
 // Random input through the scripted driver: runs the real app again and again on a fresh storage
-// folder, each run with commands drawn from its own seed on one of several screen sizes, without
-// a network, with the stand-in services or with every service refusing. Stops at the first fault
+// folder, each run with commands drawn from its own seed on one of several screen sizes, pixel
+// ratios and both colour schemes, without a network, with the stand-in services or with every
+// service refusing. Stops at the first fault
 // (a crash, a warning on standard error, a hang or a screen outside the table), shrinks its
 // script and writes it out; otherwise prints the commands run and the screens reached.
 //
@@ -65,6 +66,8 @@ platform::Outcome<Options> parse(const QStringList& arguments) {
 // dialogs' buttons move up, tall ones, and a landscape one.
 const QStringList kScreens{"480x800", "480x800",  "320x480",  "480x640",   "600x700",
                            "540x960", "800x1280", "1280x800", "1080x1920", "481x799"};
+// The screen's own ratio comes up as often as all of the phones' together.
+const QStringList kScales{"", "", "", "1.5", "2", "3"};
 
 // The set-up and script of one run, from its seed alone.
 std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
@@ -86,10 +89,16 @@ std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
         setup.settingsFile = services.refusedSettingsFile();
         break;
     }
+    setup.scale = kScales.at(static_cast<qsizetype>(pick() % kScales.size()));
+    if (pick() % 2)
+        setup.settingsFile = setup.settingsFile.isEmpty() ? services.darkOnlySettingsFile()
+                                                          : StandInServices::inTheDark(setup.settingsFile);
     const QStringList size = setup.screen.split('x');
     EventGenerator generator(pick(), QSize(size.at(0).toInt(), size.at(1).toInt()));
     // Half the runs that can validate a badge number go to the survey first.
-    if (setup.settingsFile == services.settingsFile() && pick() % 2)
+    const bool standIn = setup.settingsFile == services.settingsFile() ||
+                         setup.settingsFile == StandInServices::inTheDark(services.settingsFile());
+    if (standIn && pick() % 2)
         generator.startOnTheRouteToTheSurvey();
     QStringList script{QStringLiteral("settle")};
     for (int i = 0; i < options.perRun; ++i) {
@@ -175,14 +184,14 @@ int main(int argc, char** argv) {
         out.write(shrunk.join('\n').toUtf8() + '\n');
     std::printf(
         "random input: shrunk to %lld lines in %s; run it with\n  %s --script %s --screen %s --network %s "
-        "--now 2012-04-16T09:30:00 --storage %s --package %s%s\n",
+        "--now 2012-04-16T09:30:00 --storage %s --package %s%s%s\n",
         static_cast<long long>(shrunk.size()), qPrintable(file), qPrintable(setup.app), qPrintable(file),
         qPrintable(setup.screen), qPrintable(setup.network),
         qPrintable(setup.damagedProgramme
                        ? QStringLiteral("$(d=$(mktemp -d); printf '%1' > $d/sessions.db; echo $d)")
                              .arg(kDamagedProgramme)
                        : QStringLiteral("$(mktemp -d)")),
-        qPrintable(setup.package),
+        qPrintable(setup.package), setup.scale.isEmpty() ? "" : qPrintable(" --scale " + setup.scale),
         setup.settingsFile.isEmpty() ? "" : " --settings (the stand-in services' settings)");
     std::fprintf(stderr, "%s", qPrintable(outcome.errors.left(4000)));
     return 1;

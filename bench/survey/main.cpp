@@ -59,6 +59,7 @@ Server start(const std::filesystem::path& dir, const std::vector<std::string>& o
     std::vector<std::string> words{QUILLON_SERVER, "--port", "0", "--port-file", portFile};
     words.insert(words.end(), options.begin(), options.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -44,6 +44,7 @@ std::vector<int> postAtOnce(const std::vector<quint16>& ports, const std::vector
                             int clients) {
     std::vector<int> statuses(bodies.size(), 0);
     std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(clients));
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
             for (auto i = static_cast<std::size_t>(c); i < bodies.size();
@@ -176,6 +177,7 @@ private slots:
         ServerProcess server(QStringList{"--survey-db", uri, "--badges", badges()} + pool);
         QVERIFY2(server.port() != 0, server.log().constData());
         std::vector<QByteArray> bodies;
+        bodies.reserve(400);
         for (int i = 0; i < 400; ++i)
             bodies.push_back(survey(1 + i));
         const std::vector<int> statuses = postAtOnce({server.port()}, bodies, 24);
@@ -209,6 +211,7 @@ private slots:
                              ServerProcess::Log::Discarded);
         QVERIFY(server.port() != 0);
         std::vector<QByteArray> bodies;
+        bodies.reserve(200);
         for (int i = 0; i < 200; ++i)
             bodies.push_back(survey(1 + i, i % 10 == 3 ? QUrl::toPercentEncoding("smile \xF0\x9F\x98\x80")
                                                        : QUrl::toPercentEncoding("caf\xC3\xA9")));

@@ -22,6 +22,8 @@
 #include <vector>
 
 class AttendeeStore;
+class RecentSearches;
+class SearchRecords;
 class Startup;
 
 namespace platform {
@@ -85,6 +87,9 @@ public:
     void refuseAttendee() override;
     QString takeRestoreNotice() override;
     SearchRequest* search(const QString& typed) override;
+    const SearchRecords& searchRecords() override;
+    QStringList recentSearches() const override;
+    void keepRecentSearch(const QString& query) override;
 
     void scroll(platform::Element& content, ScrollRow row, const QString& handlers) override;
     void stopScrolling(platform::Element& content, const QString& handlers) override;
@@ -166,7 +171,10 @@ private:
     ConferenceData m_data;
     ConferenceDatabase m_database;
     SearchIndex m_search;
+    // Made at the first search, once the programme is loaded.
+    std::unique_ptr<SearchRecords> m_searchRecords;
     std::unique_ptr<AttendeeStore> m_store;
+    std::unique_ptr<RecentSearches> m_recentSearches;
     std::unique_ptr<Startup> m_startup;
 
     std::array<std::unique_ptr<Screen>, kScreenCount> m_units;

@@ -11,10 +11,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <utility>
 
+class SearchRecords;
 class SearchRequest;
 
 namespace platform {
@@ -109,6 +111,11 @@ public:
     virtual QString takeRestoreNotice() = 0;
     // Searches the programme for what was typed (see SearchIndex::find).
     virtual SearchRequest* search(const QString& typed) = 0;
+    // The records that search hits stand for.
+    virtual const SearchRecords& searchRecords() = 0;
+    // The last searches, newest first, kept from run to run (see RecentSearches).
+    virtual QStringList recentSearches() const = 0;
+    virtual void keepRecentSearch(const QString& query) = 0;
 
     // The shared scroller, on the content on show (see KineticScroller).
 

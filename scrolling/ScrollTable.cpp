@@ -14,6 +14,9 @@ constexpr std::array<ScrollLimits, kScrollRowCount> kLimits{{
     {135, 115, 115, true, true, false, true},  // speaker details
     {210, 180, 180, true, false, false, true}, // my schedule list
     {135, 110, 110, true, true, false, false}, // survey form
+    {210, 180, 180, true, false, false, true}, // search results
+    {210, 180, 180, true, false, false, true}, // now and next
+    {210, 180, 180, true, false, false, true}, // restaurants
 }};
 
 } // namespace
@@ -56,6 +59,11 @@ double scrollBottom(ScrollRow row, const ScrollContent& c) {
     case ScrollRow::Survey:
         // -20, or further up where that would leave the footer's buttons below a low display.
         return std::min(-20.0, c.height - c.reach);
+    case ScrollRow::Search:
+    case ScrollRow::Now:
+    case ScrollRow::Restaurants:
+        // The list's end comes up to the bottom edge; a list shorter than the screen rests at its top.
+        return std::min(scrollLimits(row).topRest, c.height - c.reach);
     }
     return 0;
 }

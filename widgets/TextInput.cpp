@@ -2,7 +2,10 @@
 
 #include "WidgetKit.h"
 #include "display/Picture.h"
+#include "display/Stage.h"
 #include "display/TextField.h"
+
+#include <utility>
 
 namespace {
 
@@ -31,6 +34,32 @@ QString TextInput::getText() const {
     return m_field.plainText();
 }
 
+void TextInput::setTypedText(const QString& text) {
+    if (!isSetUp()) {
+        m_typed = text;
+        return;
+    }
+    m_field.setText(text);
+    if (text.isEmpty() && m_placeholder && !m_focus.isShown()) {
+        m_field.setText(*m_placeholder);
+        m_field.setColor(QColor(COLOR));
+    } else {
+        showTyped();
+    }
+}
+
+void TextInput::takeFocus() {
+    kit().stage.setFocus(&m_field);
+}
+
+void TextInput::whenEdited(std::function<void()> edited) {
+    m_field.whenEdited(std::move(edited));
+}
+
+void TextInput::showTyped() {
+    m_field.setColor(QColor(Qt::black), WidgetKit::kStrongText);
+}
+
 void TextInput::setUp() {
     part(kTextInputSkin.up).setWidth(m_width - 6);
     platform::Element& down = part(kTextInputSkin.down);
@@ -42,6 +71,8 @@ void TextInput::setUp() {
     m_field.setText(m_placeholder.value_or(QString()));
     m_field.setEditable(true);
     m_field.listenFocus(QStringLiteral("textInput"), [this](bool gained) { focusChanged(gained); });
+    if (m_typed)
+        setTypedText(*std::exchange(m_typed, std::nullopt));
 }
 
 void TextInput::focusChanged(bool gained) {
@@ -49,7 +80,7 @@ void TextInput::focusChanged(bool gained) {
         m_focus.show();
         if (m_placeholder && m_field.format().color == QColor(COLOR))
             m_field.setText(QString());
-        m_field.setColor(QColor(Qt::black), WidgetKit::kStrongText);
+        showTyped();
         return;
     }
     m_focus.hide();

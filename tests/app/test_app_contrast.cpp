@@ -94,6 +94,19 @@ public:
         platform::KeyEvent key{QStringLiteral("back"), QString(), Qt::Key_Back, false};
         stage().keyDown(key);
     }
+    // Types into the field with the focus, as the keyboard does, and waits until `until`.
+    void type(const QString& text, const std::function<bool()>& until) {
+        for (const QChar ch : text) {
+            platform::KeyEvent key{QString(ch).toLower(), QString(ch), 0, false};
+            stage().keyDown(key);
+        }
+        if (!QTest::qWaitFor(until, 10000))
+            qFatal("the screen did not answer \"%s\"", qPrintable(text));
+    }
+    bool shows(const QString& name) {
+        const Element* e = stage().root().find(name);
+        return e && e->isShown();
+    }
     void tapOnMarker() {
         Element* map = stage().root().find(QStringLiteral("myMap"));
         if (!map || map->introspectedParts().empty())
@@ -233,7 +246,15 @@ private slots:
         look("live map with a balloon");
         guide.app().showScreen(ScreenId::StaticMap);
         look("static map");
-        QCOMPARE(screens, 18);
+
+        // The search, with its hint, then with results, then with none.
+        guide.app().openExtra(ScreenId::Search);
+        look("search");
+        guide.type(QStringLiteral("de"), [&] { return guide.shows(QStringLiteral("heading0")); });
+        look("search with results");
+        guide.type(QStringLiteral("zzz"), [&] { return guide.shows(QStringLiteral("searchEmpty_txt")); });
+        look("search without results");
+        QCOMPARE(screens, 21);
         // Well over a hundred texts: the screens were on show, with their rows.
         QVERIFY2(guide.checked() > 100, qPrintable(QString::number(guide.checked())));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));

@@ -330,6 +330,10 @@ void ConferenceApp::stopSlides() {
     m_services.positionTweens.stopAll();
 }
 
+QDateTime ConferenceApp::now() const {
+    return m_services.clock.now();
+}
+
 platform::TimerId ConferenceApp::startOneShot(int delayMs, std::function<void()> callback) {
     return m_services.clock.startOneShot(delayMs, std::move(callback));
 }

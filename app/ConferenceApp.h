@@ -103,6 +103,7 @@ public:
     WidgetKit widgets() override;
     void slide(platform::Element& element, double y, double seconds) override;
     void stopSlides() override;
+    QDateTime now() const override;
     platform::TimerId startOneShot(int delayMs, std::function<void()> callback) override;
     void cancelTimer(platform::TimerId timer) override;
     platform::HttpRequest* postForm(const QUrl& url, const QList<std::pair<QString, QString>>& fields,

@@ -9,6 +9,7 @@
 #include "input/TouchEvent.h"
 #include "time/Clock.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -140,6 +141,8 @@ public:
     // glide and snap where it is.
     virtual void slide(platform::Element& element, double y, double seconds) = 0;
     virtual void stopSlides() = 0;
+    // The device's clock (the virtual clock under the driver).
+    virtual QDateTime now() const = 0;
     virtual platform::TimerId startOneShot(int delayMs, std::function<void()> callback) = 0;
     virtual void cancelTimer(platform::TimerId timer) = 0;
     // A form POST, its answer read up to `maxBytes` (see HttpClient).

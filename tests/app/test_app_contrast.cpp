@@ -254,7 +254,9 @@ private slots:
         look("search with results");
         guide.type(QStringLiteral("zzz"), [&] { return guide.shows(QStringLiteral("searchEmpty_txt")); });
         look("search without results");
-        QCOMPARE(screens, 21);
+        guide.app().openExtra(ScreenId::Now);
+        look("now and next");
+        QCOMPARE(screens, 22);
         // Well over a hundred texts: the screens were on show, with their rows.
         QVERIFY2(guide.checked() > 100, qPrintable(QString::number(guide.checked())));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));

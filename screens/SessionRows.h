@@ -31,6 +31,11 @@ const platform::LayoutNeeds& sessionRowNeeds();
 platform::Element* buildSessionRow(ScreenContext& context, const SessionVO& session, std::size_t index,
                                    bool setsStar);
 
+// The clash mark ("clashMark": a warning shape and "Clash", named "clash"), beside a session row's
+// time, for a starred session that clashes with another starred one.
+const platform::LayoutNeeds& clashMarkNeeds();
+void markClash(ScreenContext& context, platform::Element& row);
+
 // The position in its day list (of `rows` records) of the record of a tapped row, or nothing for
 // a tap that closes a drag. A tap that is taken goes no further.
 std::optional<std::size_t> tappedRow(platform::TouchEvent& tap, bool listMoved, std::size_t rows);

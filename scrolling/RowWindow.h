@@ -39,6 +39,10 @@ public:
     // Takes every kept row out of the list; the list then shows none.
     void clear();
     std::size_t count() const { return m_count; }
+    // Where the row at `position` stands in the list.
+    double top(std::size_t position) const {
+        return m_tops.empty() ? m_pitch * static_cast<double>(position) : m_tops[position];
+    }
 
 private:
     struct Range {

@@ -54,8 +54,13 @@ double scrollBottom(ScrollRow row, const ScrollContent& c) {
         const double bottom = c.height - (55 + 80 + 40 * k + 100 + 40);
         return bottom > 55 ? 55 : bottom;
     }
-    case ScrollRow::Favorites:
-        return c.rows < 6 ? 180 : 800 - 100 * n;
+    case ScrollRow::Favorites: {
+        // What my schedule draws between and under its rows (free time, clash lines) adds to them.
+        const double bottom = 800 - 100 * n - c.reach;
+        if (c.rows < 6)
+            return 100 * n + c.reach <= 620 ? 180 : bottom;
+        return bottom;
+    }
     case ScrollRow::Survey:
         // -20, or further up where that would leave the footer's buttons below a low display.
         return std::min(-20.0, c.height - c.reach);

@@ -247,6 +247,18 @@ private slots:
         guide.app().showScreen(ScreenId::StaticMap);
         look("static map");
 
+        // Two starred sessions of Monday that clash: the bar on the details, the marks and lines.
+        for (std::size_t row : {2, 3}) {
+            guide.app().selectSession(1, row);
+            guide.app().showScreen(ScreenId::Details);
+            guide.tap({441, 144});
+        }
+        look("session details, clash bar");
+        guide.app().showScreen(ScreenId::Schedule);
+        look("schedule with clashes");
+        guide.app().showScreen(ScreenId::Favorites);
+        look("my schedule with clashes");
+
         // The search, with its hint, then with results, then with none.
         guide.app().openExtra(ScreenId::Search);
         look("search");
@@ -256,7 +268,7 @@ private slots:
         look("search without results");
         guide.app().openExtra(ScreenId::Now);
         look("now and next");
-        QCOMPARE(screens, 22);
+        QCOMPARE(screens, 25);
         // Well over a hundred texts: the screens were on show, with their rows.
         QVERIFY2(guide.checked() > 100, qPrintable(QString::number(guide.checked())));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));

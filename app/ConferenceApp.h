@@ -19,6 +19,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class AttendeeStore;
@@ -81,6 +82,8 @@ public:
     void leaveSpeaker() override;
     void openExtra(ScreenId screen) override;
     void returnFromExtra() override;
+    void setPlaceOnMap(const MapPlace* place) override { m_placeOnMap = place; }
+    const MapPlace* takePlaceOnMap() override { return std::exchange(m_placeOnMap, nullptr); }
     bool toggleFavorite(std::function<void()> saved,
                         std::function<void(const platform::SqlError&)> failed) override;
     void acceptAttendee(double number) override;
@@ -166,6 +169,7 @@ private:
         ScreenId speakerBioReturn;
     };
     std::vector<ExtraReturn> m_extraReturns;
+    const MapPlace* m_placeOnMap = nullptr;
     ScrollState m_scroll;
     KineticScroller m_scroller;
 

@@ -1,8 +1,11 @@
 #include "MapScreen.h"
 
+#include "MapListButton.h"
 #include "ScreenContext.h"
 #include "VenueTable.h"
 #include "display/StreetMap.h"
+
+using platform::Element;
 
 namespace {
 
@@ -14,6 +17,10 @@ const platform::LayoutNeeds kFoodMarker{QStringLiteral("FoodMarker"), true};
 const QString kMapName = QStringLiteral("myMap");
 constexpr double kMapTop = 102;
 constexpr int kVenueZoom = 14;
+constexpr int kPlaceZoom = 16;
+// The List button, in the map's top right corner.
+constexpr double kListButtonRight = 106;
+constexpr double kListButtonTop = 10;
 
 QString infoText(const QString& title, const char* address) {
     return QStringLiteral("<b>") + title + QStringLiteral("</b>\n\n") + QString::fromUtf8(address);
@@ -26,7 +33,7 @@ const platform::LayoutNeeds& MapScreen::needs() const {
 }
 
 std::vector<const platform::LayoutNeeds*> MapScreen::symbols() const {
-    return {&kEventMarker, &kFoodMarker};
+    return {&kEventMarker, &kFoodMarker, &mapListButtonNeeds()};
 }
 
 void MapScreen::describe(QJsonObject& state, bool) const {
@@ -36,6 +43,17 @@ void MapScreen::describe(QJsonObject& state, bool) const {
 void MapScreen::enter() {
     m_map = m_context.newStreetMap();
     initMapScreen();
+    showPlace(m_context.takePlaceOnMap());
+}
+
+void MapScreen::showPlace(const MapPlace* place) {
+    if (!place)
+        return;
+    m_map->setCenter(place->latitude, place->longitude);
+    m_map->setZoomLevel(kPlaceZoom);
+    // The markers are the venue's, then the restaurants' in the table's order.
+    const int marker = place == &venue() ? 0 : 1 + static_cast<int>(place - restaurants().data());
+    m_map->openBalloon(marker);
 }
 
 void MapScreen::initMapScreen() {
@@ -46,11 +64,20 @@ void MapScreen::initMapScreen() {
     m_map->setY(kMapTop);
     buildMarkers();
     m_context.showStreetMap(m_map);
+    // The List button stands on the map, which would otherwise take its touches as gestures.
+    Element* list = m_context.buildSymbol(mapListButtonNeeds());
+    list->setName(QStringLiteral("mapListButton"));
+    list->setPos(m_context.width() - kListButtonRight, kListButtonTop);
+    m_map->addChild(list);
+    listenToListButton(m_context, *list);
 }
 
 void MapScreen::relayout(QSizeF) {
-    if (m_map)
-        m_map->setSize(m_context.width(), m_context.height() - kMapTop);
+    if (!m_map)
+        return;
+    m_map->setSize(m_context.width(), m_context.height() - kMapTop);
+    if (Element* list = m_map->find(QStringLiteral("mapListButton")))
+        list->setX(m_context.width() - kListButtonRight);
 }
 
 void MapScreen::buildMarkers() {
@@ -68,5 +95,5 @@ void MapScreen::exitMapScreen() {
     // screen.
     m_context.dropStreetMap(m_map);
     m_map = nullptr;
-    m_context.showScreen(ScreenId::Main);
+    m_context.returnFromExtra();
 }

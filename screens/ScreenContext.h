@@ -17,6 +17,7 @@
 #include <functional>
 #include <utility>
 
+struct MapPlace;
 class SearchRecords;
 class SearchRequest;
 
@@ -98,6 +99,11 @@ public:
     // Back from a screen opened so: the screen it was opened from, entered afresh and given its
     // place again; the main menu for a screen that was not opened so.
     virtual void returnFromExtra() = 0;
+    // The place the next map shows (a row of the restaurant list): the live map centred on it
+    // with its balloon open, the static map with its pin marked; null for the venue's plain view.
+    // The map that shows it takes it, so it is shown once.
+    virtual void setPlaceOnMap(const MapPlace* place) = 0;
+    virtual const MapPlace* takePlaceOnMap() = 0;
     // Flips the star of the current session at once and saves it; exactly one of `saved` and
     // `failed` runs when the statement ends. Returns whether the session is now a favourite.
     virtual bool toggleFavorite(std::function<void()> saved,

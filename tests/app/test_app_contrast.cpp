@@ -268,7 +268,11 @@ private slots:
         look("search without results");
         guide.app().openExtra(ScreenId::Now);
         look("now and next");
-        QCOMPARE(screens, 25);
+        guide.app().openExtra(ScreenId::Restaurants);
+        look("restaurants");
+        guide.tap({240, 300});
+        look("static map with a place marked");
+        QCOMPARE(screens, 27);
         // Well over a hundred texts: the screens were on show, with their rows.
         QVERIFY2(guide.checked() > 100, qPrintable(QString::number(guide.checked())));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));

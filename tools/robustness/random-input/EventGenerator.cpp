@@ -60,6 +60,8 @@ const QStringList kAccessibleNames{"Schedule",
                                    "Search",
                                    "Now and next",
                                    "Restaurants",
+                                   "List",
+                                   "Undo",
                                    "Nobody here"};
 // The entries of the extras sheet.
 const QStringList kExtras{"Search", "Now and next", "Restaurants"};

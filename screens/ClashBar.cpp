@@ -59,8 +59,8 @@ void ClashBar::starred(bool favorite) {
 }
 
 void ClashBar::hide() {
-    if (m_timer)
-        m_context.cancelTimer(*std::exchange(m_timer, std::nullopt));
+    if (const std::optional<platform::TimerId> timer = std::exchange(m_timer, std::nullopt))
+        m_context.cancelTimer(*timer);
     m_context.element(m_parts.bar).hide();
 }
 

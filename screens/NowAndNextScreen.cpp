@@ -1,5 +1,6 @@
 #include "NowAndNextScreen.h"
 
+#include "ListHeading.h"
 #include "RowIndex.h"
 #include "ScreenContext.h"
 #include "SessionRows.h"
@@ -26,13 +27,6 @@ struct NowLayout : platform::LayoutNeeds {
 };
 const NowLayout kLayout;
 
-struct HeadingLayout : platform::LayoutNeeds {
-    HeadingLayout()
-        : LayoutNeeds{QStringLiteral("searchHeading"), true} {}
-    Needed<TextField> text{*this, "heading_txt"};
-};
-const HeadingLayout kHeading;
-
 struct StatusLayout : platform::LayoutNeeds {
     StatusLayout()
         : LayoutNeeds{QStringLiteral("nowStatus"), true} {}
@@ -55,7 +49,7 @@ const platform::LayoutNeeds& NowAndNextScreen::needs() const {
 }
 
 std::vector<const platform::LayoutNeeds*> NowAndNextScreen::symbols() const {
-    return {&kHeading, &kStatus, &sessionRowNeeds()};
+    return {&listHeadingNeeds(), &kStatus, &sessionRowNeeds()};
 }
 
 void NowAndNextScreen::describe(QJsonObject& state, bool onShow) const {
@@ -87,14 +81,14 @@ void NowAndNextScreen::initNowAndNext() {
     Element& list = m_context.element(kLayout.list);
     m_context.scroll(list, ScrollRow::Now, kScrollHandlers);
     displayNow();
-    if (m_returnY)
-        list.setY(*std::exchange(m_returnY, std::nullopt));
+    if (const std::optional<double> y = std::exchange(m_returnY, std::nullopt))
+        list.setY(*y);
     m_context.clearFocus();
 }
 
 void NowAndNextScreen::displayNow() {
-    if (m_timer)
-        m_context.cancelTimer(*std::exchange(m_timer, std::nullopt));
+    if (const std::optional<platform::TimerId> timer = std::exchange(m_timer, std::nullopt))
+        m_context.cancelTimer(*timer);
     const QDateTime now = m_context.now();
     m_shown = nowAndNext(m_context.programme(), now, conferenceZone(m_context.settings().conferenceTimeZone));
     Element& list = m_context.element(kLayout.list);
@@ -136,10 +130,7 @@ void NowAndNextScreen::displayRows() {
 Element* NowAndNextScreen::buildRow(std::size_t position) {
     const bool heading = !m_shown.heading.isEmpty();
     if (heading && position == 0) {
-        Element* row = m_context.buildSymbol(kHeading);
-        row->setName(QStringLiteral("nowHeading"));
-        kHeading.text.in(*row).setText(m_shown.heading);
-        return row;
+        return buildListHeading(m_context, QStringLiteral("nowHeading"), m_shown.heading);
     }
     const std::size_t k = heading ? position - 1 : position;
     const NowAndNextRow& shown = m_shown.rows[static_cast<qsizetype>(k)];
@@ -187,8 +178,8 @@ void NowAndNextScreen::nowSessionSelect(TouchEvent& tap) {
 }
 
 void NowAndNextScreen::removeNowLO() {
-    if (m_timer)
-        m_context.cancelTimer(*std::exchange(m_timer, std::nullopt));
+    if (const std::optional<platform::TimerId> timer = std::exchange(m_timer, std::nullopt))
+        m_context.cancelTimer(*timer);
     m_context.stopScrolling(m_context.element(kLayout.list), kScrollHandlers);
     m_rows.clear();
 }

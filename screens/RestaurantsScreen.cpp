@@ -66,8 +66,8 @@ void RestaurantsScreen::enter() {
     m_context.scroll(list, ScrollRow::Restaurants, kScrollHandlers);
     displayPlaces();
     // Back from the map of a place: the list where it was.
-    if (m_returnY)
-        list.setY(*std::exchange(m_returnY, std::nullopt));
+    if (const std::optional<double> y = std::exchange(m_returnY, std::nullopt))
+        list.setY(*y);
     m_context.clearFocus();
 }
 

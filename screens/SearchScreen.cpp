@@ -1,6 +1,7 @@
 #include "SearchScreen.h"
 
 #include "ConferenceDayTable.h"
+#include "ListHeading.h"
 #include "RowIndex.h"
 #include "ScreenContext.h"
 #include "SearchQuery.h"
@@ -34,13 +35,6 @@ struct SearchLayout : platform::LayoutNeeds {
 };
 const SearchLayout kLayout;
 
-struct HeadingLayout : platform::LayoutNeeds {
-    HeadingLayout()
-        : LayoutNeeds{QStringLiteral("searchHeading"), true} {}
-    Needed<TextField> text{*this, "heading_txt"};
-};
-const HeadingLayout kHeading;
-
 struct RecentRowLayout : platform::LayoutNeeds {
     RecentRowLayout()
         : LayoutNeeds{QStringLiteral("recentSearchRow"), true} {}
@@ -66,7 +60,7 @@ const platform::LayoutNeeds& SearchScreen::needs() const {
 }
 
 std::vector<const platform::LayoutNeeds*> SearchScreen::symbols() const {
-    return {&kHeading, &kRecentRow, &sessionRowNeeds(), &speakerRowNeeds()};
+    return {&listHeadingNeeds(), &kRecentRow, &sessionRowNeeds(), &speakerRowNeeds()};
 }
 
 void SearchScreen::describe(QJsonObject& state, bool onShow) const {
@@ -199,11 +193,10 @@ Element* SearchScreen::buildItem(std::size_t position) {
     switch (item.kind) {
     case Item::Kind::DayHeading:
     case Item::Kind::SpeakersHeading:
-        row = m_context.buildSymbol(kHeading);
-        row->setName(QStringLiteral("heading") + QString::number(position));
-        kHeading.text.in(*row).setText(item.kind == Item::Kind::DayHeading
-                                           ? QString::fromUtf8(conferenceDay(item.day).longLabel)
-                                           : QStringLiteral("Speakers"));
+        row = buildListHeading(m_context, QStringLiteral("heading") + QString::number(position),
+                               item.kind == Item::Kind::DayHeading
+                                   ? QString::fromUtf8(conferenceDay(item.day).longLabel)
+                                   : QStringLiteral("Speakers"));
         break;
     case Item::Kind::Session:
         row = buildSessionRow(m_context, programme.day(item.day)[item.index], item.index, true);

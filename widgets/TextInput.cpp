@@ -71,8 +71,8 @@ void TextInput::setUp() {
     m_field.setText(m_placeholder.value_or(QString()));
     m_field.setEditable(true);
     m_field.listenFocus(QStringLiteral("textInput"), [this](bool gained) { focusChanged(gained); });
-    if (m_typed)
-        setTypedText(*std::exchange(m_typed, std::nullopt));
+    if (const std::optional<QString> typed = std::exchange(m_typed, std::nullopt))
+        setTypedText(*typed);
 }
 
 void TextInput::focusChanged(bool gained) {

@@ -93,7 +93,7 @@ std::optional<QStringList> PreferencesStore::texts(const QString& key) const {
     if (entry.value("type").toString() != kTexts || !entry.value("value").isArray())
         return std::nullopt;
     QStringList texts;
-    for (const QJsonValue& text : entry.value("value").toArray()) {
+    for (const QJsonValue text : entry.value("value").toArray()) {
         if (!text.isString())
             return std::nullopt;
         texts << text.toString();

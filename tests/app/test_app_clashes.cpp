@@ -34,14 +34,6 @@ QJsonArray programme() {
             session(3005, "12:00 PM to 1:00 PM", "12:00:00", "Echo")};
 }
 
-QJsonArray speakers() {
-    return {QJsonObject{{"speaker_id", 1},
-                        {"speaker_firstname", "Ines"},
-                        {"speaker_lastname", "Mora"},
-                        {"speaker_photo", "-"},
-                        {"speaker_bio", "<p>Bio.</p>"}}};
-}
-
 // From the main menu, the schedule's row k (of Monday, the day on show) starred and left.
 QString star(int row) {
     return QString("tap 240 %1\ntap 441 144\nsettle\nkey back\n").arg(230 + 100 * row);
@@ -52,7 +44,7 @@ const QString kStarAllButB = "tap 125 225\n" + star(0) + star(2) + star(3) + sta
 const QString kStarB = QStringLiteral("tap 240 330\ntap 441 144\nsettle\n");
 
 AppResult run(const QString& script) {
-    FixturePackage package(speakers(), programme());
+    FixturePackage package(oneSpeaker(), programme());
     QTemporaryDir storage;
     AppOptions options(storage.path(), package.path());
     return runApp(options, "settle\n" + script + "quit\n");

@@ -33,18 +33,10 @@ QJsonArray programme() {
             session(2401, "Wednesday", "2012-04-18", "4:00 PM to 5:00 PM", "16:00:00")};
 }
 
-QJsonArray speakers() {
-    return {QJsonObject{{"speaker_id", 1},
-                        {"speaker_firstname", "Ines"},
-                        {"speaker_lastname", "Mora"},
-                        {"speaker_photo", "-"},
-                        {"speaker_bio", "<p>Bio.</p>"}}};
-}
-
 const QString kOpenNow = QStringLiteral("key menu\nadvance 400\nact Now and next Press\n");
 
 AppResult runAt(const QString& now, const QString& script) {
-    FixturePackage package(speakers(), programme());
+    FixturePackage package(oneSpeaker(), programme());
     QTemporaryDir storage;
     AppOptions options(storage.path(), package.path());
     options.now = now;

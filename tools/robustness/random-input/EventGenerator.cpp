@@ -152,7 +152,7 @@ QString EventGenerator::next() {
     // Now and then the extras sheet, opened over whatever is on show, and one of its entries; in
     // the search, something typed.
     if (below(100) == 0) {
-        const QString entry = kExtras.at(below(static_cast<int>(kExtras.size())));
+        const QString& entry = kExtras.at(below(static_cast<int>(kExtras.size())));
         m_route = {QStringLiteral("advance 400"), QStringLiteral("act %1 Press").arg(entry)};
         if (entry == QLatin1String("Search"))
             m_route << text() << QStringLiteral("settle");

@@ -90,6 +90,7 @@ void SearchScreen::initSearch() {
     m_searchTextInput =
         new TextInput(m_context.widgets(), QStringLiteral("Sessions and speakers"), kInputWidth);
     m_searchTextInput->setName(QStringLiteral("searchTextInput"));
+    m_searchTextInput->setAccessibleName(QStringLiteral("Search sessions and speakers"));
     m_context.element(kLayout.inputPlace).addChild(m_searchTextInput);
     m_searchTextInput->whenEdited([this] { queryEdited(); });
     m_context.scroll(m_context.element(kLayout.list), ScrollRow::Search, kScrollHandlers);

@@ -1,10 +1,12 @@
 #include "TextInput.h"
 
 #include "WidgetKit.h"
+#include "display/AccessibleDeclaration.h"
 #include "display/Picture.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -50,6 +52,14 @@ void TextInput::setTypedText(const QString& text) {
 
 void TextInput::takeFocus() {
     kit().stage.setFocus(&m_field);
+}
+
+void TextInput::setAccessibleName(const QString& name) {
+    auto named = accessibleDeclaration()
+                     ? std::make_shared<platform::AccessibleDeclaration>(*accessibleDeclaration())
+                     : std::make_shared<platform::AccessibleDeclaration>();
+    named->name = name;
+    setAccessibleDeclaration(std::move(named));
 }
 
 void TextInput::whenEdited(std::function<void()> edited) {

@@ -28,6 +28,8 @@ public:
     void setTypedText(const QString& text);
     // Gives the field the keyboard focus; once on the screen.
     void takeFocus();
+    // What a screen reader calls the field while nothing is typed in it (else what is typed).
+    void setAccessibleName(const QString& name);
     // Runs after each key that changed what is typed.
     void whenEdited(std::function<void()> edited);
 

@@ -9,6 +9,18 @@ const QString kQueries = QStringLiteral("queries");
 QString comparable(const QString& query) {
     return query.simplified().toCaseFolded();
 }
+
+// The list with `query` the newest (the rule of `keep`).
+QStringList withSearch(QStringList recent, const QString& query) {
+    const QString words = query.simplified();
+    if (words.isEmpty())
+        return recent;
+    recent.removeIf([&](const QString& kept) { return comparable(kept) == comparable(words); });
+    recent.prepend(words);
+    while (recent.size() > RecentSearches::kKept)
+        recent.removeLast();
+    return recent;
+}
 } // namespace
 
 RecentSearches::RecentSearches(const QString& storageDir, std::function<void(const QString&)> log)
@@ -25,17 +37,6 @@ RecentSearches::RecentSearches(const QString& storageDir, std::function<void(con
         if (!words.isEmpty() && !repeated && m_recent.size() < kKept)
             m_recent << words;
     }
-}
-
-QStringList RecentSearches::withSearch(QStringList recent, const QString& query) {
-    const QString words = query.simplified();
-    if (words.isEmpty())
-        return recent;
-    recent.removeIf([&](const QString& kept) { return comparable(kept) == comparable(words); });
-    recent.prepend(words);
-    while (recent.size() > kKept)
-        recent.removeLast();
-    return recent;
 }
 
 void RecentSearches::keep(const QString& query) {

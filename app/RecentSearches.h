@@ -8,7 +8,7 @@
 
 // The last searches, newest first, offered under the search's empty field and kept from run to
 // run in a store of their own ("recentSearches"), apart from the attendee's badge number. A
-// stored list of another form is read as far as it holds texts, up to the limit.
+// stored value of another form gives none; blanks and repeats in a stored list are left out.
 class RecentSearches {
 public:
     static constexpr qsizetype kKept = 5;
@@ -19,9 +19,6 @@ public:
     // `query` becomes the newest; the same words searched for before (blanks and letter case
     // aside) move up instead of standing twice, and the oldest beyond the limit go.
     void keep(const QString& query);
-
-    // The list with `query` kept (the rule of `keep`).
-    static QStringList withSearch(QStringList recent, const QString& query);
 
 private:
     std::function<void(const QString&)> m_log;

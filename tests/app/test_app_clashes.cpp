@@ -52,9 +52,9 @@ AppResult run(const QString& script) {
 
 QStringList favorites(const QJsonObject& state) {
     QStringList out;
-    for (const QJsonValue& v : state.value("favorites").toArray()) {
+    for (const auto& v : state.value("favorites").toArray()) {
         QStringList with;
-        for (const QJsonValue& id : v.toObject().value("clashesWith").toArray())
+        for (const auto& id : v.toObject().value("clashesWith").toArray())
             with << QString::number(id.toInt());
         out << QString("%1:%2").arg(v.toObject().value("sessionID").toInt()).arg(with.join(','));
     }

@@ -46,7 +46,7 @@ AppResult runAt(const QString& now, const QString& script) {
 // The rows of a state, as "id status minutes".
 QStringList rows(const QJsonObject& state) {
     QStringList out;
-    for (const QJsonValue& v : state.value("now").toObject().value("sessions").toArray()) {
+    for (const auto& v : state.value("now").toObject().value("sessions").toArray()) {
         const QJsonObject row = v.toObject();
         out << QString("%1 %2 %3")
                    .arg(row.value("sessionID").toInt())
@@ -62,7 +62,7 @@ QString heading(const QJsonObject& dump) {
 
 QStringList lines(const QJsonObject& dump) {
     QStringList out;
-    for (const QJsonValue& v : dump.value("elements").toArray()) {
+    for (const auto& v : dump.value("elements").toArray()) {
         if (v.toObject().value("name") == "nowStatus_txt")
             out << v.toObject().value("text").toString();
     }

@@ -28,7 +28,7 @@ QJsonObject placeNamed(const QString& name) {
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read the venue table");
     const QJsonObject venue = QJsonDocument::fromJson(file.readAll()).object();
-    for (const QJsonValue& v : venue.value("restaurants").toArray()) {
+    for (const auto& v : venue.value("restaurants").toArray()) {
         if (v.toObject().value("title").toString() == name)
             return v.toObject();
     }
@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(rows.first().toObject().value("distance").toInt(), 0);
         QCOMPARE(rows.at(1).toObject().value("name").toString(), QString("The Quayside Bistro"));
         int last = 0;
-        for (const QJsonValue& row : rows) {
+        for (const auto& row : rows) {
             const int metres = row.toObject().value("distance").toInt();
             QVERIFY(metres >= last);
             QCOMPARE(metres % 10, 0);

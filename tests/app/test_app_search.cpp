@@ -72,7 +72,7 @@ struct Run {
 
 QStringList results(const QJsonObject& state) {
     QStringList out;
-    for (const QJsonValue& v : state.value("search").toObject().value("results").toArray())
+    for (const auto& v : state.value("search").toObject().value("results").toArray())
         out << v.toObject().value("kind").toString() + ':' +
                    QString::number(v.toObject().value("id").toInt());
     return out;
@@ -143,7 +143,7 @@ private slots:
         Run r;
         const AppResult result = r.run(kOpenSearch + "type lima\nsettle\ndump\n");
         QStringList rows;
-        for (const QJsonValue& v : result.dumps().first().value("elements").toArray()) {
+        for (const auto& v : result.dumps().first().value("elements").toArray()) {
             const QJsonObject e = v.toObject();
             const QString path = e.value("path").toString();
             if (path.startsWith("searchList_mc/") && path.count('/') == 2 &&

@@ -18,9 +18,10 @@ const QString kMapName = QStringLiteral("myMap");
 constexpr double kMapTop = 102;
 constexpr int kVenueZoom = 14;
 constexpr int kPlaceZoom = 16;
-// The List button, in the map's top right corner.
-constexpr double kListButtonRight = 106;
-constexpr double kListButtonTop = 10;
+// The List button, in the map's bottom left corner, clear of the notice at its top and of the
+// attribution.
+constexpr double kListButtonLeft = 10;
+constexpr double kListButtonAboveBottom = 58;
 
 QString infoText(const QString& title, const char* address) {
     return QStringLiteral("<b>") + title + QStringLiteral("</b>\n\n") + QString::fromUtf8(address);
@@ -36,8 +37,9 @@ std::vector<const platform::LayoutNeeds*> MapScreen::symbols() const {
     return {&kEventMarker, &kFoodMarker, &mapListButtonNeeds()};
 }
 
-void MapScreen::describe(QJsonObject& state, bool) const {
-    state[QStringLiteral("map")] = m_map ? QJsonValue(m_map->describe()) : QJsonValue();
+void MapScreen::describe(QJsonObject& state, bool onShow) const {
+    // A map left for another screen (an extra opened over it) is gone, though its deletion waits.
+    state[QStringLiteral("map")] = onShow && m_map ? QJsonValue(m_map->describe()) : QJsonValue();
 }
 
 void MapScreen::enter() {
@@ -67,7 +69,7 @@ void MapScreen::initMapScreen() {
     // The List button stands on the map, which would otherwise take its touches as gestures.
     Element* list = m_context.buildSymbol(mapListButtonNeeds());
     list->setName(QStringLiteral("mapListButton"));
-    list->setPos(m_context.width() - kListButtonRight, kListButtonTop);
+    list->setPos(kListButtonLeft, m_context.height() - kMapTop - kListButtonAboveBottom);
     m_map->addChild(list);
     listenToListButton(m_context, *list);
 }
@@ -77,7 +79,7 @@ void MapScreen::relayout(QSizeF) {
         return;
     m_map->setSize(m_context.width(), m_context.height() - kMapTop);
     if (Element* list = m_map->find(QStringLiteral("mapListButton")))
-        list->setX(m_context.width() - kListButtonRight);
+        list->setY(m_context.height() - kMapTop - kListButtonAboveBottom);
 }
 
 void MapScreen::buildMarkers() {

@@ -118,7 +118,7 @@ private slots:
         QFETCH(QString, network);
         QFETCH(QString, map);
         const AppResult r =
-            run(network, "tap 125 445\nadvance 2000\nstate\ntap 422 136\nstate\nkey back\nstate\n"
+            run(network, "tap 125 445\nadvance 2000\nstate\ntap 58 766\nstate\nkey back\nstate\n"
                          "act List Press\nstate\nkey back\nkey back\nstate\n");
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.states().at(0).value("screenID").toString(), map);

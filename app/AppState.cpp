@@ -1,6 +1,7 @@
 #include "ConferenceApp.h"
 #include "FavoritesScreen.h"
 #include "MapScreen.h"
+#include "NoticesState.h"
 #include "SessionDetailsScreen.h"
 #include "SurveyScreen.h"
 
@@ -52,6 +53,8 @@ QJsonObject ConferenceApp::state() const {
                                 {"numberofUpdates", static_cast<int>(m_updater.numberofUpdates)}}},
         {"debug_txt", m_details->debugText()},
         {"map", m_mapScreen->map() ? QJsonValue(m_mapScreen->map()->describe()) : QJsonValue()},
+        {"changes", changesState(m_database.changes(), m_data)},
+        {"reminders", remindersState(m_reminders)},
         {"counts", QJsonObject{{"speakers", static_cast<int>(m_data.speakers.size())},
                                {"sundayData", static_cast<int>(m_data.sundayData.size())},
                                {"mondayData", static_cast<int>(m_data.mondayData.size())},

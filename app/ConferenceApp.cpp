@@ -53,7 +53,10 @@ ConferenceApp::ConferenceApp(platform::Services& services)
                   [this](const QString& text) { setLoadingStatus(text); }})
     , m_updater(services, m_database.sessionDBConn, m_database.speakerDBConn,
                 {[this] { return checkNetwork(); }, [this](const QString& text) { setLoadingStatus(text); },
-                 [this] { m_database.loadSpeakerData(); }}) {
+                 [this] { m_database.loadSpeakerData(); }})
+    , m_reminders(services.clock, services.notifier, m_data,
+                  QTimeZone(services.settings.conferenceTimeZone.toUtf8()), services.log) {
+    m_database.onFavouriteChanged([this] { m_reminders.replan(); });
     buildScreenTable();
 }
 
@@ -165,6 +168,7 @@ void ConferenceApp::goMainMenu() {
         m_services.log(stored.problem);
     m_shared.attendeeID = stored.attendeeID;
     m_restoreNotice = restoreNotice(m_database.restore(), m_data);
+    m_reminders.start(*m_store);
     showScreen(2);
 }
 

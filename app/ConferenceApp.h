@@ -4,6 +4,7 @@
 #include "ConferenceDatabase.h"
 #include "DataUpdater.h"
 #include "KineticScroller.h"
+#include "Reminders.h"
 #include "ScreenContext.h"
 #include "ScreenTable.h"
 #include "ScrollState.h"
@@ -61,6 +62,8 @@ public:
     ConferenceDatabase& database() override { return m_database; }
     SharedFields& shared() override { return m_shared; }
     platform::PreferencesStore& store() override { return *m_store; }
+    // The reminders of starred sessions, running from the main menu's first showing on.
+    Reminders& reminders() { return m_reminders; }
     ScrollState& scroll() override { return m_scroll; }
     KineticScroller& scroller() override { return m_scroller; }
     double width() const override { return m_theAppWidth; }
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<platform::PreferencesStore> m_store;
     ConferenceDatabase m_database;
     DataUpdater m_updater;
+    Reminders m_reminders;
 
     ScreenTable m_screens;
     const ScreenEntry* m_onShow = nullptr;

@@ -1,6 +1,7 @@
 #include "ConferenceData.h"
 
 #include <algorithm>
+#include <array>
 
 std::vector<SessionVO>& ConferenceData::day(int index) {
     switch (std::clamp(index, 0, 3)) {
@@ -13,4 +14,27 @@ std::vector<SessionVO>& ConferenceData::day(int index) {
     default:
         return wednesdayData;
     }
+}
+
+const SessionVO* ConferenceData::session(std::uint32_t sessionID) const {
+    for (const std::vector<SessionVO>* list :
+         std::array{&sundayData, &mondayData, &tuesdayData, &wednesdayData}) {
+        const auto found = std::find_if(list->begin(), list->end(),
+                                        [sessionID](const SessionVO& s) { return s.sessionID == sessionID; });
+        if (found != list->end())
+            return &*found;
+    }
+    return nullptr;
+}
+
+std::vector<const SessionVO*> ConferenceData::starred() const {
+    std::vector<const SessionVO*> out;
+    for (const std::vector<SessionVO>* list :
+         std::array{&sundayData, &mondayData, &tuesdayData, &wednesdayData}) {
+        for (const SessionVO& s : *list) {
+            if (s.favorite && s.sessionID != 0)
+                out.push_back(&s);
+        }
+    }
+    return out;
 }

@@ -18,4 +18,9 @@ struct ConferenceData {
 
     // The day list of a day index 0 (Sunday) to 3 (Wednesday).
     std::vector<SessionVO>& day(int index);
+    // The record of a session by its key (the first, should several share it); nullptr when the
+    // programme holds none.
+    const SessionVO* session(std::uint32_t sessionID) const;
+    // Every starred session that opens (a key other than 0), day by day in list order.
+    std::vector<const SessionVO*> starred() const;
 };

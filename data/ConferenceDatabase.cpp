@@ -38,7 +38,8 @@ ConferenceDatabase::ConferenceDatabase(platform::Services& services, ConferenceD
     , m_services(services)
     , m_data(data)
     , m_hooks(std::move(hooks))
-    , m_restore(services.folders, services.log) {}
+    , m_restore(services.folders, services.log)
+    , m_changes(sessionDBConn, services.log) {}
 
 QString ConferenceDatabase::install(const platform::DatabaseFile& file) {
     platform::Outcome<platform::StoredDatabase> installed = m_services.install(file);
@@ -111,7 +112,8 @@ void ConferenceDatabase::openSessionSuccess() {
     if (!sessionDBConn.readOnlyReason().isEmpty())
         m_services.log(QStringLiteral("favourites cannot be saved this run: %1 can only be read (%2)")
                            .arg(sessionDBFile, sessionDBConn.readOnlyReason()));
-    openEnded();
+    // The updater's first statement comes once the records are ready to be written beside it.
+    m_changes.prepare(sessionDBConn.readOnlyReason().isEmpty(), [this] { openEnded(); });
 }
 
 void ConferenceDatabase::openSessionFailure(const SqlError& error) {
@@ -136,26 +138,45 @@ void ConferenceDatabase::loadSpeakerData() {
 
 void ConferenceDatabase::carryFavourites() {
     // Once the updates are in, so that a session that only an update adds is starred too. One
-    // statement: the favourites are in the file together or not at all.
+    // statement: the favourites are in the file together or not at all. A favourite that an
+    // update has cancelled keeps its star in the record of its cancellation; should that second
+    // statement not be made, the restore's record still stands, and the next start carries them
+    // again.
     QJsonArray ids;
     for (const ProgrammeRestore::Favourite& f : m_restore.favourites())
         ids.append(static_cast<qint64>(f.sessionID));
-    SqlStatement* stmt = sessionDBConn.execute(
+    const SqlValue idList =
+        SqlValue::fromText(QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact)));
+    SqlStatement* sessions = sessionDBConn.execute(
         QStringLiteral(
             "UPDATE sessions SET favorite = 1 WHERE sessionID IN (SELECT value FROM json_each(:ids))"),
-        {{":ids", SqlValue::fromText(QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact)))}});
-    QObject::connect(stmt, &SqlStatement::result, stmt, [this](const SqlResult&) { readProgramme(); });
-    QObject::connect(stmt, &SqlStatement::failed, stmt, [this](const SqlError& e) {
+        {{":ids", idList}});
+    QObject::connect(sessions, &SqlStatement::failed, sessions, [this](const SqlError& e) {
         m_services.log(QStringLiteral("the favourites of the damaged programme are not starred again: %1")
                            .arg(describe(e)));
+    });
+    SqlStatement* cancelled = sessionDBConn.execute(
+        QStringLiteral(
+            "UPDATE programme_changes SET lastKnown = json_set(lastKnown, '$.favorite', 1) WHERE "
+            "kind = 'cancelled' AND json_valid(lastKnown) AND json_extract(lastKnown, '$.sessionID') "
+            "IN (SELECT value FROM json_each(:ids))"),
+        {{":ids", idList}});
+    QObject::connect(cancelled, &SqlStatement::result, cancelled,
+                     [this](const SqlResult&) { readProgramme(); });
+    QObject::connect(cancelled, &SqlStatement::failed, cancelled, [this](const SqlError& e) {
+        m_services.log(
+            QStringLiteral("the cancelled favourites of the damaged programme are not starred again: %1")
+                .arg(describe(e)));
         readProgramme();
     });
 }
 
 void ConferenceDatabase::readProgramme() {
     // The two files are read side by side: the speakers on their connection's thread while the
-    // sessions' days are read.
-    m_loadsRunning = 2;
+    // sessions' days are read, and the change records on the session file's own connection.
+    m_loadsRunning = m_sessionsOpen ? 3 : 2;
+    if (m_sessionsOpen)
+        m_changes.load([this] { loadEnded(); });
     // Rows become records away from the event thread, while the connection reads the next
     // ones; the result brings the records over.
     auto loaded = std::make_shared<std::vector<SpeakerVO>>();
@@ -238,6 +259,8 @@ void ConferenceDatabase::loadEnded() {
 
 void ConferenceDatabase::updateFavorite(const SessionVO& session, std::function<void()> onSaved,
                                         std::function<void(const SqlError&)> onError) {
+    if (m_favouriteChanged)
+        m_favouriteChanged();
     SqlStatement* stmt = sessionDBConn.execute(
         QStringLiteral("UPDATE sessions SET favorite = :fav WHERE sessionID = :sessionID"),
         {{":fav", SqlValue::fromInteger(session.favorite ? 1 : 0)},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeRecords.h"
 #include "ConferenceData.h"
 #include "ProgrammeRestore.h"
 #include "sql/SqlConnection.h"
@@ -18,6 +19,9 @@ struct Services;
 // A database of storage that fails its check at start is restored from the package's copy
 // (ProgrammeRestore): set aside, installed again, and the favourites that could be read from it
 // starred again before the load.
+//
+// The session file keeps the change records (ChangeRecords): made ready as the file opens, before
+// any update, and read with the programme.
 //
 // Completion contract of the start-up chain: `moveDatabases` ends in exactly one call of the
 // `bothOpen` hand-over (with whatever opened), and `loadSpeakerData` in exactly one call of
@@ -44,12 +48,16 @@ public:
     void moveDatabases();
     void loadSpeakerData();
     // Runs the favourite statement for the record's current `favorite`; the outcome goes to
-    // the given handlers (exactly one of them runs).
+    // the given handlers (exactly one of them runs). Whoever follows the stars is told first.
     void updateFavorite(const SessionVO& session, std::function<void()> onSaved,
                         std::function<void(const platform::SqlError&)> onError);
+    void onFavouriteChanged(std::function<void()> changed) { m_favouriteChanged = std::move(changed); }
 
     // What this start restores, and the favourites it stars again.
     ProgrammeRestore& restore() { return m_restore; }
+    // How the updates changed the programme.
+    ChangeRecords& changes() { return m_changes; }
+    const ChangeRecords& changes() const { return m_changes; }
 
     static const QString kSpeakerFile;
     static const QString kSessionFile;
@@ -76,13 +84,15 @@ private:
     void selectSessionError(unsigned day, const platform::SqlError& error);
     // One day's query has ended; after the fourth, the sessions' load has.
     void dayEnded();
-    // One of the two loads, speakers and sessions, has ended; the second to end calls `loaded`.
+    // One of the loads (speakers, sessions, change records) has ended; the last to end calls `loaded`.
     void loadEnded();
 
     platform::Services& m_services;
     ConferenceData& m_data;
     Hooks m_hooks;
     ProgrammeRestore m_restore;
+    ChangeRecords m_changes;
+    std::function<void()> m_favouriteChanged;
     int m_opensRunning = 0;
     int m_loadsRunning = 0;
     bool m_sessionsOpen = false;

@@ -86,6 +86,7 @@ private:
     static Prepared prepare(const Phase& phase, const XmlElement& element);
 
     void updateConferenceData();
+    void endSessionPhase();
     void checkForSpeakerUpdates();
     // The steps of either phase: process the element at updateIndex, check an add's lookup,
     // move to the next element, and give up the phase on a failed statement.

@@ -13,6 +13,7 @@ class Clock;
 class HttpClient;
 class Layouts;
 class NetworkInfo;
+class Notifier;
 class PictureLibrary;
 class Stage;
 class Tweens;
@@ -29,6 +30,8 @@ struct Services {
     NetworkInfo& network;
     HttpClient& http;
     UriOpener& uris;
+    // The desktop's notifications (the driver's event lines under the driver).
+    Notifier& notifier;
     Activity& activity;
     AppFolders folders;
     Settings settings;

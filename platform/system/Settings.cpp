@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTimeZone>
 #include <QUrl>
 #include <algorithm>
 
@@ -124,6 +125,9 @@ Outcome<Settings> Settings::load(const QString& path) {
          "an e-mail address"},
         {"credits/twitter", &s.creditsTwitter, [](const QString& v) { return isHttpUrl(v); },
          "an http address"},
+        {"conference/timeZone", &s.conferenceTimeZone,
+         [](const QString& v) { return QTimeZone::isTimeZoneIdAvailable(v.toUtf8()); },
+         "an IANA time zone name such as Europe/Berlin"},
     };
     QStringList known{"network/timeoutMs"};
     for (const Key& key : keys) {

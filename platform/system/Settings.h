@@ -18,6 +18,8 @@ struct Settings {
     QString creditsEmail = QStringLiteral("author@quillon-guide.invalid");
     QString creditsTwitter = QStringLiteral("http://twitter.invalid/quillonguide");
     int networkTimeoutMs = 10000;
+    // The programme's times are the conference's local time, in this zone (an IANA name).
+    QString conferenceTimeZone = QStringLiteral("Europe/Berlin");
 
     // Reads an INI file over the defaults. A missing file, a line of the wrong form, an unknown
     // key or a value of the wrong form is a one-line problem.

@@ -14,8 +14,9 @@ namespace {
 
 QString describe(const Settings& s) {
     return QStringList{
-        s.updateBaseUrl, s.surveyServiceUrl, s.mapAccessKey,   s.mapTileUrl,
-        s.creditsBlog,   s.creditsEmail,     s.creditsTwitter, QString::number(s.networkTimeoutMs)}
+        s.updateBaseUrl,     s.surveyServiceUrl, s.mapAccessKey,   s.mapTileUrl,
+        s.creditsBlog,       s.creditsEmail,     s.creditsTwitter, QString::number(s.networkTimeoutMs),
+        s.conferenceTimeZone}
         .join('|');
 }
 
@@ -57,6 +58,8 @@ private slots:
              "team@quillon-guide.invalid");
         good("shortest timeout", "[network]\ntimeoutMs=1\n", "networkTimeoutMs", "1");
         good("longest timeout", "[network]\ntimeoutMs=600000\n", "networkTimeoutMs", "600000");
+        good("conference time zone", "[conference]\ntimeZone=America/New_York\n", "conferenceTimeZone",
+             "America/New_York");
     }
 
     void goodFiles() {
@@ -101,6 +104,9 @@ private slots:
             << QByteArray("[network]\ntimeoutMs=600001\n") << "network/timeoutMs";
         QTest::newRow("timeout fraction") << QByteArray("[network]\ntimeoutMs=2.5\n") << "network/timeoutMs";
         QTest::newRow("unknown key") << QByteArray("[network]\nproxy=127.0.0.1\n") << "network/proxy";
+        QTest::newRow("time zone no zone")
+            << QByteArray("[conference]\ntimeZone=Europe/Atlantis\n") << "conference/timeZone";
+        QTest::newRow("time zone empty") << QByteArray("[conference]\ntimeZone=\n") << "conference/timeZone";
         QTest::newRow("key in wrong case")
             << QByteArray("[update]\nbaseurl=http://127.0.0.1:8412/\n") << "update/baseurl";
         QTest::newRow("key outside any section") << QByteArray("timeoutMs=2500\n") << "timeoutMs";
@@ -208,6 +214,8 @@ private:
             return &s.mapTileUrl;
         if (name == "creditsEmail")
             return &s.creditsEmail;
+        if (name == "conferenceTimeZone")
+            return &s.conferenceTimeZone;
         return nullptr;
     }
 

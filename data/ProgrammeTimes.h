@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QTimeZone>
 #include <optional>
 
 // How a programme source writes its days and times, shared by the checks, the import and the
@@ -43,5 +44,15 @@ std::optional<int> minutesOf(const ClockSpan& span);
 
 // "H:MM", "HH:MM", with or without seconds, as minutes (the seconds dropped).
 std::optional<int> parseClockMinutes(const QString& text);
+
+// When a session runs, as moments in the conference's time zone, from its day's name and its
+// time text ("2:15 PM to 3:15 PM"; a text of its start alone, "2:15 PM", lasts the hour a
+// session lasts unless told otherwise). A start in the small hours lies on the date after its
+// day. Nothing for another day's name or a time that does not parse.
+struct SessionSpan {
+    QDateTime start;
+    QDateTime end;
+};
+std::optional<SessionSpan> sessionSpan(const QString& dayName, const QString& time, const QTimeZone& zone);
 
 } // namespace programme_times

@@ -1,0 +1,25 @@
+#include "NoticesState.h"
+
+#include <QJsonObject>
+
+QJsonArray changesState(const ChangeRecords& changes, const ConferenceData& data) {
+    QJsonArray out;
+    for (const ChangeEntry& entry : changes.unseen()) {
+        const SessionVO* session = entry.lastKnown ? &*entry.lastKnown : data.session(entry.sessionID);
+        out.append(QJsonObject{{"sessionID", static_cast<qint64>(entry.sessionID)},
+                               {"kind", changeKindName(entry.kind)},
+                               {"starred", session && session->favorite},
+                               {"seen", entry.seen}});
+    }
+    return out;
+}
+
+QJsonArray remindersState(const Reminders& reminders) {
+    QJsonArray out;
+    for (const Reminder& reminder : reminders.upcoming())
+        out.append(QJsonObject{
+            {"sessionID", static_cast<qint64>(reminder.sessionID)},
+            {"at",
+             reminder.at.toTimeZone(reminders.zone()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))}});
+    return out;
+}

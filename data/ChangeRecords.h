@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ChangeSummary.h"
+#include "ProgrammeChange.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+class SqlConnection;
+struct SqlError;
+} // namespace platform
+
+// The change records: what each update did to each session, kept in sessions.db itself, in the
+// table `programme_changes`, so that a record commits with the change it tells of. The session
+// connection's own triggers (temporary: only the app's connection writes records, and nothing but
+// an update does) compare each session before and after the updater's statement and write the
+// records inside that statement's transaction: a kill at any moment leaves records that match
+// what was applied, and applying the same update file again records nothing. A change of the
+// star alone is no change.
+//
+// Until the first update of a file freshly installed from the package (a first run, or a restore)
+// has been applied, its records are written as seen: nobody saw the programme before them.
+//
+// Completion contracts: `prepare` and `load` each end in exactly one call of their hand-over,
+// whatever fails; a failure is one diagnostic line, and the app goes on without the records (or
+// without those that fail). A record that cannot be read is set aside, in
+// `programme_changes_set_aside` of the same file, with one line for all of them.
+class ChangeRecords {
+public:
+    ChangeRecords(platform::SqlConnection& sessions, std::function<void(const QString&)> log);
+
+    // Right after the session file's open: the records' table made when missing, and the
+    // connection's triggers; for a file that can only be read, nothing is made (its records are
+    // still read). `ready` runs once the triggers are in place (or cannot be).
+    void prepare(bool writable, std::function<void()> ready);
+    // Once the updates are in: the records still to tell (unseen, the last update's, cancelled
+    // sessions) read into memory; the baseline of a freshly installed file ends.
+    void load(std::function<void()> loaded);
+
+    // The statements the updater runs on the session connection around its session actions:
+    // the records they write belong to the next update number.
+    static const QString kBeginUpdate;
+    static const QString kEndUpdate;
+
+    // What is read, in the order written.
+    const QList<ProgrammeChange>& records() const { return m_records; }
+    // The number of the latest update that changed anything; 0 before any.
+    qint64 lastUpdate() const { return m_lastUpdate; }
+    // Every change not yet seen, one entry a session and kind.
+    QList<ChangeEntry> unseen() const;
+    // What the changes screen tells: the last update's changes and those before not yet seen,
+    // and every starred session cancelled, for the rest of the conference.
+    QList<ChangeEntry> toTell() const;
+
+    // The attendee has opened the session, or seen the changes screen: its records (all records)
+    // are seen from now on, in memory at once and in the file as the statement ends (a failure is
+    // one line; the records stay seen in memory).
+    void markSeen(std::uint32_t sessionID);
+    void markAllSeen();
+
+private:
+    void createTriggers(std::function<void()> ready);
+    void read(std::function<void()> loaded);
+    void setAside(const QList<qint64>& damaged);
+    void markInFile(const QList<qint64>& ids);
+    void fail(const QString& what, const platform::SqlError& error);
+
+    platform::SqlConnection& m_sessions;
+    std::function<void(const QString&)> m_log;
+    bool m_writable = false;
+    QList<ProgrammeChange> m_records;
+    qint64 m_lastUpdate = 0;
+};

@@ -1,0 +1,110 @@
+#include "Reminders.h"
+
+#include "ProgrammeTimes.h"
+#include "system/Notifier.h"
+#include "system/PreferencesStore.h"
+
+#include <algorithm>
+#include <limits>
+
+Reminders::Reminders(platform::Clock& clock, platform::Notifier& notifier, const ConferenceData& data,
+                     QTimeZone zone, std::function<void(const QString&)> log)
+    : m_clock(clock)
+    , m_notifier(notifier)
+    , m_data(data)
+    , m_zone(std::move(zone))
+    , m_log(std::move(log)) {
+    QObject::connect(&notifier, &platform::Notifier::activated, &m_context, [this](std::uint32_t sessionID) {
+        if (m_open)
+            m_open(sessionID);
+    });
+    QObject::connect(&notifier, &platform::Notifier::undelivered, &m_context,
+                     [this](const platform::Notification& notification) {
+                         if (m_undelivered)
+                             m_undelivered(notification);
+                     });
+}
+
+Reminders::~Reminders() {
+    if (m_timer)
+        m_clock.cancel(*m_timer);
+}
+
+void Reminders::start(platform::PreferencesStore& store) {
+    m_store = &store;
+    if (const std::optional<double> stored = store.number(kReminderMinutesKey)) {
+        const QList<int>& choices = reminder_lead::choices();
+        const auto chosen = std::find_if(choices.cbegin(), choices.cend(), [&](int minutes) {
+            return static_cast<double>(minutes) == *stored;
+        });
+        if (chosen != choices.cend())
+            m_lead = *chosen;
+        else
+            m_log(QStringLiteral(
+                      "the stored reminder time %1 is none the app offers; reminders come %2 minutes "
+                      "before")
+                      .arg(*stored)
+                      .arg(reminder_lead::kDefault));
+    } else if (store.contains(kReminderMinutesKey)) {
+        m_log(QStringLiteral("the stored reminder time is no number; reminders come %1 minutes before")
+                  .arg(reminder_lead::kDefault));
+    }
+    plan(true);
+    raiseDue();
+    arm();
+}
+
+void Reminders::replan() {
+    if (!m_store)
+        return;
+    plan(false);
+    arm();
+}
+
+platform::Done Reminders::setLeadMinutes(int minutes) {
+    if (!reminder_lead::isChoice(minutes))
+        return platform::Done::failure(
+            QStringLiteral("%1 minutes is no reminder time the app offers").arg(minutes));
+    m_lead = minutes;
+    replan();
+    return m_store ? m_store->setNumber(kReminderMinutesKey, minutes) : platform::Done();
+}
+
+void Reminders::plan(bool appStarting) {
+    QList<StarredStart> starred;
+    for (const SessionVO* session : m_data.starred()) {
+        if (const auto span = programme_times::sessionSpan(session->day, session->time, m_zone))
+            starred.append({session->sessionID, span->start});
+    }
+    m_upcoming = reminderSchedule(starred, m_lead, m_clock.now(), appStarting, m_raised);
+}
+
+void Reminders::raiseDue() {
+    const QDateTime now = m_clock.now();
+    while (!m_upcoming.isEmpty() && m_upcoming.first().at <= now) {
+        const Reminder due = m_upcoming.takeFirst();
+        m_raised.insert(raisedKey(due));
+        const SessionVO* session = m_data.session(due.sessionID);
+        if (!session)
+            continue;
+        m_notifier.notify({session->title, reminderBody(due.start, session->room, m_zone), due.sessionID});
+    }
+}
+
+void Reminders::arm() {
+    if (m_timer) {
+        m_clock.cancel(*m_timer);
+        m_timer.reset();
+    }
+    if (m_upcoming.isEmpty())
+        return;
+    // A reminder weeks away waits in steps of the longest a timer takes, each planning afresh.
+    const qint64 wait =
+        std::clamp<qint64>(m_clock.now().msecsTo(m_upcoming.first().at), 0, std::numeric_limits<int>::max());
+    m_timer = m_clock.startOneShot(static_cast<int>(wait), [this] {
+        m_timer.reset();
+        raiseDue();
+        plan(false);
+        arm();
+    });
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ConferenceData.h"
+#include "ReminderSchedule.h"
+#include "base/Outcome.h"
+#include "time/Clock.h"
+
+#include <QObject>
+#include <QTimeZone>
+#include <functional>
+#include <optional>
+
+namespace platform {
+class Notifier;
+class PreferencesStore;
+struct Notification;
+} // namespace platform
+
+// The store key that keeps how many minutes before a starred session the app reminds (0: off).
+inline const QString kReminderMinutesKey = QStringLiteral("reminderMinutes");
+
+// Reminders of the starred sessions while the app runs, in front or not: a notification the lead
+// time before each one starts, in the conference's time zone, through the platform's notifier.
+// One timer on the platform clock waits for the next reminder due, and only while one is to come:
+// idle, nothing else wakes the app. A session moved by an update is reminded at its new time, a
+// cancelled or unstarred one not at all; a reminder missed while the app did not run is not raised
+// late, but a session starting within the lead time as the app starts is reminded at once.
+class Reminders {
+public:
+    Reminders(platform::Clock& clock, platform::Notifier& notifier, const ConferenceData& data,
+              QTimeZone zone, std::function<void(const QString&)> log);
+    ~Reminders();
+    Reminders(const Reminders&) = delete;
+    Reminders& operator=(const Reminders&) = delete;
+
+    // Once the programme is loaded: the lead time read from the store (a value of it that is none
+    // of the choices is the default, with one line), the first plan, and the reminders of sessions
+    // that start within the lead time raised at once.
+    void start(platform::PreferencesStore& store);
+    // A star or the programme changed: the reminders planned afresh (nothing missed is raised).
+    void replan();
+
+    int leadMinutes() const { return m_lead; }
+    // One of reminder_lead::choices(), kept in the store and planned by at once. The lead time
+    // holds for this run even when the store cannot keep it.
+    platform::Done setLeadMinutes(int minutes);
+
+    // The reminders still to come, in order.
+    const QList<Reminder>& upcoming() const { return m_upcoming; }
+    const QTimeZone& zone() const { return m_zone; }
+
+    // The attendee acted on a reminder (its default action): the session to open.
+    void onOpenSession(std::function<void(std::uint32_t)> open) { m_open = std::move(open); }
+    // A reminder the desktop could not show, for the app to show it on the screen in front.
+    void onUndelivered(std::function<void(const platform::Notification&)> show) {
+        m_undelivered = std::move(show);
+    }
+
+private:
+    void plan(bool appStarting);
+    void raiseDue();
+    void arm();
+
+    platform::Clock& m_clock;
+    platform::Notifier& m_notifier;
+    const ConferenceData& m_data;
+    QTimeZone m_zone;
+    std::function<void(const QString&)> m_log;
+    platform::PreferencesStore* m_store = nullptr; // once started
+    int m_lead = reminder_lead::kDefault;
+    QList<Reminder> m_upcoming;
+    QSet<RaisedReminder> m_raised;
+    std::optional<platform::TimerId> m_timer;
+    std::function<void(std::uint32_t)> m_open;
+    std::function<void(const platform::Notification&)> m_undelivered;
+    // What the notifier's signals are connected through, and gone with.
+    QObject m_context;
+};

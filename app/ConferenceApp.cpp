@@ -55,7 +55,8 @@ ConferenceApp::ConferenceApp(platform::Services& services)
                 {[this] { return checkNetwork(); }, [this](const QString& text) { setLoadingStatus(text); },
                  [this] { m_database.loadSpeakerData(); }})
     , m_reminders(services.clock, services.notifier, m_data,
-                  QTimeZone(services.settings.conferenceTimeZone.toUtf8()), services.log) {
+                  QTimeZone(services.settings.conferenceTimeZone.toUtf8()), services.log)
+    , m_scheduleExport(services, QTimeZone(services.settings.conferenceTimeZone.toUtf8())) {
     m_database.onFavouriteChanged([this] { m_reminders.replan(); });
     buildScreenTable();
 }

@@ -4,6 +4,7 @@
 #include "ConferenceDatabase.h"
 #include "DataUpdater.h"
 #include "KineticScroller.h"
+#include "MyScheduleExport.h"
 #include "Reminders.h"
 #include "ScreenContext.h"
 #include "ScreenTable.h"
@@ -64,6 +65,11 @@ public:
     platform::PreferencesStore& store() override { return *m_store; }
     // The reminders of starred sessions, running from the main menu's first showing on.
     Reminders& reminders() { return m_reminders; }
+    // "Export my schedule", with the reminders' lead time as each event's alarm: the file's path,
+    // or why it could not be written.
+    platform::Outcome<QString> exportMySchedule() {
+        return m_scheduleExport.exportSchedule(m_data, m_reminders.leadMinutes());
+    }
     ScrollState& scroll() override { return m_scroll; }
     KineticScroller& scroller() override { return m_scroller; }
     double width() const override { return m_theAppWidth; }
@@ -106,6 +112,7 @@ private:
     ConferenceDatabase m_database;
     DataUpdater m_updater;
     Reminders m_reminders;
+    MyScheduleExport m_scheduleExport;
 
     ScreenTable m_screens;
     const ScreenEntry* m_onShow = nullptr;

@@ -3,7 +3,12 @@
 
 #include "ProgrammeTimes.h"
 #include "ReminderSchedule.h"
+#include "Reminders.h"
+#include "system/Notifier.h"
+#include "system/PreferencesStore.h"
+#include "time/VirtualClock.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -20,6 +25,13 @@ QString described(const QList<Reminder>& reminders) {
         out << QStringLiteral("%1@%2").arg(r.sessionID).arg(r.at.toTimeZone(kBerlin).toString("dd HH:mm"));
     return out.join(' ');
 }
+
+// Keeps what it is asked to show.
+class RecordingNotifier : public platform::Notifier {
+public:
+    QList<platform::Notification> shown;
+    void notify(const platform::Notification& notification) override { shown << notification; }
+};
 
 } // namespace
 
@@ -168,6 +180,59 @@ private slots:
         QVERIFY(!reminder_lead::isChoice(-5));
     }
 
+    // The lead time is kept in the store and planned by at once; what the desktop answers reaches
+    // whoever the app asked to take it.
+    void theLeadTimeIsKeptAndTheAnswersPassOn() {
+        QTemporaryDir dir;
+        platform::VirtualClock clock(berlin(16, 13, 0));
+        RecordingNotifier notifier;
+        ConferenceData data;
+        SessionVO talk;
+        talk.sessionID = 1054;
+        talk.day = "Monday";
+        talk.time = "2:15 PM to 3:15 PM";
+        talk.title = "Sync Done Right";
+        talk.room = "Room 204";
+        talk.favorite = true;
+        data.mondayData = {talk};
+        platform::PreferencesStore store(dir.path(), "attendeeID");
+        Reminders reminders(clock, notifier, data, kBerlin,
+                            [](const QString& line) { QFAIL(qPrintable(line)); });
+        QVERIFY(reminders.upcoming().isEmpty());
+        reminders.start(store);
+        QCOMPARE(reminders.leadMinutes(), 10);
+        QCOMPARE(described(reminders.upcoming()), QString("1054@16 14:05"));
+        QVERIFY(reminders.setLeadMinutes(30));
+        QCOMPARE(described(reminders.upcoming()), QString("1054@16 13:45"));
+        QCOMPARE(platform::PreferencesStore(dir.path(), "attendeeID").number(kReminderMinutesKey),
+                 std::optional(30.0));
+        QVERIFY(!reminders.setLeadMinutes(20));
+        QCOMPARE(reminders.leadMinutes(), 30);
+
+        clock.advance(qint64{44} * 60 * 1000);
+        QVERIFY(notifier.shown.isEmpty());
+        clock.advance(qint64{60} * 1000);
+        QCOMPARE(notifier.shown.size(), 1);
+        QCOMPARE(notifier.shown.first().summary, QString("Sync Done Right"));
+        QCOMPARE(notifier.shown.first().body, QString("Starts at 2:15 PM in Room 204"));
+        QCOMPARE(notifier.shown.first().sessionID, 1054u);
+        QVERIFY(reminders.upcoming().isEmpty());
+        // Raised once: another lead time does not raise it again.
+        QVERIFY(reminders.setLeadMinutes(5));
+        clock.advance(qint64{60} * 60 * 1000);
+        QCOMPARE(notifier.shown.size(), 1);
+
+        std::uint32_t opened = 0;
+        QString shownInTheApp;
+        reminders.onOpenSession([&opened](std::uint32_t id) { opened = id; });
+        reminders.onUndelivered(
+            [&shownInTheApp](const platform::Notification& n) { shownInTheApp = n.body; });
+        emit notifier.activated(1054);
+        emit notifier.undelivered(notifier.shown.first());
+        QCOMPARE(opened, 1054u);
+        QCOMPARE(shownInTheApp, QString("Starts at 2:15 PM in Room 204"));
+    }
+
     void bodies_data() {
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QString>("room");
@@ -196,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(RemindersTest)
+QTEST_GUILESS_MAIN(RemindersTest)
 #include "test_data_reminders.moc"

@@ -1,0 +1,188 @@
+// Desktop notifications on a real session bus: the test starts a dbus-daemon of its own (a session
+// bus that activates nothing) and, on it, a small notification service of its own that records
+// every Notify call and tells of an action the way a desktop's service does. What the app sends,
+// the default action coming back as the session to open, and every way without a service.
+
+#include "system/DesktopNotifier.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::DesktopNotifier;
+using platform::Notification;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+
+struct NotifyCall {
+    QString appName;
+    uint replacesId;
+    QString icon;
+    QString summary;
+    QString body;
+    QStringList actions;
+    QVariantMap hints;
+    int timeout;
+};
+
+} // namespace
+
+// The service's side of the interface, as the test's own object answers it.
+class NotificationService : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QList<NotifyCall> calls;
+
+public slots:
+    uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
+        calls.append({appName, replacesId, icon, summary, body, actions, hints, timeout});
+        return 100 + static_cast<uint>(calls.size());
+    }
+    QStringList GetCapabilities() { return {"actions", "body"}; }
+};
+
+class NotificationsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        const QString config = m_dir.filePath("session.conf");
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            QString(
+                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig><type>session"
+                "</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                "<allow own=\"*\"/></policy></busconfig>\n")
+                .arg(m_dir.path())
+                .toUtf8());
+        file.close();
+        m_daemon.start("dbus-daemon", {"--nofork", "--print-address=1", "--config-file=" + config});
+        QVERIFY2(m_daemon.waitForStarted(kWaitMs), "dbus-daemon does not start");
+        QVERIFY(m_daemon.waitForReadyRead(kWaitMs));
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        QVERIFY(!m_address.isEmpty());
+    }
+
+    void cleanupTestCase() {
+        QDBusConnection::disconnectFromBus("service");
+        QDBusConnection::disconnectFromBus("app");
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+    }
+
+    void aReminderGoesToTheServiceAndItsActionComesBack() {
+        QDBusConnection service = offerService();
+        DesktopNotifier notifier(QDBusConnection::connectToBus(m_address, "app"));
+        QList<std::uint32_t> opened;
+        QList<Notification> undelivered;
+        connect(&notifier, &platform::Notifier::activated, this, [&](std::uint32_t id) { opened << id; });
+        connect(&notifier, &platform::Notifier::undelivered, this,
+                [&](const Notification& n) { undelivered << n; });
+
+        notifier.notify({"Sync Done Right", "Starts at 2:15 PM in Room 204", 1054});
+        notifier.notify({"Paper Prototypes", "Starts at 2:30 PM in Room 206", 1055});
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.calls.size(), 2, kWaitMs);
+        const NotifyCall& call = m_service.calls.first();
+        QCOMPARE(call.appName, QString("Quillon 2012"));
+        QCOMPARE(call.replacesId, 0u);
+        QCOMPARE(call.icon, QString("io.quillon.Guide"));
+        QCOMPARE(call.summary, QString("Sync Done Right"));
+        QCOMPARE(call.body, QString("Starts at 2:15 PM in Room 204"));
+        QCOMPARE(call.actions, (QStringList{"default", "Open"}));
+        QCOMPARE(call.hints.value("desktop-entry").toString(), QString("io.quillon.Guide"));
+        QCOMPARE(call.timeout, -1);
+
+        // Ids 101 and 102. Another client's notification, an action other than the default and
+        // one closed before are none of the app's to open.
+        emitSignal(service, "ActionInvoked", {uint{7}, QString("default")});
+        emitSignal(service, "ActionInvoked", {uint{101}, QString("snooze")});
+        emitSignal(service, "NotificationClosed", {uint{102}, uint{2}});
+        emitSignal(service, "ActionInvoked", {uint{102}, QString("default")});
+        emitSignal(service, "ActionInvoked", {uint{101}, QString("default")});
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, kWaitMs);
+        QCOMPARE(opened.first(), 1054u);
+        QVERIFY(undelivered.isEmpty());
+        withdrawService(service);
+    }
+
+    void withoutAServiceTheReminderComesBack() {
+        DesktopNotifier notifier(QDBusConnection::connectToBus(m_address, "app"));
+        QList<Notification> undelivered;
+        connect(&notifier, &platform::Notifier::undelivered, this,
+                [&](const Notification& n) { undelivered << n; });
+        notifier.notify({"Sync Done Right", "Starts at 2:15 PM in Room 204", 1054});
+        QVERIFY(undelivered.isEmpty()); // never before notify has returned
+        QTRY_COMPARE_WITH_TIMEOUT(undelivered.size(), 1, kWaitMs);
+        QCOMPARE(undelivered.first().body, QString("Starts at 2:15 PM in Room 204"));
+        QCOMPARE(undelivered.first().sessionID, 1054u);
+    }
+
+    // A service of that name that does not offer the interface refuses the call.
+    void aServiceThatRefusesIsNone() {
+        QDBusConnection service = QDBusConnection::connectToBus(m_address, "service");
+        QVERIFY(service.registerService("org.freedesktop.Notifications"));
+        DesktopNotifier notifier(QDBusConnection::connectToBus(m_address, "app"));
+        QList<Notification> undelivered;
+        connect(&notifier, &platform::Notifier::undelivered, this,
+                [&](const Notification& n) { undelivered << n; });
+        notifier.notify({"Sync Done Right", "Starts at 2:15 PM in Room 204", 1054});
+        QTRY_COMPARE_WITH_TIMEOUT(undelivered.size(), 1, kWaitMs);
+        service.unregisterService("org.freedesktop.Notifications");
+    }
+
+    void withoutABusTheReminderComesBack() {
+        DesktopNotifier notifier(
+            QDBusConnection::connectToBus("unix:path=" + m_dir.filePath("no-bus"), "nowhere"));
+        QList<Notification> undelivered;
+        connect(&notifier, &platform::Notifier::undelivered, this,
+                [&](const Notification& n) { undelivered << n; });
+        notifier.notify({"Sync Done Right", "Starts at 2:15 PM in Room 204", 1054});
+        QVERIFY(undelivered.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(undelivered.size(), 1, kWaitMs);
+        QDBusConnection::disconnectFromBus("nowhere");
+    }
+
+private:
+    QDBusConnection offerService() {
+        m_service.calls.clear();
+        QDBusConnection service = QDBusConnection::connectToBus(m_address, "service");
+        if (!service.registerObject(kPath, &m_service, QDBusConnection::ExportAllSlots) ||
+            !service.registerService("org.freedesktop.Notifications"))
+            qFatal("the test's notification service is not on the bus");
+        return service;
+    }
+
+    void withdrawService(QDBusConnection& service) {
+        service.unregisterService("org.freedesktop.Notifications");
+        service.unregisterObject(kPath);
+    }
+
+    static void emitSignal(QDBusConnection& service, const QString& name, const QVariantList& arguments) {
+        QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, name);
+        signal.setArguments(arguments);
+        QVERIFY(service.send(signal));
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+    NotificationService m_service;
+};
+
+QTEST_GUILESS_MAIN(NotificationsTest)
+#include "test_platform_notifications.moc"

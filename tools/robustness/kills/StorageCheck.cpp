@@ -1,5 +1,7 @@
 #include "StorageCheck.h"
 
+#include "ChangeCheck.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -72,8 +74,14 @@ QString checkAfterKill(const QString& app, const QString& package, const QString
         if (result->value(0) != QLatin1String("ok"))
             return QStringLiteral("%1 fails its integrity check: %2").arg(database, result->join("; "));
     }
+    if (const QString changes = changeRecordsProblem(package + "/sessions.db", storage + "/sessions.db");
+        !changes.isEmpty())
+        return changes;
     const auto favourites =
-        query(storage + "/sessions.db", QStringLiteral("SELECT sessionID FROM sessions WHERE favorite = 1"),
+        query(storage + "/sessions.db",
+              QStringLiteral(
+                  "SELECT sessionID FROM sessions WHERE favorite = 1 UNION SELECT sessionID FROM "
+                  "programme_changes WHERE kind = 'cancelled' AND json_extract(lastKnown, '$.favorite') = 1"),
               problem);
     if (!favourites)
         return problem;

@@ -136,7 +136,7 @@ void ChangeRecords::fail(const QString& what, const SqlError& error) {
     m_log(QStringLiteral("%1: %2").arg(what, describe(error)));
 }
 
-void ChangeRecords::prepare(bool writable, std::function<void()> ready) {
+void ChangeRecords::prepare(bool writable, const std::function<void()>& ready) {
     m_writable = writable;
     if (!writable) {
         ready();
@@ -154,7 +154,7 @@ void ChangeRecords::prepare(bool writable, std::function<void()> ready) {
     });
 }
 
-void ChangeRecords::createTriggers(std::function<void()> ready) {
+void ChangeRecords::createTriggers(const std::function<void()>& ready) {
     const QStringList statements = triggers();
     for (qsizetype i = 0; i < statements.size(); ++i) {
         SqlStatement* stmt = m_sessions.execute(statements.at(i));
@@ -171,7 +171,7 @@ void ChangeRecords::createTriggers(std::function<void()> ready) {
     }
 }
 
-void ChangeRecords::load(std::function<void()> loaded) {
+void ChangeRecords::load(const std::function<void()>& loaded) {
     if (m_writable) {
         SqlStatement* end = m_sessions.execute(kEndBaseline);
         QObject::connect(end, &SqlStatement::failed, end, [this](const SqlError& e) {

@@ -35,10 +35,10 @@ public:
     // Right after the session file's open: the records' table made when missing, and the
     // connection's triggers; for a file that can only be read, nothing is made (its records are
     // still read). `ready` runs once the triggers are in place (or cannot be).
-    void prepare(bool writable, std::function<void()> ready);
+    void prepare(bool writable, const std::function<void()>& ready);
     // Once the updates are in: the records still to tell (unseen, the last update's, cancelled
     // sessions) read into memory; the baseline of a freshly installed file ends.
-    void load(std::function<void()> loaded);
+    void load(const std::function<void()>& loaded);
 
     // The statements the updater runs on the session connection around its session actions:
     // the records they write belong to the next update number.
@@ -62,8 +62,7 @@ public:
     void markAllSeen();
 
 private:
-    void createTriggers(std::function<void()> ready);
-    void read(std::function<void()> loaded);
+    void createTriggers(const std::function<void()>& ready);
     void setAside(const QList<qint64>& damaged);
     void markInFile(const QList<qint64>& ids);
     void fail(const QString& what, const platform::SqlError& error);

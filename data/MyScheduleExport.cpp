@@ -26,7 +26,7 @@ platform::Done writeWhole(const QString& path, const QByteArray& bytes) {
 }
 
 QString descriptionOf(const SessionVO& session) {
-    const QString text = platform::plainTextOfHtml(session.details);
+    QString text = platform::plainTextOfHtml(session.details);
     if (session.speaker.isEmpty())
         return text;
     return text.isEmpty() ? session.speaker : session.speaker + QStringLiteral("\n\n") + text;
@@ -34,9 +34,9 @@ QString descriptionOf(const SessionVO& session) {
 
 } // namespace
 
-MyScheduleExport::MyScheduleExport(platform::Services& services, QTimeZone zone)
+MyScheduleExport::MyScheduleExport(platform::Services& services, const QTimeZone& zone)
     : m_services(services)
-    , m_zone(std::move(zone)) {}
+    , m_zone(zone) {}
 
 QList<CalendarEvent> MyScheduleExport::lastExported() {
     const QString path = m_services.folders.storagePath(kRecordName);

@@ -21,7 +21,7 @@ public:
     static const QString kFileName;
     static const QString kRecordName;
 
-    MyScheduleExport(platform::Services& services, QTimeZone zone);
+    MyScheduleExport(platform::Services& services, const QTimeZone& zone);
 
     // Writes the file (whole, or not at all), keeps what it holds, and hands it to the desktop;
     // the reminders' lead time gives each event its alarm. The file's path, or the one-line

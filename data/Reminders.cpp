@@ -8,11 +8,11 @@
 #include <limits>
 
 Reminders::Reminders(platform::Clock& clock, platform::Notifier& notifier, const ConferenceData& data,
-                     QTimeZone zone, std::function<void(const QString&)> log)
+                     const QTimeZone& zone, std::function<void(const QString&)> log)
     : m_clock(clock)
     , m_notifier(notifier)
     , m_data(data)
-    , m_zone(std::move(zone))
+    , m_zone(zone)
     , m_log(std::move(log)) {
     QObject::connect(&notifier, &platform::Notifier::activated, &m_context, [this](std::uint32_t sessionID) {
         if (m_open)

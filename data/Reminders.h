@@ -28,7 +28,7 @@ inline const QString kReminderMinutesKey = QStringLiteral("reminderMinutes");
 class Reminders {
 public:
     Reminders(platform::Clock& clock, platform::Notifier& notifier, const ConferenceData& data,
-              QTimeZone zone, std::function<void(const QString&)> log);
+              const QTimeZone& zone, std::function<void(const QString&)> log);
     ~Reminders();
     Reminders(const Reminders&) = delete;
     Reminders& operator=(const Reminders&) = delete;

@@ -69,7 +69,7 @@ platform::Outcome<ReadExportRecord> readExportRecord(const QByteArray& bytes) {
                 : QStringLiteral("it holds no list of what was exported"));
     ReadExportRecord read;
     QSet<std::uint32_t> seen;
-    for (const QJsonValue& value : document.object().value("exported").toArray()) {
+    for (const auto& value : document.object().value("exported").toArray()) {
         const std::optional<CalendarEvent> event = eventOf(value);
         // A session is one event: a second entry of it is as damaged as a broken one.
         if (!event || seen.contains(event->sessionID)) {

@@ -549,10 +549,9 @@ QJsonObject measure(int actions, const QString& dir) {
         sqlite3_open((ours + "/sessions.db").toUtf8().constData(), &db);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, "SELECT count(*) FROM programme_changes", -1, &stmt, nullptr);
-        const QString count =
-            sqlite3_step(stmt) == SQLITE_ROW
-                ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
-                : QString();
+        QString count = sqlite3_step(stmt) == SQLITE_ROW
+                            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+                            : QString();
         sqlite3_finalize(stmt);
         sqlite3_close(db);
         return count;

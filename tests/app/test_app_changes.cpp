@@ -118,7 +118,7 @@ struct ChangesRun {
 // The changes a state tells, as "2001 room starred unseen".
 QStringList told(const QJsonObject& state) {
     QStringList out;
-    for (const QJsonValue& v : state.value("changes").toArray()) {
+    for (const auto& v : state.value("changes").toArray()) {
         const QJsonObject c = v.toObject();
         out << QStringLiteral("%1 %2 %3 %4")
                    .arg(c.value("sessionID").toInt())

@@ -84,7 +84,7 @@ QStringList raised(const AppResult& r) {
 // The reminders to come in the last state, as "3001@2012-04-16T14:05:00".
 QStringList planned(const AppResult& r) {
     QStringList out;
-    for (const QJsonValue& v : r.states().last().value("reminders").toArray())
+    for (const auto& v : r.states().last().value("reminders").toArray())
         out << QStringLiteral("%1@%2")
                    .arg(v.toObject().value("sessionID").toInt())
                    .arg(v.toObject().value("at").toString());
@@ -186,7 +186,7 @@ private slots:
                                       {"--settings", settings}, "WIFI:up");
         QVERIFY2(r.exitCode == 0, qPrintable(r.errors));
         QStringList first;
-        for (const QJsonValue& v : r.states().first().value("reminders").toArray())
+        for (const auto& v : r.states().first().value("reminders").toArray())
             first << QString::number(v.toObject().value("sessionID").toInt()) + "@" +
                          v.toObject().value("at").toString();
         QCOMPARE(first, (QStringList{"3001@2012-04-16T16:20:00", "3004@2012-04-17T08:50:00"}));
@@ -210,7 +210,7 @@ private slots:
         QVERIFY(!r.states().at(0).value("currentSession").toObject().value("favorite").toBool());
         QCOMPARE(r.states().at(1).value("currentSession").toObject().value("sessionID").toInt(), 3003);
         QStringList afterBoth;
-        for (const QJsonValue& v : r.states().at(1).value("reminders").toArray())
+        for (const auto& v : r.states().at(1).value("reminders").toArray())
             afterBoth << QString::number(v.toObject().value("sessionID").toInt());
         QCOMPARE(afterBoth, (QStringList{"3002", "3003", "3004"}));
         QCOMPARE(raised(r), (QStringList{"3002", "3003"}));

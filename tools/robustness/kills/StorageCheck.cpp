@@ -74,7 +74,7 @@ QString checkAfterKill(const QString& app, const QString& package, const QString
         if (result->value(0) != QLatin1String("ok"))
             return QStringLiteral("%1 fails its integrity check: %2").arg(database, result->join("; "));
     }
-    if (const QString changes = changeRecordsProblem(package + "/sessions.db", storage + "/sessions.db");
+    if (QString changes = changeRecordsProblem(package + "/sessions.db", storage + "/sessions.db");
         !changes.isEmpty())
         return changes;
     const auto favourites =

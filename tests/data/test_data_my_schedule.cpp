@@ -68,6 +68,17 @@ QDateTime momentOf(icalcomponent* calendar, icalcomponent* event, icalproperty_k
                 : QDateTime();
 }
 
+// The device the export runs on: storage, and the documents folder where the file goes; on the
+// virtual clock, the Monday of the conference.
+platform::DeviceOptions deviceOn(const QString& storage, const QString& documents) {
+    return {{480, 800},
+            platform::AppFolders(storage, storage, {}, documents),
+            {},
+            QStringLiteral("none"),
+            QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
+            true};
+}
+
 Component parse(const QByteArray& text) {
     return Component(icalparser_parse_string(text.constData()));
 }
@@ -344,12 +355,7 @@ private slots:
         QTemporaryDir storage;
         QTemporaryDir documents;
         const QString folder = documents.filePath("Documents, mine");
-        platform::Device device({{480, 800},
-                                 platform::AppFolders(storage.path(), storage.path(), {}, folder),
-                                 {},
-                                 QStringLiteral("none"),
-                                 QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
-                                 true});
+        platform::Device device(deviceOn(storage.path(), folder));
         QStringList opened;
         device.onOpenUri([&opened](const QString& uri, const QString&) { opened << uri; });
         ConferenceData data;
@@ -395,13 +401,7 @@ private slots:
 
     void aDamagedRecordIsSetAside() {
         QTemporaryDir storage;
-        platform::Device device(
-            {{480, 800},
-             platform::AppFolders(storage.path(), storage.path(), {}, storage.filePath("docs")),
-             {},
-             QStringLiteral("none"),
-             QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
-             true});
+        platform::Device device(deviceOn(storage.path(), storage.filePath("docs")));
         device.onOpenUri([](const QString&, const QString&) {});
         QVERIFY(writeFile(storage.filePath("my-schedule-export.json"), "{\"exported\": [ half"));
         ConferenceData data;
@@ -416,12 +416,7 @@ private slots:
         QTemporaryDir storage;
         const QString blocked = storage.filePath("file");
         QVERIFY(writeFile(blocked, "not a folder"));
-        platform::Device device({{480, 800},
-                                 platform::AppFolders(storage.path(), storage.path(), {}, blocked + "/docs"),
-                                 {},
-                                 QStringLiteral("none"),
-                                 QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
-                                 true});
+        platform::Device device(deviceOn(storage.path(), blocked + "/docs"));
         QStringList opened;
         device.onOpenUri([&opened](const QString& uri, const QString&) { opened << uri; });
         MyScheduleExport exporter(device.services(), kBerlin);

@@ -61,7 +61,9 @@ ConferenceApp::ConferenceApp(platform::Services& services)
     buildScreenTable();
 }
 
-ConferenceApp::~ConferenceApp() = default;
+ConferenceApp::~ConferenceApp() {
+    QObject::disconnect(m_resized);
+}
 
 void ConferenceApp::buildScreenTable() {
     auto favorites = std::make_unique<FavoritesScreen>(*this);
@@ -111,18 +113,17 @@ void ConferenceApp::start() {
     m_todayDate = m_services.clock.now();
     m_store = std::make_unique<platform::PreferencesStore>(m_services.folders.storageDir(),
                                                            QStringLiteral("attendeeID"));
-    if (!m_store->openProblem().isEmpty())
-        m_services.log(m_store->openProblem());
+    if (!m_store->opened())
+        m_services.log(m_store->opened().problem());
     m_updateURL = m_services.settings.updateBaseUrl;
     initApp();
 }
 
 void ConferenceApp::initApp() {
     m_boldFont.bold = true;
-    const QSize full = m_services.stage.fullScreenSize();
-    m_theAppWidth = std::min(full.width(), full.height());
-    m_theAppHeight = std::max(full.width(), full.height());
-    m_services.stage.setLayoutSize(QSize(static_cast<int>(m_theAppWidth), static_cast<int>(m_theAppHeight)));
+    takePortraitSize();
+    m_resized = QObject::connect(&m_services.stage, &platform::Stage::fullScreenSizeChanged,
+                                 &m_services.stage, [this] { relayout(); });
     // The start-up screen, laid out for the size: the loading dialog stands centred.
     show(*m_screens.byNumber(1));
 
@@ -135,6 +136,25 @@ void ConferenceApp::initApp() {
     m_updateTimeStamp = m_store->dateTime(QStringLiteral("updateTimeStamp"));
     m_shared.currentDay = closestConferenceDay(m_todayDate.date().dayOfWeek());
     m_database.moveDatabases();
+}
+
+void ConferenceApp::takePortraitSize() {
+    const QSize full = m_services.stage.fullScreenSize();
+    m_theAppWidth = std::min(full.width(), full.height());
+    m_theAppHeight = std::max(full.width(), full.height());
+    m_services.stage.setLayoutSize(QSize(static_cast<int>(m_theAppWidth), static_cast<int>(m_theAppHeight)));
+}
+
+void ConferenceApp::relayout() {
+    const QSizeF from(m_theAppWidth, m_theAppHeight);
+    takePortraitSize();
+    const QSizeF to(m_theAppWidth, m_theAppHeight);
+    if (to == from)
+        return;
+    // The header, the screen on show and what the screen put above it (the live map).
+    platform::Layouts::readapt(m_services.stage.root(), from, to);
+    if (m_onShow)
+        m_onShow->unit->relayout(from);
 }
 
 void ConferenceApp::updateDisplayTime() {

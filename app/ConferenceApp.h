@@ -94,6 +94,10 @@ private:
     void onKeyEvent(platform::KeyEvent& event);
     void handleBackKey();
     void show(const ScreenEntry& entry);
+    // The device's size changed: the portrait size is taken again and everything on show is
+    // laid out for it.
+    void relayout();
+    void takePortraitSize();
 
     platform::Services& m_services;
     QString m_screenID;
@@ -122,6 +126,7 @@ private:
     const MapScreen* m_mapScreen = nullptr;
     const SurveyScreen* m_survey = nullptr;
     platform::TextField* m_clockText = nullptr;
+    QMetaObject::Connection m_resized;
     SessionVO m_noSession;
     SpeakerVO m_noSpeaker;
     QString m_restoreNotice;

@@ -14,11 +14,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
 #include <malloc.h>
-#include <optional>
 
 namespace {
 
@@ -50,6 +51,33 @@ void growHeapsInLargeSteps() {
     mallopt(M_TOP_PAD, 16 << 20);
 }
 
+// Qt draws every window at the ratio instead of the one the windowing system's resolution would
+// give, so the app runs as a phone of that density (a 480 x 800 screen at 2 is 960 x 1600 device
+// pixels). Read when the application starts.
+void useDevicePixelRatio(double ratio) {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(ratio, 'g', 8));
+}
+
+// Where the guide runs: the size given on the command line, kept; on a screen narrower than it
+// is tall (a phone), the whole screen, in device-independent pixels; on any other (a desktop),
+// a 480 x 800 window that may be resized.
+struct Placement {
+    QSize screen;
+    bool fullScreen = false;
+    bool resizable = false;
+};
+
+Placement placement(const platform::CommandLine& cl) {
+    if (cl.screenGiven)
+        return {cl.screen, false, false};
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->size().width() < screen->size().height())
+        return {screen->size(), true, true};
+    return {cl.screen, false, true};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,12 +101,18 @@ int main(int argc, char** argv) {
                             "--script FILE"));
         return 2;
     }
-    if (offscreen)
+    // An offscreen platform given with its options (a configuration of its screens) keeps them.
+    if (offscreen && !qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const std::optional<double> scale = cl->scale)
+        useDevicePixelRatio(*scale);
 
     platform::Settings settings;
-    if (!cl->settingsFile.isEmpty()) {
-        const auto loaded = platform::Settings::load(cl->settingsFile);
+    const QString settingsFile = cl->settingsFile.isEmpty()
+                                     ? platform::Settings::locate(QProcessEnvironment::systemEnvironment())
+                                     : cl->settingsFile;
+    if (!settingsFile.isEmpty()) {
+        const auto loaded = platform::Settings::load(settingsFile);
         if (!loaded) {
             fail(loaded.problem());
             return 2;
@@ -122,16 +156,19 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     platform::substituteFonts();
     platform::FontWarmUp fonts;
-    std::optional<platform::ScriptLines> script;
+    std::unique_ptr<platform::ScriptLines> script;
     if (driven) {
-        script.emplace(cl->script);
-        if (!script->problem().isEmpty()) {
-            fail(QStringLiteral("cannot read the script %1: %2").arg(cl->script, script->problem()));
+        auto opened = platform::ScriptLines::open(cl->script);
+        if (!opened) {
+            fail(QStringLiteral("cannot read the script %1: %2").arg(cl->script, opened.problem()));
             return 2;
         }
+        script = std::move(opened).value();
     }
 
-    platform::Device device({cl->screen, folders, settings, cl->network, cl->now, driven, &install});
+    const Placement place = placement(cl.value());
+    platform::Device device(
+        {place.screen, folders, settings, cl->network, cl->now, driven, &install, place.resizable});
     ConferenceApp app(device.services());
     const QStringList layoutProblems = device.loadLayouts(app.layoutNeeds());
     if (!layoutProblems.isEmpty()) {
@@ -140,13 +177,18 @@ int main(int argc, char** argv) {
     }
     app.start();
     device.view().setWindowTitle(QStringLiteral("Quillon 2012"));
-    fonts.whenReady(device.activity(), [&device] { device.view().show(); });
+    fonts.whenReady(device.activity(), [&device, fullScreen = place.fullScreen] {
+        if (fullScreen)
+            device.view().showFullScreen();
+        else
+            device.view().show();
+    });
     if (!driven)
         return QApplication::exec();
 
     QTextStream out(stdout);
     platform::ScriptDriver driver(device.stage(), device.view(), *device.virtualClock(), device.activity(),
-                                  app, out);
+                                  app, out, &device.look());
     device.onExit([&driver] { driver.appExited(); });
     device.onOpenUri([&driver](const QString& uri, const QString& target) { driver.openUri(uri, target); });
     device.onNotify([&driver](const platform::Notification& n) { driver.notification(n); });

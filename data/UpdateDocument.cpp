@@ -29,6 +29,11 @@ std::optional<UpdateDocument> UpdateDocument::read(const QByteArray& bytes) {
         if (reader.isDTD())
             apart = false;
         if (reader.isStartElement()) {
+            // The reader gives the document's start, where its text is known, before any element.
+            if (!tagStarts) {
+                reader.raiseError(QStringLiteral("an element before the start of the document"));
+                break;
+            }
             if (depth == kMaxXmlDepth) {
                 reader.raiseError(QStringLiteral("elements nested more than %1 deep").arg(kMaxXmlDepth));
                 break;

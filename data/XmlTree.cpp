@@ -88,6 +88,11 @@ std::optional<XmlElement> build(QXmlStreamReader& reader,
             }
         }
         if (reader.isStartElement()) {
+            // The reader gives the document's start, where its text is known, before any element.
+            if (!tagStarts) {
+                reader.raiseError(QStringLiteral("an element before the start of the document"));
+                break;
+            }
             if (open.size() == kMaxXmlDepth) {
                 reader.raiseError(QStringLiteral("elements nested more than %1 deep").arg(kMaxXmlDepth));
                 break;

@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString path =
         fuzz::scratchFile(QStringLiteral("script.txt"), withoutScreenshots(fuzz::bytesOf(data, size)));
-    platform::ScriptLines script(path);
+    // The scratch file is always there to read; one that is not stops the run, saying why.
+    const auto script = platform::ScriptLines::open(path).value();
     platform::Stage stage(QSize(480, 800));
     platform::DeviceView view(stage);
     platform::VirtualClock clock(QDateTime(QDate(2012, 4, 16), QTime(9, 30)));
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString printed;
     QTextStream out(&printed);
     platform::ScriptDriver driver(stage, view, clock, activity, app, out);
-    const int status = driver.run(script);
+    const int status = driver.run(*script);
     if (status != 0 && status != 2)
         qFatal("the driver ended a script with status %d", status);
     return 0;

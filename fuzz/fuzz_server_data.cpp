@@ -2,27 +2,18 @@
 // and answers each, from the demonstration's folder.
 
 #include "DataRole.h"
-#include "Dispatcher.h"
 #include "FuzzInput.h"
-#include "HttpRequestFeed.h"
-
-namespace {
-
-fuzz::HttpRequestFeed* g_feed = nullptr;
-
-} // namespace
+#include "ServedRoles.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static server::Dispatcher dispatcher;
-    static fuzz::HttpRequestFeed feed;
-    dispatcher.add(std::make_unique<server::DataRole>(QUILLON_SOURCE "/assets/server-demo",
-                                                      "/clients/mobile/quillon/2012/"));
-    dispatcher.install(feed);
-    g_feed = &feed;
+    fuzz::serveRoles([](server::Dispatcher& dispatcher, httplib::Server&) {
+        dispatcher.add(std::make_unique<server::DataRole>(QUILLON_SOURCE "/assets/server-demo",
+                                                          "/clients/mobile/quillon/2012/"));
+    });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    g_feed->serve(std::string(reinterpret_cast<const char*>(data), size));
+    fuzz::serveInput(data, size);
     return 0;
 }

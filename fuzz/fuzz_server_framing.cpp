@@ -2,9 +2,9 @@
 // HTTP library's own reading of it: once the room hands a request on, the library reads no byte
 // beyond what arrived, and the end is the same however the bytes come in.
 
-#include "Dispatcher.h"
-#include "HttpRequestFeed.h"
+#include "FuzzInput.h"
 #include "RequestBoundary.h"
+#include "ServedRoles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +23,7 @@ fuzz::HttpRequestFeed* g_feed = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Bodies are read by the dispatcher, whatever role a request is for: no role is needed.
-    static server::Dispatcher dispatcher;
-    static fuzz::HttpRequestFeed feed;
-    dispatcher.install(feed);
-    g_feed = &feed;
+    g_feed = &fuzz::serveRoles({});
     return 0;
 }
 

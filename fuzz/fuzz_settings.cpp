@@ -30,5 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (settings.ok() && settings.value().networkTimeoutMs <= 0)
         qFatal("settings were read with a time limit of %d ms", settings.value().networkTimeoutMs);
+    if (settings.ok() && !QStringList{"light", "dark", "system"}.contains(settings.value().colorScheme))
+        qFatal("settings were read with the colour scheme %s", qPrintable(settings.value().colorScheme));
     return 0;
 }

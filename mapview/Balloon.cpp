@@ -1,5 +1,6 @@
 #include "Balloon.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -37,6 +38,11 @@ void Balloon::setHtml(const QString& html) {
     update();
 }
 
+void Balloon::setColours(const MapColours& colours) {
+    m_colours = colours;
+    update();
+}
+
 QRectF Balloon::bodyRect() const {
     const QSizeF text = m_text.size();
     const double width = kPadding + text.width() + kPadding / 2 + kCloseSize + kPadding / 2;
@@ -66,17 +72,20 @@ void Balloon::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(QColor(0x8a, 0x90, 0x99), 1));
-    painter->setBrush(Qt::white);
+    painter->setPen(QPen(m_colours.balloonEdge, 1));
+    painter->setBrush(m_colours.balloonGround);
     painter->drawPath(outline);
 
     const QRectF close = closeRect().adjusted(7, 7, -7, -7);
-    painter->setPen(QPen(QColor(0x55, 0x5b, 0x64), 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter->setPen(QPen(m_colours.balloonClose, 2.5, Qt::SolidLine, Qt::RoundCap));
     painter->drawLine(close.topLeft(), close.bottomRight());
     painter->drawLine(close.topRight(), close.bottomLeft());
 
     painter->translate(body.left() + kPadding, body.top() + kPadding);
-    m_text.drawContents(painter);
+    // The text's own colour where its HTML gives none.
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, m_colours.balloonText);
+    m_text.documentLayout()->draw(painter, context);
     painter->restore();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MapColours.h"
+
 #include <QGraphicsObject>
 #include <QTextDocument>
 
@@ -20,6 +22,7 @@ public:
     // with them.
     void setHtml(const QString& html);
     const QString& html() const { return m_html; }
+    void setColours(const MapColours& colours);
     // The close control, in the balloon's coordinates.
     QRectF closeRect() const;
 
@@ -31,6 +34,7 @@ private:
 
     QString m_html;
     QTextDocument m_text;
+    MapColours m_colours;
 };
 
 } // namespace mapview

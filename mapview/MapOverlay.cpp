@@ -37,16 +37,28 @@ void MapOverlay::setSize(const QSizeF& size) {
 }
 
 void MapOverlay::setAttribution(const QString& text) {
+    m_attributionText = text;
+    drawAttribution();
+}
+
+void MapOverlay::setColours(const MapColours& colours) {
+    m_colours = colours;
+    drawAttribution();
+}
+
+void MapOverlay::drawAttribution() {
     m_attribution = {};
-    if (!text.isEmpty()) {
+    if (!m_attributionText.isEmpty()) {
         const QFont attributionFont = font(12);
-        const QSizeF textSize = QFontMetricsF(attributionFont).size(Qt::TextSingleLine, text);
-        m_attribution = QImage(textSize.toSize() + QSize(10, 4), QImage::Format_ARGB32_Premultiplied);
-        m_attribution.fill(QColor(255, 255, 255, 190));
+        const QSizeF textSize = QFontMetricsF(attributionFont).size(Qt::TextSingleLine, m_attributionText);
+        const QSize size = textSize.toSize() + QSize(10, 4);
+        m_attribution = QImage(size * m_ratio, QImage::Format_ARGB32_Premultiplied);
+        m_attribution.setDevicePixelRatio(m_ratio);
+        m_attribution.fill(m_colours.attributionGround);
         QPainter painter(&m_attribution);
         painter.setFont(attributionFont);
-        painter.setPen(QColor(0x33, 0x33, 0x33));
-        painter.drawText(m_attribution.rect(), Qt::AlignCenter, text);
+        painter.setPen(m_colours.attributionText);
+        painter.drawText(QRectF(QPointF(0, 0), QSizeF(size)), Qt::AlignCenter, m_attributionText);
     }
     placeNotice();
     update();
@@ -74,7 +86,7 @@ void MapOverlay::placeNotice() {
         return;
     }
     const QRectF area(kMargin, kMargin, m_size.width() - 2 * kMargin,
-                      m_size.height() - m_attribution.height() - 2 * kMargin);
+                      m_size.height() - m_attribution.deviceIndependentSize().height() - 2 * kMargin);
     const QRectF text =
         QFontMetricsF(font(kNoticePixels))
             .boundingRect(QRectF(0, 0, area.width() - 2 * kPaddingX, area.height()), kNoticeFlags, m_notice);
@@ -85,8 +97,8 @@ void MapOverlay::placeNotice() {
 }
 
 QRectF MapOverlay::attributionRect() const {
-    return {QPointF(m_size.width() - m_attribution.width(), m_size.height() - m_attribution.height()),
-            m_attribution.size()};
+    const QSizeF shown = m_attribution.deviceIndependentSize();
+    return {QPointF(m_size.width() - shown.width(), m_size.height() - shown.height()), shown};
 }
 
 QRectF MapOverlay::boundingRect() const {
@@ -102,9 +114,9 @@ void MapOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     painter->setFont(font(kNoticePixels));
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(0x20, 0x24, 0x2a, 215));
+    painter->setBrush(m_colours.noticeGround);
     painter->drawRoundedRect(m_noticeBox, 8, 8);
-    painter->setPen(Qt::white);
+    painter->setPen(m_colours.noticeText);
     painter->drawText(m_noticeBox.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY), kNoticeFlags,
                       m_notice);
     painter->restore();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MapColours.h"
+
 #include <QFont>
 #include <QGraphicsItem>
 #include <QImage>
@@ -17,7 +19,10 @@ public:
     MapOverlay(QGraphicsItem* parent, const QString& fontFamily);
 
     void setSize(const QSizeF& size);
+    // Device pixels per view pixel, at which the attribution is drawn.
+    void setPixelRatio(double ratio) { m_ratio = ratio; }
     void setAttribution(const QString& text);
+    void setColours(const MapColours& colours);
     // An empty text shows no notice.
     void setNotice(const QString& text);
     // What the notice keeps clear of, in the overlay's coordinates.
@@ -32,14 +37,18 @@ public:
 private:
     QFont font(int pixelSize) const;
     void placeNotice();
+    void drawAttribution();
 
     QString m_fontFamily;
     QSizeF m_size;
     QString m_notice;
     std::vector<QRectF> m_clearOf;
     QRectF m_noticeBox;
+    QString m_attributionText;
     // Drawn once: a frame of a moving map copies it rather than laying out text again.
     QImage m_attribution;
+    double m_ratio = 1;
+    MapColours m_colours;
 };
 
 } // namespace mapview

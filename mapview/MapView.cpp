@@ -23,6 +23,24 @@ constexpr double kOnTopZ = 0.5;
 // The room the notice leaves around a marker or the balloon.
 constexpr double kNoticeClearance = 4;
 
+// Tiles of twice the resolution where the service has them, from a ratio of 2 on.
+bool asksSharperTiles(const MapConfig& config) {
+    return config.pixelRatio >= 2 && config.tileUrl.contains(QLatin1String("{scale}"));
+}
+
+// The tile address for a display of the ratio.
+QString withScale(QString tileUrl, double pixelRatio) {
+    return tileUrl.replace(QLatin1String("{scale}"),
+                           pixelRatio >= 2 ? QLatin1String("@2x") : QLatin1String(""));
+}
+
+// The part of a tile in view pixels, in the pixels of its picture, which may be drawn at twice
+// the resolution.
+QRectF inPicture(const QImage& picture, const QRectF& inTile) {
+    const double scale = double(picture.width()) / kTileSize;
+    return {inTile.topLeft() * scale, inTile.size() * scale};
+}
+
 // The difference of two unit x coordinates the short way round the world.
 double wrappedDeltaX(double dx) {
     return dx - std::floor(dx + 0.5);
@@ -38,12 +56,15 @@ MapView::MapView(const QString& accessKey, const MapConfig& config, QGraphicsIte
     , m_balloon(new Balloon(this, config.fontFamily))
     , m_overlay(new MapOverlay(this, config.fontFamily))
     , m_gestures(m_clock, gestureHandlers())
-    , m_fetcher(std::make_unique<TileFetcher>(config.tileUrl, accessKey, config.network, config.cacheFolder,
-                                              config.requestTimeoutMs)) {
+    , m_fetcher(std::make_unique<TileFetcher>(withScale(config.tileUrl, config.pixelRatio), accessKey,
+                                              config.network, config.cacheFolder, config.requestTimeoutMs,
+                                              asksSharperTiles(config) ? 2 * kTileSize : kTileSize)) {
     setFlag(ItemClipsChildrenToShape);
     m_balloon->setZValue(1);
     m_balloon->hide();
     m_overlay->setZValue(2);
+    m_overlay->setPixelRatio(config.pixelRatio);
+    setColours(config.colours);
     m_overlay->setAttribution(config.attribution);
     m_overlay->setNotice(noticeText());
     connect(m_fetcher.get(), &TileFetcher::arrived, this, &MapView::onTileArrived);
@@ -134,6 +155,16 @@ void MapView::touchMove(int pointId, QPointF posInView) {
 
 void MapView::touchEnd(int pointId, QPointF posInView) {
     m_gestures.end(pointId, posInView);
+}
+
+void MapView::touchCancel() {
+    m_gestures.cancel();
+}
+
+void MapView::setColours(const MapColours& colours) {
+    m_balloon->setColours(colours);
+    m_overlay->setColours(colours);
+    update();
 }
 
 QPointF MapView::worldTopLeft() const {
@@ -509,7 +540,7 @@ void MapView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
         covered |= target;
         const QRectF inView = previewing ? target : (target & bounds);
         if (const QImage* image = m_memory.object(slot.tile))
-            painter->drawImage(inView, *image, inView.translated(-target.topLeft()));
+            painter->drawImage(inView, *image, inPicture(*image, inView.translated(-target.topLeft())));
         else
             paintFallback(painter, slot, inView);
     }
@@ -536,7 +567,7 @@ void MapView::paintFallback(QPainter* painter, const TileSlot& slot, const QRect
             slot.origin - QPointF(std::round(worldTopLeft().x()), std::round(worldTopLeft().y()));
         const double ratio = part / kTileSize;
         const QRectF source(tileInAncestor + (target.topLeft() - fullTarget) * ratio, target.size() * ratio);
-        painter->drawImage(target, *image, source);
+        painter->drawImage(target, *image, inPicture(*image, source));
         return;
     }
     painter->fillRect(target, kLand);

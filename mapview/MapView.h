@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MapClock.h"
+#include "MapColours.h"
 #include "TileFetcher.h"
 #include "TileMath.h"
 #include "TileRetries.h"
@@ -24,7 +25,8 @@ class MapOverlay;
 class QtMapClock;
 
 struct MapConfig {
-    // The address of a tile, with {z}, {x}, {y} and {key} in it.
+    // The address of a tile, with {z}, {x}, {y} and {key} in it, and {scale} where the service
+    // has tiles drawn at twice the resolution (at "…{y}@2x.png" for "…{y}{scale}.png").
     QString tileUrl;
     // The tile source's credit, drawn in the bottom right corner of the view.
     QString attribution;
@@ -42,6 +44,11 @@ struct MapConfig {
     // The family of the balloon's, the notice's and the attribution's text; empty for the
     // default font's.
     QString fontFamily;
+    // Device pixels per view pixel of the display the view is shown on. At 2 or more the tiles
+    // come at twice the resolution where the address has {scale}, and are drawn at the display's
+    // own; {scale} is empty otherwise.
+    double pixelRatio = 1;
+    MapColours colours;
 };
 
 // Loading: no tile has come yet. Error: none has come, and the service failed (noticeCause
@@ -98,6 +105,9 @@ public:
     void touchBegin(int pointId, QPointF posInView);
     void touchMove(int pointId, QPointF posInView);
     void touchEnd(int pointId, QPointF posInView);
+    // The system took the touches back: what they were doing ends where it is, as no gesture.
+    void touchCancel();
+    void setColours(const MapColours& colours);
 
     void closeBalloon();
 

@@ -26,10 +26,10 @@ bool tooLarge(QSize size) {
     return size.width() > kMaxPictureSide || size.height() > kMaxPictureSide;
 }
 
-// A tile of another size than the tile's is drawn at the tile's.
-QImage tileSized(QImage image) {
-    if (image.size() != QSize(kTileSize, kTileSize))
-        image = image.scaled(kTileSize, kTileSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+// A tile of another size than the one asked for is drawn at that size.
+QImage tileSized(QImage image, int side) {
+    if (image.size() != QSize(side, side))
+        image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // An opaque tile in the format of an opaque picture is drawn as a plain copy, not blended.
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return image;
@@ -38,7 +38,7 @@ QImage tileSized(QImage image) {
 // PNG through the PNG library's own simplified reading, which keeps what goes wrong in the image
 // it reads instead of printing it (as the library's default error handling, which Qt's PNG
 // reader keeps, does on the process's standard error).
-DecodedTile decodePng(const QByteArray& bytes) {
+DecodedTile decodePng(const QByteArray& bytes, int side) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.constData(), std::size_t(bytes.size())))
@@ -58,7 +58,7 @@ DecodedTile decodePng(const QByteArray& bytes) {
     }
     if (!png_image_finish_read(&png, nullptr, image.bits(), png_int_32(image.bytesPerLine()), nullptr))
         return {QImage(), DecodeProblem::Damaged};
-    return {tileSized(std::move(image)), DecodeProblem::None};
+    return {tileSized(std::move(image), side), DecodeProblem::None};
 }
 
 // The JPEG reader tells of damage through Qt's messages: those raised on a thread while it
@@ -84,7 +84,7 @@ public:
     QuietDecoding& operator=(const QuietDecoding&) = delete;
 };
 
-DecodedTile decodeJpeg(const QByteArray& bytes) {
+DecodedTile decodeJpeg(const QByteArray& bytes, int side) {
     const QuietDecoding quiet;
     QBuffer buffer;
     buffer.setData(bytes);
@@ -99,19 +99,19 @@ DecodedTile decodeJpeg(const QByteArray& bytes) {
     QImage image = reader.read();
     if (image.isNull())
         return {QImage(), DecodeProblem::Damaged};
-    return {tileSized(std::move(image)), DecodeProblem::None};
+    return {tileSized(std::move(image), side), DecodeProblem::None};
 }
 
 } // namespace
 
-DecodedTile decodeTile(const QByteArray& bytes) {
+DecodedTile decodeTile(const QByteArray& bytes, int side) {
     if (bytes.size() > kMaxTileBytes)
         return {QImage(), DecodeProblem::NotAPicture};
     switch (formatOf(bytes)) {
     case Format::Png:
-        return decodePng(bytes);
+        return decodePng(bytes, side);
     case Format::Jpeg:
-        return decodeJpeg(bytes);
+        return decodeJpeg(bytes, side);
     case Format::None:
         break;
     }

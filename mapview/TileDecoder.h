@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TileMath.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -19,15 +21,16 @@ enum class DecodeProblem {
 };
 
 struct DecodedTile {
-    // Tile-sized, ready to draw: opaque tiles as RGB32, others premultiplied. Null on a problem.
+    // Of the size asked for, ready to draw: opaque tiles as RGB32, others premultiplied. Null on a problem.
     QImage image;
     DecodeProblem problem = DecodeProblem::None;
 };
 
 // Decodes a tile body on any thread, in the format its signature names (never one guessed by
 // trying every reader), once its header has shown a picture of a size worth decoding; a
-// picture of another size than the tile's is scaled to it. Nothing is printed about a damaged
-// picture: the problem is the caller's to tell.
-DecodedTile decodeTile(const QByteArray& bytes);
+// picture of another size than the tile's, `side` pixels square (twice the tile size for the
+// tiles of twice the resolution), is scaled to it. Nothing is printed about a damaged picture:
+// the problem is the caller's to tell.
+DecodedTile decodeTile(const QByteArray& bytes, int side = kTileSize);
 
 } // namespace mapview

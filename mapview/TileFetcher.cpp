@@ -53,13 +53,13 @@ struct LookUp {
     QString removed;
 };
 
-LookUp lookUpIn(const TileDiskCache& cache, const QUrl& url) {
+LookUp lookUpIn(const TileDiskCache& cache, const QUrl& url, int side) {
     TileDiskCache::Found found = cache.read(url, QDateTime::currentMSecsSinceEpoch());
     if (!found.entry)
         return {QImage(), std::nullopt, found.removed};
     if (!found.entry->fresh)
         return {QImage(), std::move(found.entry), {}};
-    DecodedTile decoded = decodeTile(found.entry->bytes);
+    DecodedTile decoded = decodeTile(found.entry->bytes, side);
     if (decoded.problem == DecodeProblem::None)
         return {std::move(decoded.image), std::nullopt, {}};
     cache.remove(url);
@@ -76,9 +76,10 @@ void dropReply(QNetworkReply* reply, QObject* receiver) {
 } // namespace
 
 TileFetcher::TileFetcher(const QString& urlTemplate, const QString& accessKey, QNetworkAccessManager* network,
-                         const QString& cacheFolder, int timeoutMs, QObject* parent)
+                         const QString& cacheFolder, int timeoutMs, int tileSide, QObject* parent)
     : QObject(parent)
     , m_urlTemplate(urlTemplate)
+    , m_tileSide(tileSide)
     , m_accessKey(accessKey)
     , m_network(network ? network : new QNetworkAccessManager(this))
     , m_timeoutMs(timeoutMs) {
@@ -135,7 +136,7 @@ void TileFetcher::want(const std::vector<TileId>& tiles, std::size_t urgent) {
             m_decoding.contains(tile))
             continue;
         if (m_cache && m_index.contains(TileDiskCache::nameOf(urlOf(tile))))
-            lookUp(tile);
+            lookUp(*m_cache, tile);
         else
             m_waiting.insert(tile, std::nullopt);
     }
@@ -152,7 +153,7 @@ std::vector<TileId> TileFetcher::inFlight() const {
     return tiles;
 }
 
-void TileFetcher::lookUp(const TileId& tile) {
+void TileFetcher::lookUp(const TileDiskCache& cache, const TileId& tile) {
     auto* watcher = new QFutureWatcher<LookUp>(this);
     m_lookingUp.insert(tile, watcher);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, tile] {
@@ -169,7 +170,7 @@ void TileFetcher::lookUp(const TileId& tile) {
         m_waiting.insert(tile, found.stale);
         startWaiting();
     });
-    watcher->setFuture(QtConcurrent::run(lookUpIn, *m_cache, urlOf(tile)));
+    watcher->setFuture(QtConcurrent::run(lookUpIn, cache, urlOf(tile), m_tileSide));
 }
 
 void TileFetcher::startWaiting() {
@@ -306,7 +307,7 @@ void TileFetcher::decode(const TileId& tile, const QByteArray& bytes, Decoding h
         startWaiting();
         decoded(tile, bytes, how, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(decodeTile, bytes));
+    watcher->setFuture(QtConcurrent::run(decodeTile, bytes, m_tileSide));
 }
 
 void TileFetcher::decoded(const TileId& tile, const QByteArray& bytes, const Decoding& how,

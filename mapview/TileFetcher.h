@@ -51,9 +51,11 @@ public:
     static constexpr int kConcurrentRequests = 6;
 
     // A null manager makes one of the fetcher's own; an empty cache folder keeps no tiles between
-    // visits. The key is inserted into the template unchanged.
+    // visits. The key is inserted into the template unchanged. Tiles come `tileSide` pixels
+    // square (twice the tile size where the template asks for tiles of twice the resolution).
     TileFetcher(const QString& urlTemplate, const QString& accessKey, QNetworkAccessManager* network,
-                const QString& cacheFolder, int timeoutMs, QObject* parent = nullptr);
+                const QString& cacheFolder, int timeoutMs, int tileSide = kTileSize,
+                QObject* parent = nullptr);
     // Waits for the tiles still being written to the folder, so that the next visit finds them.
     ~TileFetcher() override;
 
@@ -91,7 +93,7 @@ private:
         std::optional<TileDiskCache::Entry> kept;
     };
 
-    void lookUp(const TileId& tile);
+    void lookUp(const TileDiskCache& cache, const TileId& tile);
     void startWaiting();
     bool urgentOutstanding() const;
     void send(const TileId& tile);
@@ -107,6 +109,7 @@ private:
     void dropKept(const TileId& tile, const QString& why);
 
     QString m_urlTemplate;
+    int m_tileSide;
     QString m_accessKey;
     QNetworkAccessManager* m_network;
     int m_timeoutMs;

@@ -26,7 +26,10 @@ void TileRetries::failedForGood(const TileId& tile) {
 
 bool TileRetries::isWaiting(const TileId& tile, qint64 nowMs) const {
     const auto found = m_waiting.find(tile);
-    return found != m_waiting.end() && (!found->dueMs || *found->dueMs > nowMs);
+    if (found == m_waiting.end())
+        return false;
+    const std::optional<qint64>& due = found->dueMs;
+    return !due || *due > nowMs;
 }
 
 void TileRetries::keepOnly(const QSet<TileId>& onShow) {

@@ -71,6 +71,16 @@ void TouchGestures::end(int pointId, QPointF pos) {
         m_phase = Phase::Idle;
 }
 
+void TouchGestures::cancel() {
+    if (m_phase == Phase::TwoFingers && m_pinching)
+        m_on.pinch(1, anchor());
+    m_phase = Phase::Idle;
+    m_fingersDown = 0;
+    m_dragging = false;
+    m_pinching = false;
+    m_hasLastTap = false;
+}
+
 void TouchGestures::endOneFinger(QPointF pos) {
     m_phase = Phase::Idle;
     if (m_dragging) {

@@ -34,6 +34,9 @@ public:
     void begin(int pointId, QPointF pos);
     void move(int pointId, QPointF pos);
     void end(int pointId, QPointF pos);
+    // Every finger was taken back by the system: no tap, double tap or two-finger tap comes of
+    // them, a pinch drops its preview, and a drag stays where it got to.
+    void cancel();
 
 private:
     enum class Phase { Idle, OneFinger, TwoFingers, Finishing };

@@ -3,6 +3,7 @@
 #include "Services.h"
 #include "display/LayoutNeeds.h"
 #include "display/Layouts.h"
+#include "display/Look.h"
 #include "display/PictureLibrary.h"
 #include "display/Stage.h"
 #include "input/DeviceView.h"
@@ -14,11 +15,13 @@
 #include "time/Tweens.h"
 
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <memory>
 #include <optional>
 
 namespace platform {
 
+class AppearancePortal;
 class EarlyInstall;
 class VirtualClock;
 
@@ -30,6 +33,9 @@ struct DeviceOptions {
     QDateTime now;                        // the clock's start; now when invalid
     bool virtualClock = false;            // time moves only when advanced (the scripted driver)
     EarlyInstall* earlyInstall = nullptr; // copies begun before the device; none: copies when asked
+    // The window takes the sizes it is given (a phone's full screen, a desktop window resized)
+    // rather than keeping `screen`.
+    bool resizable = false;
 };
 
 // The facilities of the device the app runs on, built once and handed to the controller as
@@ -40,14 +46,17 @@ public:
     explicit Device(const DeviceOptions& options);
     ~Device();
 
-    // Reads the package's layouts and checks them against what the app looks up in them;
-    // returns the problems found.
+    // Reads the package's palette and layouts and checks them against what the app looks up in
+    // them; returns the problems found.
     QStringList loadLayouts(const std::vector<LayoutNeeds>& needs);
 
     Services& services() { return m_services; }
     Stage& stage() { return m_stage; }
     DeviceView& view() { return m_view; }
     Activity& activity() { return m_activity; }
+    // The colour scheme the app is drawn in: the `[look] colorScheme` setting's, or the
+    // desktop's while it is "system", followed as it changes.
+    Look& look() { return m_look; }
     // The virtual clock, or nullptr on the wall clock.
     VirtualClock* virtualClock() const { return m_virtualClock; }
 
@@ -58,6 +67,9 @@ public:
     void onNotify(std::function<void(const Notification&)> handler);
 
 private:
+    void showGround();
+    void followTheDesktop();
+
     class RoutedUris : public UriOpener {
     public:
         std::function<void(const QString&, const QString&)> handler;
@@ -82,6 +94,7 @@ private:
     VirtualClock* m_virtualClock = nullptr;
     Tweens m_positionTweens;
     Tweens m_fadeTweens;
+    Look m_look;
     PictureLibrary m_pictures;
     Layouts m_layouts;
     Stage m_stage;
@@ -90,6 +103,8 @@ private:
     RoutedUris m_uris;
     RoutedNotifications m_notifications;
     HttpClient m_http;
+    std::unique_ptr<QFutureWatcher<void>> m_portalBus;
+    std::unique_ptr<AppearancePortal> m_portal;
     std::function<void()> m_exit;
     Services m_services;
 };

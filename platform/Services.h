@@ -12,6 +12,7 @@ class Activity;
 class Clock;
 class HttpClient;
 class Layouts;
+class Look;
 class NetworkInfo;
 class Notifier;
 class PictureLibrary;
@@ -43,6 +44,8 @@ struct Services {
     // storage holds (installDatabase), waiting for a copy or check that began as the process
     // started.
     std::function<Outcome<StoredDatabase>(const DatabaseFile&)> install;
+    // The colour scheme the screens are drawn in, and the palette of its colours.
+    Look& look;
 };
 
 } // namespace platform

@@ -104,15 +104,34 @@ void AttendeeDialog::fitToTheDisplay(platform::Element& dialog) {
     // that no touch reaches the details under it. Out of view it waits as much higher as the
     // display is taller, behind the header.
     const double taller = m_context.height() - kReferenceHeight;
+    coverTheWidth(dialog);
+    platform::Element& ground = m_context.element(kGround);
+    ground.setHeight(ground.height() + taller);
+    m_hiddenY = kHiddenY - taller;
+    dialog.setY(m_hiddenY);
+}
+
+void AttendeeDialog::coverTheWidth(platform::Element& dialog) {
     for (const QString& name : {kGround, kEdge}) {
         platform::Element& part = m_context.element(name);
         part.setX(-dialog.x());
         part.setWidth(m_context.width());
     }
+}
+
+void AttendeeDialog::refit(QSizeF previous) {
+    if (!m_dialogFooter)
+        return;
+    platform::Element& dialog = m_context.element(kDialog);
+    const double taller = m_context.height() - previous.height();
+    coverTheWidth(dialog);
     platform::Element& ground = m_context.element(kGround);
     ground.setHeight(ground.height() + taller);
-    m_hiddenY = kHiddenY - taller;
-    dialog.setY(m_hiddenY);
+    const bool waiting = dialog.y() == m_hiddenY;
+    m_hiddenY -= taller;
+    if (waiting)
+        dialog.setY(m_hiddenY);
+    m_dialogFooter->setY(ground.height() - m_dialogFooter->height());
 }
 
 void AttendeeDialog::goSurvey(platform::TouchEvent&) {

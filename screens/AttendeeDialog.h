@@ -38,6 +38,8 @@ public:
     // Builds the dialog's widgets; only when the attendee has no ID.
     void prepare();
     void goSurvey(platform::TouchEvent& tap);
+    // The display took another size: the dialog covers it again, out of view or in it as it was.
+    void refit(QSizeF previous);
 
     static bool hasNoID(double attendeeID);
 
@@ -53,6 +55,7 @@ private:
     bool answerCounts(int request, int showing) const;
     void showStatus(const QString& text, bool busy);
     void fitToTheDisplay(platform::Element& dialog);
+    void coverTheWidth(platform::Element& dialog);
 
     ScreenContext& m_context;
     std::function<void()> m_removeSessionDetailsLO;

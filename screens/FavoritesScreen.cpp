@@ -69,6 +69,14 @@ void FavoritesScreen::displayFavoriteSessions() {
     m_context.element(kHelp).setShown(m_favoriteCount == 0);
 }
 
+void FavoritesScreen::relayout(QSizeF) {
+    Element& list = m_context.element(kList);
+    const double scrolled = list.y();
+    clearFavoriteSessionItems();
+    displayFavoriteSessions();
+    list.setY(scrolled);
+}
+
 void FavoritesScreen::changeDay(int step) {
     m_favDay =
         DayArrows::stepped(static_cast<int>(m_favDay), step, static_cast<int>(m_context.shared().dayCount));

@@ -18,6 +18,7 @@ public:
     const platform::LayoutNeeds& needs() const override { return m_needs; }
     void enter() override;
     void exit() override { exitFavoritesScreen(); }
+    void relayout(QSizeF previous) override;
 
     void initFavoriteScreen();
     void displayFavDayName();

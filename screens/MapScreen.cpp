@@ -26,13 +26,16 @@ const platform::LayoutNeeds MapScreen::kFoodMarker{QStringLiteral("FoodMarker"),
 
 void MapScreen::enter() {
     platform::Services& services = m_context.services();
-    const platform::StreetMap::Service service{
-        services.settings.mapTileUrl, services.settings.mapAttribution,
-        services.folders.cacheDir().isEmpty() ? QString()
-                                              : services.folders.cacheDir() + QStringLiteral("/tiles"),
-        services.settings.networkTimeoutMs, services.network.offline()};
+    const platform::StreetMap::Service service{services.settings.mapTileUrl,
+                                               services.settings.mapAttribution,
+                                               services.folders.cacheDir().isEmpty()
+                                                   ? QString()
+                                                   : services.folders.cacheDir() + QStringLiteral("/tiles"),
+                                               services.settings.networkTimeoutMs,
+                                               services.network.offline(),
+                                               services.stage.pixelRatio()};
     m_map = new platform::StreetMap(services.settings.mapAccessKey, service, services.clock, services.stage,
-                                    services.activity);
+                                    services.activity, services.look);
     m_map->onProblem(services.log);
     initMapScreen();
 }
@@ -47,6 +50,11 @@ void MapScreen::initMapScreen() {
     m_map->setY(kMapTop);
     buildMarkers();
     stage.root().addChild(m_map);
+}
+
+void MapScreen::relayout(QSizeF) {
+    if (m_map)
+        m_map->setSize(m_context.width(), m_context.height() - kMapTop);
 }
 
 void MapScreen::buildMarkers() {

@@ -18,6 +18,7 @@ public:
     const platform::LayoutNeeds& needs() const override { return kNeeds; }
     void enter() override;
     void exit() override { exitMapScreen(); }
+    void relayout(QSizeF previous) override;
 
     void initMapScreen();
     void buildMarkers();

@@ -63,6 +63,15 @@ void ScheduleScreen::displaySessions() {
                                    {sessions.size(), 0, m_context.width(), m_context.height()});
 }
 
+void ScheduleScreen::relayout(QSizeF) {
+    // The rows are built again at the new width, the list where it was scrolled to.
+    Element& list = m_context.element(kList);
+    const double scrolled = list.y();
+    clearSessionItems();
+    displaySessions();
+    list.setY(scrolled);
+}
+
 void ScheduleScreen::changeDay(int step) {
     SharedFields& shared = m_context.shared();
     shared.currentDay = DayArrows::stepped(shared.currentDay, step, static_cast<int>(shared.dayCount));

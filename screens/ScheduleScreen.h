@@ -16,6 +16,7 @@ public:
     const platform::LayoutNeeds& needs() const override { return m_needs; }
     void enter() override;
     void exit() override { exitScheduleScreen(); }
+    void relayout(QSizeF previous) override;
 
     void initSessionScreen();
     void displayDayName();

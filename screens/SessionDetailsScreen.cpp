@@ -63,6 +63,20 @@ std::vector<platform::NeededElement> detailsElements() {
 
 const platform::LayoutNeeds SessionDetailsScreen::kNeeds{QStringLiteral("details"), false, detailsElements()};
 
+void SessionDetailsScreen::fitPanel() {
+    const TextField& description = m_context.text(QStringLiteral("sessionDetails_txt"));
+    Element& panel = m_context.element(QStringLiteral("detailsPanel"));
+    panel.setHeight(std::max(description.y() + description.height() + 100, m_context.height()));
+    const std::size_t length =
+        static_cast<std::size_t>(QString::fromUtf8(m_context.shared().currentSession->details).size());
+    m_context.scroller().setBounds(ScrollRow::Details, {0, length, m_context.width(), m_context.height()});
+}
+
+void SessionDetailsScreen::relayout(QSizeF previous) {
+    fitPanel();
+    m_attendeeDialog.refit(previous);
+}
+
 void SessionDetailsScreen::initSessionDetails() {
     const SessionVO& s = *m_context.shared().currentSession;
     if (AttendeeDialog::hasNoID(m_context.shared().attendeeID))
@@ -90,11 +104,7 @@ void SessionDetailsScreen::initSessionDetails() {
     m_context.picture(QStringLiteral("favoriteStatus_mc")).setLook(s.favorite ? 2 : 1);
     makeRoomForTheTitle(title, titleRoom);
 
-    Element& panel = m_context.element(QStringLiteral("detailsPanel"));
-    panel.setHeight(std::max(description.y() + description.height() + 100, m_context.height()));
-
-    m_context.scroller().setBounds(ScrollRow::Details, {0, static_cast<std::size_t>(details.size()),
-                                                        m_context.width(), m_context.height()});
+    fitPanel();
     m_context.scroller().attach(&m_context.element(kContent), ScrollRow::Details, kScrollHandlers);
     m_context.element(QStringLiteral("favoriteStatus_mc"))
         .listen(InputKind::Tap, "toggleFavorite", [this](TouchEvent& t) { toggleFavorite(t); });

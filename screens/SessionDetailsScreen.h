@@ -27,6 +27,7 @@ public:
         initSessionDetails();
     }
     void exit() override { exitSessionDetails(); }
+    void relayout(QSizeF previous) override;
 
     void initSessionDetails();
     void exitSessionDetails();
@@ -39,6 +40,8 @@ private:
     static const platform::LayoutNeeds kNeeds;
 
     void fillSpeakers(double& descriptionTop);
+    // The panel reaches below the description, and the content scrolls to its end.
+    void fitPanel();
     void makeRoomForTheTitle(const platform::TextField& title, double laidOut);
     void toggleFavorite(platform::TouchEvent& tap);
     void appendTrace(const QString& text);

@@ -33,6 +33,19 @@ QString SpeakerDetailsScreen::shownBiography(const QString& bio) {
     return shown;
 }
 
+void SpeakerDetailsScreen::fitPanel() {
+    const TextField& bio = m_context.text(QStringLiteral("speakerBio_txt"));
+    m_context.element(QStringLiteral("speakerPanel"))
+        .setHeight(std::max(bio.y() + bio.height() + 100, m_context.height()));
+    const auto length =
+        static_cast<std::size_t>(QString::fromUtf8(m_context.shared().currentSpeaker->speaker_bio).size());
+    m_context.scroller().setBounds(ScrollRow::SpeakerBio, {0, length, m_context.width(), m_context.height()});
+}
+
+void SpeakerDetailsScreen::relayout(QSizeF) {
+    fitPanel();
+}
+
 void SpeakerDetailsScreen::initSpeakerDetails() {
     const SpeakerVO& s = *m_context.shared().currentSpeaker;
     TextField& first = m_context.text(QStringLiteral("speakerFirstName_txt"));
@@ -52,12 +65,8 @@ void SpeakerDetailsScreen::initSpeakerDetails() {
     first.setBold(true);
     last.setText(s.speaker_lastname);
     last.setBold(true);
-    const QString biography = QString::fromUtf8(s.speaker_bio);
-    bio.setHtml(shownBiography(biography));
-    m_context.element(QStringLiteral("speakerPanel"))
-        .setHeight(std::max(bio.y() + bio.height() + 100, m_context.height()));
-    m_context.scroller().setBounds(ScrollRow::SpeakerBio, {0, static_cast<std::size_t>(biography.size()),
-                                                           m_context.width(), m_context.height()});
+    bio.setHtml(shownBiography(QString::fromUtf8(s.speaker_bio)));
+    fitPanel();
     Element& panel = m_context.element(kPanel);
     panel.setCachedAsPicture(true);
     m_context.scroller().attach(&panel, ScrollRow::SpeakerBio, kScrollHandlers);

@@ -16,6 +16,7 @@ public:
     const platform::LayoutNeeds& needs() const override { return kNeeds; }
     void enter() override { initSpeakerDetails(); }
     void exit() override { exitSpeakerDetails(); }
+    void relayout(QSizeF previous) override;
 
     void initSpeakerDetails();
     void exitSpeakerDetails();
@@ -25,6 +26,8 @@ public:
     static QString shownBiography(const QString& bio);
 
 private:
+    // The panel reaches below the biography, and the content scrolls to its end.
+    void fitPanel();
     static const platform::LayoutNeeds kNeeds;
 
     ScreenContext& m_context;

@@ -27,8 +27,14 @@ const platform::LayoutNeeds SpeakersScreen::kRowNeeds{
 void SpeakersScreen::initSpeakers() {
     Element& list = m_context.element(kList);
     m_context.scroller().attach(&list, ScrollRow::Speakers, kScrollHandlers);
-    const std::vector<SpeakerVO>& speakers = m_context.data().speakers;
     list.setY(m_context.shared().savedScrollY);
+    displaySpeakers();
+    m_context.clearFocus();
+}
+
+void SpeakersScreen::displaySpeakers() {
+    Element& list = m_context.element(kList);
+    const std::vector<SpeakerVO>& speakers = m_context.data().speakers;
     m_rows.fill(list, speakers.size(), m_context.height(), [this, &speakers](std::size_t i) {
         Element* row = m_context.services().layouts.create(kRowNeeds.layout, m_context.width());
         row->setName(QStringLiteral("speaker_") + QString::number(i));
@@ -45,7 +51,14 @@ void SpeakersScreen::initSpeakers() {
     });
     m_context.scroller().setBounds(ScrollRow::Speakers,
                                    {speakers.size(), 0, m_context.width(), m_context.height()});
-    m_context.clearFocus();
+}
+
+void SpeakersScreen::relayout(QSizeF) {
+    Element& list = m_context.element(kList);
+    const double scrolled = list.y();
+    m_rows.clear();
+    displaySpeakers();
+    list.setY(scrolled);
 }
 
 void SpeakersScreen::speakerSelect(TouchEvent& tap) {

@@ -15,8 +15,10 @@ public:
     const platform::LayoutNeeds& needs() const override { return kNeeds; }
     void enter() override { initSpeakers(); }
     void exit() override { exitSpeakerScreen(); }
+    void relayout(QSizeF previous) override;
 
     void initSpeakers();
+    void displaySpeakers();
     void exitSpeakerScreen();
     void removeSpeakerLO();
 

@@ -13,6 +13,10 @@ const QString kScrollHandlers = QStringLiteral("sponsorPage");
 const platform::LayoutNeeds SponsorsScreen::kNeeds{
     QStringLiteral("sponsors"), false, {{kPage, platform::ElementKind::Picture}}};
 
+void SponsorsScreen::relayout(QSizeF) {
+    m_context.scroller().setBounds(ScrollRow::Sponsors, {0, 0, m_context.width(), m_context.height()});
+}
+
 void SponsorsScreen::initSponsorPage() {
     // The layout has centred the page for the screen's width ("adapt": "center").
     Element& page = m_context.element(kPage);

@@ -14,6 +14,7 @@ public:
     const platform::LayoutNeeds& needs() const override { return kNeeds; }
     void enter() override { initSponsorPage(); }
     void exit() override { exitSponsorsScreen(); }
+    void relayout(QSizeF previous) override;
 
     void initSponsorPage();
     void exitSponsorsScreen();

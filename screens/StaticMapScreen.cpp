@@ -7,10 +7,14 @@ const platform::LayoutNeeds StaticMapScreen::kNeeds{
 
 void StaticMapScreen::enter() {
     // The picture stands by its middle: its group's origin is the picture's centre line.
-    m_context.element(QStringLiteral("staticMap")).setX(m_context.width() / 2);
+    relayout({});
     m_context.clearFocus();
 }
 
 void StaticMapScreen::exitStaticMap() {
     m_context.showScreen(QStringLiteral("main"));
+}
+
+void StaticMapScreen::relayout(QSizeF) {
+    m_context.element(QStringLiteral("staticMap")).setX(m_context.width() / 2);
 }

@@ -14,6 +14,7 @@ public:
     const platform::LayoutNeeds& needs() const override { return kNeeds; }
     void enter() override;
     void exit() override { exitStaticMap(); }
+    void relayout(QSizeF previous) override;
 
     void exitStaticMap();
 

@@ -114,10 +114,8 @@ void SurveyScreen::initSurvey() {
     buildWidgets();
     showSession();
 
-    platform::Element& content = m_context.element(kContent);
-    const double reach = m_ftr->y() + m_ftr->buttonsBottom() + kFingerRoom;
-    m_context.scroller().setBounds(ScrollRow::Survey, {0, 0, m_context.width(), m_context.height(), reach});
-    m_context.scroller().attach(&content, ScrollRow::Survey, kScrollHandlers);
+    placeFooter();
+    m_context.scroller().attach(&m_context.element(kContent), ScrollRow::Survey, kScrollHandlers);
     m_context.scroller().setDragListener([this] {
         if (m_pressedRB)
             m_pressedRB->setLook(1);
@@ -153,16 +151,25 @@ void SurveyScreen::buildWidgets() {
 
     m_ftr = new Footer(kit, QStringLiteral("Submit"), QStringLiteral("Cancel"));
     m_ftr->setName(QStringLiteral("ftr"));
-    const double height = m_context.height();
-    m_ftr->setPos(0, height > kTallScreen ? height - kFooterFromBottom : kFooterY);
     m_ftr->listenEvent(FooterEvent::OK, QStringLiteral("doFooterDone"),
                        [this](platform::Event&) { doFooterDone(); });
     m_ftr->listenEvent(FooterEvent::CANCEL, QStringLiteral("doFooterCancel"),
                        [this](platform::Event&) { exitSurveyScreen(); });
     content.addChild(m_ftr);
+}
+
+void SurveyScreen::placeFooter() {
+    const double height = m_context.height();
+    m_ftr->setPos(0, height > kTallScreen ? height - kFooterFromBottom : kFooterY);
     // The form's ground reaches the footer, which on a tall display stands far below the rating.
     Picture& panel = m_context.picture(QStringLiteral("surveyPanel"));
     panel.setHeight(std::max(panel.height(), m_ftr->y() + m_ftr->height() - panel.y()));
+    const double reach = m_ftr->y() + m_ftr->buttonsBottom() + kFingerRoom;
+    m_context.scroller().setBounds(ScrollRow::Survey, {0, 0, m_context.width(), height, reach});
+}
+
+void SurveyScreen::relayout(QSizeF) {
+    placeFooter();
 }
 
 void SurveyScreen::nameForScreenReaders(Picture& button, const QString& question, const QString& answer) {

@@ -29,6 +29,7 @@ public:
     const platform::LayoutNeeds& needs() const override { return kNeeds; }
     void enter() override;
     void exit() override { exitSurveyScreen(); }
+    void relayout(QSizeF previous) override;
 
     void initSurvey();
     void exitSurveyScreen();
@@ -40,6 +41,8 @@ private:
     static const platform::LayoutNeeds kNeeds;
 
     void buildWidgets();
+    // The footer at its place for the display's height, and the form's scrolling down to it.
+    void placeFooter();
     void showSession();
     void doRadioButtonPress(platform::TouchEvent& touch);
     void doRadioButtonRelease(platform::TouchEvent& touch);

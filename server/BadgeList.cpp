@@ -6,12 +6,11 @@
 
 namespace server {
 
-std::optional<BadgeList> BadgeList::load(const std::string& file, std::string& problem) {
+platform::Outcome<BadgeList, std::string> BadgeList::load(const std::string& file) {
+    using Loaded = platform::Outcome<BadgeList, std::string>;
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problem = "badge list '" + file + "' cannot be read";
-        return std::nullopt;
-    }
+    if (!in)
+        return Loaded::failure("badge list '" + file + "' cannot be read");
     BadgeList list;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -20,17 +19,13 @@ std::optional<BadgeList> BadgeList::load(const std::string& file, std::string& p
         if (line.empty() || line.front() == '#')
             continue;
         const auto badge = wholeNumber(line, 1, kLargestBadgeNumber);
-        if (!badge) {
-            problem = "badge list '" + file + "' line " + std::to_string(number) +
-                      " is not a badge number from 1 to " + std::to_string(kLargestBadgeNumber);
-            return std::nullopt;
-        }
+        if (!badge)
+            return Loaded::failure("badge list '" + file + "' line " + std::to_string(number) +
+                                   " is not a badge number from 1 to " + std::to_string(kLargestBadgeNumber));
         list.m_numbers.insert(*badge);
     }
-    if (in.bad()) {
-        problem = "badge list '" + file + "' cannot be read";
-        return std::nullopt;
-    }
+    if (in.bad())
+        return Loaded::failure("badge list '" + file + "' cannot be read");
     return list;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -16,9 +17,9 @@ constexpr std::int64_t kLargestBadgeNumber = (std::int64_t{1} << 53) - 1;
 // threads may ask at once.
 class BadgeList {
 public:
-    // Nothing, and the problem in one line, when the file cannot be read or a line is no badge
+    // Fails with the problem in one line when the file cannot be read or a line is no badge
     // number.
-    static std::optional<BadgeList> load(const std::string& file, std::string& problem);
+    static platform::Outcome<BadgeList, std::string> load(const std::string& file);
 
     bool contains(std::int64_t number) const { return m_numbers.count(number) > 0; }
     std::size_t size() const { return m_numbers.size(); }

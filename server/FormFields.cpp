@@ -36,9 +36,9 @@ std::optional<std::string> decoded(std::string_view text) {
 
 } // namespace
 
-std::optional<std::map<std::string, std::string>> parseFormFields(std::string_view body,
-                                                                  std::string& reason) {
-    std::map<std::string, std::string> fields;
+platform::Outcome<FormFields, std::string> parseFormFields(std::string_view body) {
+    using Parsed = platform::Outcome<FormFields, std::string>;
+    FormFields fields;
     if (body.empty())
         return fields;
     std::size_t begin = 0;
@@ -49,14 +49,10 @@ std::optional<std::map<std::string, std::string>> parseFormFields(std::string_vi
         const auto name = decoded(pair.substr(0, equals));
         const auto value = equals == std::string_view::npos ? std::optional<std::string>()
                                                             : decoded(pair.substr(equals + 1));
-        if (!name || name->empty() || !value) {
-            reason = "the body is not a form of name=value fields";
-            return std::nullopt;
-        }
-        if (!fields.emplace(*name, *value).second) {
-            reason = "the form names a field twice";
-            return std::nullopt;
-        }
+        if (!name || name->empty() || !value)
+            return Parsed::failure("the body is not a form of name=value fields");
+        if (!fields.emplace(*name, *value).second)
+            return Parsed::failure("the form names a field twice");
         begin = end + 1;
     }
     return fields;

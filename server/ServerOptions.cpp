@@ -1,8 +1,11 @@
 #include "ServerOptions.h"
 
+#include "CommandLineRules.h"
+#include "OneLine.h"
+
 #include <charconv>
 #include <chrono>
-#include <string_view>
+#include <optional>
 
 namespace server {
 
@@ -11,123 +14,98 @@ namespace {
 // A client's time limit, in milliseconds: up to an hour.
 constexpr long kLongestLimitMs = 3600000;
 
-bool parsePort(std::string_view text, int& port) {
+std::optional<int> portOf(const std::string& text) {
+    int port = 0;
     const char* end = text.data() + text.size();
     const auto [rest, error] = std::from_chars(text.data(), end, port);
-    return error == std::errc() && rest == end && port >= 0 && port <= 65535;
+    if (error != std::errc() || rest != end || port < 0 || port > 65535)
+        return std::nullopt;
+    return port;
 }
 
-bool parseLimit(std::string_view text, std::chrono::milliseconds& limit) {
+std::optional<std::chrono::milliseconds> limitOf(const std::string& text) {
     long ms = 0;
     const char* end = text.data() + text.size();
     const auto [rest, error] = std::from_chars(text.data(), end, ms);
     if (error != std::errc() || rest != end || ms < 1 || ms > kLongestLimitMs)
-        return false;
-    limit = std::chrono::milliseconds(ms);
-    return true;
-}
-
-std::chrono::milliseconds* limitNamed(std::string_view name, ClientLimits& limits) {
-    return name == "--request-ms" ? &limits.request
-           : name == "--idle-ms"  ? &limits.idle
-           : name == "--write-ms" ? &limits.write
-                                  : nullptr;
-}
-
-// Checks a value once it is known; returns the problem, empty when the value is good.
-std::string apply(std::string_view name, const std::string& value, ServerOptions& options) {
-    if (name == "--port") {
-        if (!parsePort(value, options.port))
-            return "--port needs a number from 0 to 65535, not '" + value + "'";
-    } else if (name == "--data-dir") {
-        options.dataDir = value;
-    } else if (name == "--data-path") {
-        if (value.empty() || value.front() != '/')
-            return "--data-path must start with '/', not '" + value + "'";
-        // The file names are appended to the base path, so it always ends with a slash.
-        options.dataPath = value.back() == '/' ? value : value + '/';
-    } else if (name == "--survey-db") {
-        options.surveyDb = value;
-    } else if (name == "--badges") {
-        options.badges = value;
-    } else if (auto* limit = limitNamed(name, options.limits)) {
-        if (!parseLimit(value, *limit))
-            return std::string(name) + " needs a number of milliseconds from 1 to " +
-                   std::to_string(kLongestLimitMs) + ", not '" + value + "'";
-    } else if (name == "--map-key") {
-        if (value.empty())
-            return "--map-key needs a key, not an empty text";
-        options.mapKey = value;
-    } else {
-        options.portFile = value;
-    }
-    return {};
-}
-
-bool takesValue(std::string_view name) {
-    return name == "--port" || name == "--data-dir" || name == "--data-path" || name == "--survey-db" ||
-           name == "--badges" || name == "--map-key" || name == "--port-file" || name == "--request-ms" ||
-           name == "--idle-ms" || name == "--write-ms";
+        return std::nullopt;
+    return std::chrono::milliseconds(ms);
 }
 
 // The roles that are switched on go together with the options they need.
-std::string rolesProblem(const ServerOptions& options) {
+platform::Done rolesChecked(const ServerOptions& options) {
+    const auto refused = [](const char* problem) { return platform::Done::failure(QLatin1String(problem)); };
     if (options.exportSurveys) {
         if (options.surveyDb.empty())
-            return "--export-surveys needs --survey-db";
+            return refused("--export-surveys needs --survey-db");
         if (!options.dataDir.empty() || !options.badges.empty() || options.tiles)
-            return "--export-surveys takes --survey-db only";
+            return refused("--export-surveys takes --survey-db only");
         return {};
     }
     if (options.surveyDb.empty() != options.badges.empty())
-        return "--survey-db and --badges go together";
+        return refused("--survey-db and --badges go together");
     if (options.tiles != !options.mapKey.empty())
-        return options.tiles ? "--tiles needs --map-key KEY" : "--map-key needs --tiles";
+        return refused(options.tiles ? "--tiles needs --map-key KEY" : "--map-key needs --tiles");
     if (options.dataDir.empty() && options.surveyDb.empty() && !options.tiles)
-        return "no role given: --data-dir, --survey-db with --badges, or --tiles with --map-key (see --help)";
+        return refused(
+            "no role given: --data-dir, --survey-db with --badges, or --tiles with --map-key (see --help)");
     return {};
 }
 
 } // namespace
 
-ParsedOptions parseOptions(int argc, const char* const* argv) {
-    ParsedOptions parsed;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "--export-surveys" || arg == "--tiles") {
-            (arg == "--help"    ? parsed.options.help
-             : arg == "--tiles" ? parsed.options.tiles
-                                : parsed.options.exportSurveys) = true;
-            continue;
-        }
-        // Both "--name value" and "--name=value".
-        const auto equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        if (!takesValue(name)) {
-            parsed.problem = "unknown option '" + std::string(arg) + "' (see --help)";
-            return parsed;
-        }
-        std::string value;
-        if (equals != std::string_view::npos) {
-            value = arg.substr(equals + 1);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            parsed.problem = std::string(name) + " needs a value";
-            return parsed;
-        }
-        // An option whose value was left out would otherwise take the next option as its value.
-        if (value.rfind("--", 0) == 0) {
-            parsed.problem = std::string(name) + " needs a value, not '" + value + "', which starts with --";
-            return parsed;
-        }
-        parsed.problem = apply(name, value, parsed.options);
-        if (!parsed.problem.empty())
-            return parsed;
+platform::Outcome<ServerOptions> parseOptions(const QStringList& arguments) {
+    using Parsed = platform::Outcome<ServerOptions>;
+    const auto valued = platform::CommandLineOption::withValue;
+    const auto flag = platform::CommandLineOption::flag;
+    const auto read = platform::readCommandLine(
+        arguments, {valued("port"), valued("data-dir"), valued("data-path"), valued("survey-db"),
+                    valued("badges"), valued("map-key"), valued("port-file"), valued("request-ms"),
+                    valued("idle-ms"), valued("write-ms"), flag("export-surveys"), flag("tiles")});
+    if (!read)
+        return Parsed::failure(read.problem());
+    const platform::ParsedCommandLine& line = read.value();
+    const auto value = [&line](const char* name) { return line.value(QLatin1String(name)).toStdString(); };
+    const auto given = [&line](const char* name) { return line.isSet(QLatin1String(name)); };
+    const auto refused = [](const std::string& problem) {
+        return Parsed::failure(platform::oneLine(QString::fromStdString(problem)));
+    };
+    ServerOptions options;
+    options.help = line.helpAsked();
+    options.exportSurveys = given("export-surveys");
+    options.tiles = given("tiles");
+    options.dataDir = value("data-dir");
+    options.surveyDb = value("survey-db");
+    options.badges = value("badges");
+    options.mapKey = value("map-key");
+    options.portFile = value("port-file");
+    if (given("port")) {
+        const auto port = portOf(value("port"));
+        if (!port)
+            return refused("--port needs a number from 0 to 65535, not '" + value("port") + "'");
+        options.port = *port;
     }
-    if (!parsed.options.help)
-        parsed.problem = rolesProblem(parsed.options);
-    return parsed;
+    if (given("data-path")) {
+        const std::string path = value("data-path");
+        if (path.front() != '/')
+            return refused("--data-path must start with '/', not '" + path + "'");
+        // The file names are appended to the base path, so it always ends with a slash.
+        options.dataPath = path.back() == '/' ? path : path + '/';
+    }
+    for (auto [name, limit] :
+         {std::pair{"request-ms", &options.limits.request}, std::pair{"idle-ms", &options.limits.idle},
+          std::pair{"write-ms", &options.limits.write}}) {
+        if (!given(name))
+            continue;
+        const auto ms = limitOf(value(name));
+        if (!ms)
+            return refused(std::string("--") + name + " needs a number of milliseconds from 1 to " +
+                           std::to_string(kLongestLimitMs) + ", not '" + value(name) + "'");
+        *limit = *ms;
+    }
+    if (const platform::Done roles = rolesChecked(options); !options.help && !roles)
+        return Parsed::failure(roles.problem());
+    return options;
 }
 
 const char* usage() {
@@ -149,7 +127,7 @@ const char* usage() {
            "                    (blank lines and lines starting with # are skipped)\n"
            "  --export-surveys  write the stored surveys of --survey-db as CSV to standard output\n"
            "                    and exit\n"
-           "  --tiles           tile role: map tiles at /tiles/{z}/{x}/{y}.png?key=KEY\n"
+           "  --tiles           tile role: map tiles at /tiles/{z}/{x}/{y}[@2x].png?key=KEY\n"
            "  --map-key KEY     tile role: the access key, URL-encoded as the app stores it\n"
            "  --port-file FILE  once listening, write the port to FILE, then a newline\n"
            "  --request-ms N    a client's time to send a request whole, head and body, from its\n"

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ClientLimits.h"
+#include "Outcome.h"
 
+#include <QStringList>
 #include <string>
 
 namespace server {
@@ -20,12 +22,10 @@ struct ServerOptions {
     bool help = false;
 };
 
-struct ParsedOptions {
-    ServerOptions options;
-    std::string problem; // empty when the command line is good
-};
-
-ParsedOptions parseOptions(int argc, const char* const* argv);
+// The command line after the program's name, by the rules every command line of the house follows
+// (CommandLineRules); fails with a one-line problem for a bad option, a bad value or roles without
+// the options they need.
+platform::Outcome<ServerOptions> parseOptions(const QStringList& arguments);
 const char* usage();
 
 } // namespace server

@@ -11,6 +11,11 @@
 
 namespace server {
 
+using surveys::kSurveyFields;
+using surveys::Survey;
+using surveys::SurveyField;
+using surveys::SurveyFieldKind;
+
 namespace {
 
 const std::string kServicePath = "/schedule/SurveyService.cfc";
@@ -104,7 +109,7 @@ std::string utcNow() {
 
 } // namespace
 
-SurveyRole::SurveyRole(BadgeList badges, std::unique_ptr<SurveyStore> store)
+SurveyRole::SurveyRole(BadgeList badges, std::unique_ptr<surveys::SurveyStore> store)
     : m_badges(std::move(badges))
     , m_store(std::move(store)) {}
 
@@ -122,12 +127,14 @@ std::optional<Reply> SurveyRole::post(const Request& request) {
 // Any request that does not name a registered number for this conference is answered "not
 // valid", as the app reads every answer: there is no bad request here.
 Reply SurveyRole::validateAttendee(const Request& request) const {
-    std::string reason;
-    const auto fields = isForm(request.contentType) ? parseFormFields(request.body, reason) : std::nullopt;
-    if (!fields || !fields->count("attendeeNumber") || !fields->count("eventID"))
+    if (!isForm(request.contentType))
         return validationAnswer(false);
-    const auto number = wholeNumber(fields->at("attendeeNumber"), 1, kLargestBadgeNumber);
-    const auto event = wholeNumber(fields->at("eventID"), kEventId, kEventId);
+    const auto parsed = parseFormFields(request.body);
+    if (!parsed || !parsed->count("attendeeNumber") || !parsed->count("eventID"))
+        return validationAnswer(false);
+    const FormFields& fields = parsed.value();
+    const auto number = wholeNumber(fields.at("attendeeNumber"), 1, kLargestBadgeNumber);
+    const auto event = wholeNumber(fields.at("eventID"), kEventId, kEventId);
     return validationAnswer(number && event && m_badges.contains(*number));
 }
 
@@ -135,11 +142,11 @@ Reply SurveyRole::saveSurveyForm(const Request& request) {
     Survey survey{utcNow(), {}};
     if (!isForm(request.contentType))
         return badRequest("the body must be application/x-www-form-urlencoded");
-    std::string reason;
-    const auto fields = parseFormFields(request.body, reason);
-    if (!fields)
-        return badRequest(reason);
-    for (const auto& [name, value] : *fields) {
+    const auto parsed = parseFormFields(request.body);
+    if (!parsed)
+        return badRequest(parsed.problem());
+    const FormFields& fields = parsed.value();
+    for (const auto& [name, value] : fields) {
         if (std::none_of(kSurveyFields.begin(), kSurveyFields.end(),
                          [&name = name](const SurveyField& field) { return name == field.name; }))
             return badRequest("the form holds a field that a survey does not have");
@@ -147,16 +154,16 @@ Reply SurveyRole::saveSurveyForm(const Request& request) {
     for (std::size_t i = 0; i < kSurveyFields.size(); ++i) {
         const SurveyField& field = kSurveyFields[i];
         const std::string name = field.name;
-        const auto found = fields->find(name);
+        const auto found = fields.find(name);
         if (field.kind == SurveyFieldKind::Text) {
-            if (found == fields->end())
+            if (found == fields.end())
                 continue;
             if (!isText(found->second))
                 return badRequest(name + " must be UTF-8 text");
             survey.values[i] = found->second;
             continue;
         }
-        if (found == fields->end())
+        if (found == fields.end())
             return badRequest("the form lacks " + name);
         const NumberRule rule = ruleFor(field.kind);
         const auto number = wholeNumber(found->second, rule.min, rule.max);
@@ -164,8 +171,8 @@ Reply SurveyRole::saveSurveyForm(const Request& request) {
             return badRequest(name + " must be " + rule.mustBe);
         survey.values[i] = *number;
     }
-    if (!m_store->add(survey, reason)) {
-        std::fprintf(stderr, "quillon-server: a survey could not be stored: %s\n", reason.c_str());
+    if (const surveys::Done stored = m_store->add(survey); !stored) {
+        std::fprintf(stderr, "quillon-server: a survey could not be stored: %s\n", stored.problem().c_str());
         return {500, "text/plain; charset=UTF-8", "The survey could not be stored\n"};
     }
     return Reply{200, "text/plain; charset=UTF-8", "Stored\n"};

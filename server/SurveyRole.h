@@ -13,7 +13,7 @@ namespace server {
 // told apart by the query field `Method`.
 class SurveyRole : public Role {
 public:
-    SurveyRole(BadgeList badges, std::unique_ptr<SurveyStore> store);
+    SurveyRole(BadgeList badges, std::unique_ptr<surveys::SurveyStore> store);
     std::optional<Reply> post(const Request& request) override;
 
 private:
@@ -21,7 +21,7 @@ private:
     Reply saveSurveyForm(const Request& request);
 
     BadgeList m_badges;
-    std::unique_ptr<SurveyStore> m_store;
+    std::unique_ptr<surveys::SurveyStore> m_store;
 };
 
 } // namespace server

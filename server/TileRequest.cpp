@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kPrefix = "/tiles/";
 constexpr std::string_view kSuffix = ".png";
+constexpr std::string_view kDoubleSuffix = "@2x.png";
 // Longer runs of digits than any tile number of the scale are never read.
 constexpr std::size_t kMostDigits = 6;
 
@@ -41,10 +42,14 @@ std::string_view trimmed(std::string_view text) {
 
 } // namespace
 
-std::optional<streettiles::TileId> tileOfPath(std::string_view path) {
+std::optional<TileAsked> tileOfPath(std::string_view path) {
     if (!path.starts_with(kPrefix) || !path.ends_with(kSuffix))
         return std::nullopt;
-    std::string_view rest = path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size());
+    const int scale = path.ends_with(kDoubleSuffix) ? 2 : 1;
+    const std::size_t suffix = scale == 2 ? kDoubleSuffix.size() : kSuffix.size();
+    if (path.size() < kPrefix.size() + suffix)
+        return std::nullopt;
+    std::string_view rest = path.substr(kPrefix.size(), path.size() - kPrefix.size() - suffix);
     std::array<std::int64_t, 3> numbers{};
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const auto slash = rest.find('/');
@@ -56,10 +61,12 @@ std::optional<streettiles::TileId> tileOfPath(std::string_view path) {
         numbers[i] = *value;
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     }
-    const streettiles::TileId tile{static_cast<int>(numbers[0]), numbers[1], numbers[2]};
-    if (!streettiles::isOnScale(tile))
+    // Six digits at most: every number fits an int.
+    const webmap::TileId tile{static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
+                              static_cast<int>(numbers[2])};
+    if (!webmap::isOnScale(tile))
         return std::nullopt;
-    return tile;
+    return TileAsked{tile, scale};
 }
 
 std::string decodedQueryValue(std::string_view value) {

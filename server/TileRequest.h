@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TileScale.h"
+#include "WebMapScale.h"
 
 #include <optional>
 #include <string>
@@ -8,9 +8,16 @@
 
 namespace server {
 
-// The tile a request path names, "/tiles/{z}/{x}/{y}.png" in plain decimal digits; nothing for
-// any other path or a tile off the scale.
-std::optional<streettiles::TileId> tileOfPath(std::string_view path);
+// A tile as a request names it: the tile, and 2 for its picture at twice the resolution.
+struct TileAsked {
+    webmap::TileId tile;
+    int scale = 1;
+};
+
+// The tile a request path names, "/tiles/{z}/{x}/{y}.png" in plain decimal digits, or
+// "/tiles/{z}/{x}/{y}@2x.png" for its picture at twice the resolution; nothing for any other
+// path or a tile off the scale.
+std::optional<TileAsked> tileOfPath(std::string_view path);
 
 // A query value as the HTTP library reads it: "%XX" escapes decoded and "+" read as a space. An
 // escape that is not two hexadecimal digits stays as it stands.

@@ -18,15 +18,15 @@ constexpr const char* kText = "text/plain; charset=UTF-8";
 
 } // namespace
 
-TileRole::Started TileRole::start(const std::string& storedKey) {
+platform::Outcome<std::unique_ptr<TileRole>, std::string> TileRole::start(const std::string& storedKey) {
     auto painting = std::make_unique<streettiles::OffscreenPainting>();
     auto map = streettiles::readStreetMap(streettiles::builtInStreetData());
     if (!map)
-        return {nullptr, "the built-in street data cannot be read: " + map.problem().toStdString()};
+        return platform::Outcome<std::unique_ptr<TileRole>, std::string>::failure(
+            "the built-in street data cannot be read: " + map.problem().toStdString());
     auto store = std::make_unique<streettiles::TileStore>(std::move(map).value(), kCacheBytes);
-    return {std::unique_ptr<TileRole>(
-                new TileRole(decodedQueryValue(storedKey), std::move(painting), std::move(store))),
-            {}};
+    return std::unique_ptr<TileRole>(
+        new TileRole(decodedQueryValue(storedKey), std::move(painting), std::move(store)));
 }
 
 TileRole::TileRole(std::string key, std::unique_ptr<streettiles::OffscreenPainting> painting,
@@ -44,12 +44,12 @@ void TileRole::install(httplib::Server& server) const {
             respond(response, {403, kText, "Wrong or missing access key\n"});
             return;
         }
-        const auto tile = tileOfPath(request.path);
-        if (!tile) {
+        const auto asked = tileOfPath(request.path);
+        if (!asked) {
             respond(response, notFound());
             return;
         }
-        const streettiles::RenderedTile rendered = m_store->tile(*tile);
+        const streettiles::RenderedTile rendered = m_store->tile(asked->tile, asked->scale);
         const std::string etag = rendered.etag.toStdString();
         response.set_header("ETag", etag);
         response.set_header("Cache-Control", kLifetime);

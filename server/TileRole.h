@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <memory>
 #include <string>
 
@@ -15,15 +17,16 @@ class TileStore;
 namespace server {
 
 // The map tile service: GET /tiles/{z}/{x}/{y}.png?key=KEY answers the tile of the built-in
-// street data as a 256 × 256 PNG with an entity tag and a lifetime of a day, and 304 to a request
-// that names the tag. A wrong or missing key is 403, a tile off the scale 404. Tiles once drawn
-// are kept in memory, within a bound, so that a repeated request costs no drawing.
+// street data as a 256 × 256 PNG (…{y}@2x.png: 512 × 512, for displays of twice the density) with an entity
+// tag and a lifetime of a day, and 304 to a request that names the tag. A wrong or missing key is 403, a tile
+// off the scale 404. Tiles once drawn are kept in memory, within a bound, so that a repeated request costs no
+// drawing.
 class TileRole {
 public:
-    struct Started;
     // The access key as the app stores it, URL-encoded. Made on the main thread, before the
     // connection threads start: drawing needs a Qt application, which this makes when needed.
-    static Started start(const std::string& storedKey);
+    // Fails with the problem in one line when the built-in street data cannot be read.
+    static platform::Outcome<std::unique_ptr<TileRole>, std::string> start(const std::string& storedKey);
     ~TileRole();
     TileRole(const TileRole&) = delete;
     TileRole& operator=(const TileRole&) = delete;
@@ -40,11 +43,6 @@ private:
     const std::string m_key;
     const std::unique_ptr<streettiles::OffscreenPainting> m_painting;
     const std::unique_ptr<streettiles::TileStore> m_store;
-};
-
-struct TileRole::Started {
-    std::unique_ptr<TileRole> role;
-    std::string problem; // empty when the role started
 };
 
 } // namespace server

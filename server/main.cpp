@@ -1,4 +1,5 @@
 #include "BoundedServer.h"
+#include "CommandLineRules.h"
 #include "DataRole.h"
 #include "Dispatcher.h"
 #include "ServerOptions.h"
@@ -22,38 +23,40 @@ namespace {
 
 constexpr const char* kHost = "127.0.0.1";
 
+using Started = platform::Outcome<void, std::string>;
+
 int fail(const std::string& problem) {
     std::fprintf(stderr, "quillon-server: %s\n", problem.c_str());
     return 2;
 }
 
-std::string dataFolderProblem(const std::string& dir) {
+Started dataFolderChecked(const std::string& dir) {
     std::error_code error;
     if (!std::filesystem::exists(dir, error))
-        return "data folder '" + dir + "' does not exist";
+        return Started::failure("data folder '" + dir + "' does not exist");
     if (!std::filesystem::is_directory(dir, error))
-        return "data folder '" + dir + "' is not a folder";
+        return Started::failure("data folder '" + dir + "' is not a folder");
     if (::access(dir.c_str(), R_OK | X_OK) != 0)
-        return "data folder '" + dir + "' cannot be read: " + std::strerror(errno);
+        return Started::failure("data folder '" + dir + "' cannot be read: " + std::strerror(errno));
     return {};
 }
 
 // Every role the options switch on, or the problem with the first that cannot start.
-std::string addRoles(const server::ServerOptions& options, server::Dispatcher& dispatcher) {
+Started addRoles(const server::ServerOptions& options, server::Dispatcher& dispatcher) {
     if (!options.dataDir.empty()) {
-        if (std::string problem = dataFolderProblem(options.dataDir); !problem.empty())
-            return problem;
+        if (Started folder = dataFolderChecked(options.dataDir); !folder)
+            return folder;
         dispatcher.add(std::make_unique<server::DataRole>(options.dataDir, options.dataPath));
     }
     if (!options.surveyDb.empty()) {
-        std::string problem;
-        std::optional<server::BadgeList> badges = server::BadgeList::load(options.badges, problem);
+        auto badges = server::BadgeList::load(options.badges);
         if (!badges)
-            return problem;
-        std::unique_ptr<server::SurveyStore> store = server::SurveyStore::open(options.surveyDb, problem);
+            return Started::failure(badges.problem());
+        auto store = surveys::SurveyStore::open(options.surveyDb);
         if (!store)
-            return problem;
-        dispatcher.add(std::make_unique<server::SurveyRole>(std::move(*badges), std::move(store)));
+            return Started::failure(store.problem());
+        dispatcher.add(
+            std::make_unique<server::SurveyRole>(std::move(badges).value(), std::move(store).value()));
     }
     return {};
 }
@@ -82,17 +85,20 @@ void socketOptions(int socket) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const server::ParsedOptions parsed = server::parseOptions(argc, argv);
-    if (!parsed.problem.empty())
-        return fail(parsed.problem);
-    const server::ServerOptions& options = parsed.options;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const auto parsed = server::parseOptions(arguments);
+    if (!parsed)
+        return platform::refuseCommandLine(QStringLiteral("quillon-server"), parsed.problem());
+    const server::ServerOptions& options = parsed.value();
     if (options.help) {
         std::fputs(server::usage(), stdout);
         return 0;
     }
     if (options.exportSurveys) {
-        std::string problem;
-        return server::SurveyStore::exportCsv(options.surveyDb, stdout, problem) ? 0 : fail(problem);
+        const surveys::Done exported = surveys::SurveyStore::exportCsv(options.surveyDb, stdout);
+        return exported ? 0 : fail(exported.problem());
     }
     // Blocked before any thread starts (a role may start one), so every thread inherits the mask
     // and only sigwait() below sees the stop signals: stopping the server is not safe inside a
@@ -104,23 +110,24 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     server::Dispatcher dispatcher;
-    if (const std::string problem = addRoles(options, dispatcher); !problem.empty())
-        return fail(problem);
+    if (const Started roles = addRoles(options, dispatcher); !roles)
+        return fail(roles.problem());
 
     // After the signal mask, so that the threads the drawing may start inherit it.
-    server::TileRole::Started tiles;
+    std::unique_ptr<server::TileRole> tiles;
     if (options.tiles) {
-        tiles = server::TileRole::start(options.mapKey);
-        if (!tiles.role)
-            return fail(tiles.problem);
+        auto started = server::TileRole::start(options.mapKey);
+        if (!started)
+            return fail(started.problem());
+        tiles = std::move(started).value();
     }
 
     server::BoundedServer http(options.limits);
     http.set_socket_options(socketOptions);
     // The tiles answer GET requests with their query and headers, before the dispatcher's
     // catch-all.
-    if (tiles.role)
-        tiles.role->install(http);
+    if (tiles)
+        tiles->install(http);
     dispatcher.install(http);
 
     const int port = http.bindTo(kHost, options.port);

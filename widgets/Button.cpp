@@ -1,5 +1,6 @@
 #include "Button.h"
 
+#include "WidgetKit.h"
 #include "display/TextField.h"
 
 using platform::ElementKind;
@@ -40,6 +41,7 @@ void Button::setUp() {
         format.font = QStringLiteral("Droid Sans");
         format.size = 28;
         format.color = QColor(Qt::black);
+        format.colorRole = WidgetKit::kStrongText;
         format.align = platform::TextAlign::Left;
         m_field.setFormat(format);
         m_field.setPos(m_field.x() + 8, m_field.y() - 4);

@@ -1,5 +1,6 @@
 #include "Label.h"
 
+#include "WidgetKit.h"
 #include "display/TextField.h"
 
 using platform::ElementKind;
@@ -23,6 +24,7 @@ void Label::setUp() {
     format.font = QStringLiteral("Droid Sans");
     format.size = 24;
     format.color = QColor(Qt::black);
+    format.colorRole = WidgetKit::kStrongText;
     format.bold = true;
     m_field.setFormat(format);
     m_field.setText(m_text.value_or(QString()));

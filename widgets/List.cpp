@@ -32,8 +32,11 @@ void List::setUp() {
     m_elements = new platform::Element(QStringLiteral("elements"));
     m_elements->setMask(m_masking);
     addChildAt(m_elements, 0);
-    if (m_pending)
-        setItems(*std::exchange(m_pending, std::nullopt));
+    if (m_pending) {
+        const auto items = std::move(*m_pending);
+        m_pending.reset();
+        setItems(items);
+    }
 }
 
 void List::setItems(const QStringList& texts) {

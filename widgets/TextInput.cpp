@@ -1,5 +1,6 @@
 #include "TextInput.h"
 
+#include "WidgetKit.h"
 #include "display/TextField.h"
 
 using platform::ElementKind;
@@ -40,7 +41,7 @@ void TextInput::focusChanged(bool gained) {
         m_focus.show();
         if (m_placeholder && m_field.format().color == QColor(COLOR))
             m_field.setText(QString());
-        m_field.setColor(QColor(Qt::black));
+        m_field.setColor(QColor(Qt::black), WidgetKit::kStrongText);
         return;
     }
     m_focus.hide();

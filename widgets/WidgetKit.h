@@ -2,6 +2,7 @@
 
 #include "display/LayoutNeeds.h"
 
+#include <QString>
 #include <vector>
 
 namespace platform {
@@ -20,6 +21,9 @@ struct WidgetKit {
     platform::Tweens& fades;
 
     static WidgetKit from(platform::Services& services);
+    // The palette role of the black that labels, trigger captions and typed text are drawn in:
+    // black in the light scheme, and as light in the dark one.
+    static inline const QString kStrongText = QStringLiteral("text.strong");
     // The parts every widget looks up in its skin, to check when the app starts.
     static std::vector<platform::LayoutNeeds> skinNeeds();
 };

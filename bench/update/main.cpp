@@ -489,8 +489,10 @@ SqliteFacts sqliteFacts(const QString& dir) {
     const char* syncNames[] = {"OFF", "NORMAL", "FULL", "EXTRA"};
     facts.synchronous = sync.toInt() >= 0 && sync.toInt() < 4 ? syncNames[sync.toInt()] : sync;
     facts.autoCheckpoint = pragma("wal_autocheckpoint").toInt();
-    const QByteArray text =
-        sessionUpdate(*parseXml(updateFile(1))->childrenNamed("session").first()).text.toUtf8();
+    const std::optional<XmlElement> file = parseXml(updateFile(1));
+    if (!file)
+        return facts;
+    const QByteArray text = sessionUpdate(*file->childrenNamed("session").first()).text.toUtf8();
     std::vector<double> times;
     for (int i = 0; i < 201; ++i) {
         QElapsedTimer t;
@@ -530,6 +532,10 @@ QJsonObject measure(int actions, const QString& dir) {
     parse.start();
     const std::optional<UpdateDocument> document = UpdateDocument::read(updates);
     const double parseMs = static_cast<double>(parse.nsecsElapsed()) / 1e6;
+    if (!document) {
+        std::fputs("bench-update: the generated update file does not read\n", stderr);
+        return {};
+    }
     const double base = baseline(theirs, steps(*document));
     const UpdaterRun run = throughTheUpdater(ours, served, true);
     const double updater = run.ms;

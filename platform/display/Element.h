@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QGraphicsObject>
+#include <QJsonObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -147,6 +148,11 @@ public:
         m_accessible = std::move(declaration);
     }
 
+    // How the element follows the screen's size, as its layout declares it (see Layouts), kept
+    // so that a change of size lays it out again by the same rules; empty when it has none.
+    const QJsonObject& sizeRules() const { return m_sizeRules; }
+    void setSizeRules(QJsonObject rules) { m_sizeRules = std::move(rules); }
+
     // Integer attributes that the app hangs on run-time rows ("index", "group").
     void setAttribute(const QString& key, int value);
     int attribute(const QString& key, int fallback = -1) const;
@@ -193,6 +199,8 @@ public:
 
     // Called by subclasses when what they draw changed.
     void contentChanged();
+    // The colour scheme changed: an element that draws colours of the palette draws them anew.
+    virtual void restyle() {}
 
 private:
     void adopt(Element* child);
@@ -244,6 +252,7 @@ private:
     std::shared_ptr<const AccessibleDeclaration> m_accessible;
     QRectF m_window;
     QColor m_ground;
+    QJsonObject m_sizeRules;
 };
 
 } // namespace platform

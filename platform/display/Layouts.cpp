@@ -1,8 +1,9 @@
 #include "display/Layouts.h"
 
-#include "base/OneLine.h"
+#include "OneLine.h"
 #include "display/AccessibleDeclaration.h"
 #include "display/LayoutNeeds.h"
+#include "display/Look.h"
 #include "display/Picture.h"
 #include "display/PictureLibrary.h"
 #include "display/TextField.h"
@@ -17,12 +18,20 @@ namespace platform {
 
 namespace {
 
-TextFormat parseFormat(const QJsonObject& font) {
+TextFormat parseFormat(const QJsonObject& font, const Look& look) {
     TextFormat f;
     f.font = font.value("family").toString(f.font);
     f.size = font.value("size").toDouble(f.size);
-    if (font.contains("color"))
-        f.color = QColor(font.value("color").toString());
+    if (font.contains("color")) {
+        const QString colour = font.value("color").toString();
+        if (Palette::isRoleName(colour)) {
+            f.colorRole = colour;
+            // Checked when the layouts were loaded.
+            f.color = look.colour(colour);
+        } else {
+            f.color = QColor(colour);
+        }
+    }
     f.bold = font.value("bold").toBool(false);
     const QString align = font.value("align").toString("left");
     f.align = align == "center" ? TextAlign::Center : align == "right" ? TextAlign::Right : TextAlign::Left;
@@ -32,32 +41,81 @@ TextFormat parseFormat(const QJsonObject& font) {
 constexpr double kReferenceWidth = 480;
 constexpr double kReferenceHeight = 800;
 
-// A widened or filled width comes before the x rule, so that a middle placement takes it; a
-// covering width comes after it.
-void adapt(Element& element, const QJsonObject& rules, QSizeF screen) {
+struct Placement {
+    double x;
+    double width;
+    double y;
+};
+
+// Where the rules place an element laid out at `reference` on the 480 x 800 screen, on a
+// screen of the size. A widened or filled width comes before the x rule, so that a middle
+// placement takes it; a covering width comes after it.
+Placement adapted(const QJsonObject& rules, Placement reference, QSizeF screen) {
+    Placement p = reference;
     const double widening = screen.width() - kReferenceWidth;
     const QString w = rules.value("width").toString();
     if (w == QLatin1String("widen"))
-        element.setWidth(element.width() + widening);
+        p.width += widening;
     else if (w == QLatin1String("fill"))
-        element.setWidth(screen.width());
+        p.width = screen.width();
     const QString x = rules.value("x").toString();
     if (x == QLatin1String("center"))
-        element.setX(element.x() + widening / 2);
+        p.x += widening / 2;
     else if (x == QLatin1String("shift"))
-        element.setX(element.x() + widening);
+        p.x += widening;
     else if (x == QLatin1String("middle"))
-        element.setX((screen.width() - element.width()) / 2);
+        p.x = (screen.width() - p.width) / 2;
     if (w == QLatin1String("cover")) {
         // A background drawn wider than the reference screen, whose right end meets the
         // screen's: on a screen wider than the drawing it stops at the left edge and grows to
         // the right one instead of leaving the left part of its row bare.
-        if (element.x() > 0)
-            element.setX(0);
-        element.setWidth(std::max(element.width(), screen.width() - element.x()));
+        p.x = std::min(p.x, 0.0);
+        p.width = std::max(p.width, screen.width() - p.x);
     }
     if (rules.value("y").toString() == QLatin1String("bottom"))
-        element.setY(element.y() + screen.height() - kReferenceHeight);
+        p.y += screen.height() - kReferenceHeight;
+    return p;
+}
+
+void place(Element& element, const QJsonObject& rules, Placement to) {
+    if (rules.contains("width"))
+        element.setWidth(to.width);
+    element.setPos(to.x, to.y);
+}
+
+// The rules applied as the tree is built; the element keeps them, with where it stood on the
+// reference screen, to be laid out again when the screen's size changes.
+void adapt(Element& element, const QJsonObject& rules, QSizeF screen) {
+    if (rules.isEmpty())
+        return;
+    const Placement reference{element.x(), element.width(), element.y()};
+    place(element, rules, adapted(rules, reference, screen));
+    QJsonObject kept = rules;
+    kept.insert("referenceX", reference.x);
+    kept.insert("referenceWidth", reference.width);
+    kept.insert("referenceY", reference.y);
+    element.setSizeRules(kept);
+}
+
+void readaptTree(Element& element, QSizeF from, QSizeF to) {
+    for (Element* child : element.children())
+        readaptTree(*child, from, to);
+    const QJsonObject& rules = element.sizeRules();
+    if (rules.isEmpty())
+        return;
+    Placement reference{rules.value("referenceX").toDouble(), rules.value("referenceWidth").toDouble(),
+                        rules.value("referenceY").toDouble()};
+    // A group that measures its children for its width has taken theirs as they are now.
+    if (!rules.contains("width"))
+        reference.width = element.width();
+    const Placement before = adapted(rules, reference, from);
+    const Placement after = adapted(rules, reference, to);
+    // What the code did to the element since (a list scrolled, a block moved) stays done.
+    place(element, rules,
+          {element.x() + after.x - before.x, element.width() + after.width - before.width,
+           element.y() + after.y - before.y});
+    if (element.isTextField() && after.width != before.width)
+        static_cast<TextField&>(element).refit();
 }
 
 bool isKnownRule(const QString& key, const QString& rule, bool symbol) {
@@ -97,17 +155,31 @@ bool readJson(const QString& path, QJsonObject& out, QString& problem) {
 
 } // namespace
 
-Layouts::Layouts(QString layoutsDir, PictureLibrary& pictures)
+Layouts::Layouts(QString layoutsDir, PictureLibrary& pictures, Look* look)
     : m_dir(std::move(layoutsDir))
-    , m_pictures(pictures) {}
+    , m_pictures(pictures)
+    , m_ownLook(look ? nullptr : std::make_unique<Look>())
+    , m_look(look ? look : m_ownLook.get()) {}
+
+Layouts::~Layouts() = default;
 
 QStringList Layouts::load() {
     QStringList problems;
     const QDir dir(m_dir);
     if (!dir.exists())
         return {QStringLiteral("%1: layouts folder missing").arg(m_dir)};
+    QFile paletteFile(dir.filePath(QLatin1String(kPaletteFile)));
+    if (!paletteFile.open(QIODevice::ReadOnly)) {
+        problems << QStringLiteral("%1: %2").arg(paletteFile.fileName(), paletteFile.errorString());
+    } else if (auto palette = Palette::parse(paletteFile.readAll()); !palette) {
+        problems << QStringLiteral("%1: %2").arg(paletteFile.fileName(), palette.problem());
+    } else {
+        m_look->setPalette(std::move(palette).value());
+    }
     auto readAll = [&](const QDir& d, QHash<QString, QJsonObject>& into) {
         for (const QString& file : d.entryList({"*.json"}, QDir::Files, QDir::Name)) {
+            if (file == QLatin1String(kPaletteFile) && &into == &m_screens)
+                continue;
             QJsonObject node;
             QString problem;
             if (readJson(d.filePath(file), node, problem))
@@ -156,6 +228,17 @@ void Layouts::check(const QJsonObject& node, const QString& file, bool symbol, Q
         if (!m_pictures.exists(look))
             problems << QStringLiteral("%1: %2 shows the missing picture %3").arg(file, name, look);
     }
+    const QJsonObject font = node.value("font").toObject();
+    if (font.contains("color")) {
+        const QString colour = font.value("color").toString();
+        const bool known = Palette::isRoleName(colour)
+                               ? m_look->palette().hasRole(colour)
+                               : QColor::isValidColorName(colour) && colour.startsWith('#');
+        if (!known)
+            problems << QStringLiteral(
+                            "%1: %2 has the colour %3, which is neither #rrggbb nor a role of the palette")
+                            .arg(file, name, colour);
+    }
     for (const auto& child : node.value("children").toArray())
         check(child.toObject(), file, symbol, problems);
 }
@@ -195,6 +278,11 @@ QStringList Layouts::check(const LayoutNeeds& needs) const {
     return problems;
 }
 
+void Layouts::readapt(Element& tree, QSizeF from, QSizeF to) {
+    if (from != to)
+        readaptTree(tree, from, to);
+}
+
 Element* Layouts::buildScreen(const QString& name, QSizeF screen) const {
     auto it = m_screens.find(name);
     return it == m_screens.end() ? nullptr : build(*it, screen);
@@ -218,9 +306,9 @@ Element* Layouts::build(const QJsonObject& node, QSizeF screen) const {
             picture->setLook(node.value("look").toInt(1));
             element = picture;
         } else if (type == "text") {
-            auto* text = new TextField(name, parseFormat(node.value("font").toObject()),
+            auto* text = new TextField(name, parseFormat(node.value("font").toObject(), *m_look),
                                        node.value("multiline").toBool(false),
-                                       node.value("autoSize").toBool(false), &m_pictures);
+                                       node.value("autoSize").toBool(false), &m_pictures, m_look);
             text->setWidth(node.value("width").toDouble(100));
             text->setHeight(node.value("height").toDouble(text->format().size * 1.4));
             text->setLineLimit(node.value("maxLines").toInt(0));

@@ -5,10 +5,12 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace platform {
 
 class Element;
+class Look;
 class PictureLibrary;
 struct LayoutNeeds;
 
@@ -16,7 +18,8 @@ struct LayoutNeeds;
 //
 // A layout file holds one element tree: every element has a "name", a "type" ("group",
 // "picture" or "text"), its reference position "x"/"y" for the 480 x 800 layout, and per type
-// "looks" (picture files, look 1 first), or "text"/"html" with a "font". A "symbol" entry
+// "looks" (picture files, look 1 first), or "text"/"html" with a "font", whose "color" is a
+// role of the look's palette ("text.primary") or "#rrggbb". A "symbol" entry
 // instantiates layouts/symbols/<symbol>.json in its place. All files are parsed once, up front,
 // so that a broken package is found at start and every later build is cheap.
 //
@@ -37,10 +40,17 @@ struct LayoutNeeds;
 // declare it anew for its instance.
 class Layouts {
 public:
-    Layouts(QString layoutsDir, PictureLibrary& pictures);
+    // The palette of the folder's palette.json goes into the look, whose scheme the colours of
+    // the trees built follow; without a look the layouts keep one of their own, in the light
+    // scheme.
+    Layouts(QString layoutsDir, PictureLibrary& pictures, Look* look = nullptr);
+    ~Layouts();
 
-    // Reads and checks every file; returns the problems found, one line each.
+    // Reads the palette and every layout and checks them; returns the problems found, one line
+    // each.
     QStringList load();
+    // The name of the palette's file in the layouts folder, which is no screen.
+    static constexpr const char* kPaletteFile = "palette.json";
 
     // Checks that a layout holds every element the code needs, of the kind it needs; returns
     // the problems found, one line each (a missing layout is one).
@@ -53,6 +63,11 @@ public:
     // A fresh instance of a symbol, laid out for a screen `width` wide; nullptr for an unknown
     // name.
     Element* create(const QString& symbol, double width) const;
+    // Lays the elements of a tree built from the layouts out again for a screen of another size,
+    // by the rules they were built with: each moves and grows by what its rules give on the new
+    // screen beyond what they gave on the old one, so that what the code did to it since (a
+    // list scrolled, a dialog slid in) stays.
+    static void readapt(Element& tree, QSizeF from, QSizeF to);
 
 private:
     Element* build(const QJsonObject& node, QSizeF screen) const;
@@ -63,6 +78,8 @@ private:
 
     QString m_dir;
     PictureLibrary& m_pictures;
+    std::unique_ptr<Look> m_ownLook;
+    Look* m_look;
     QHash<QString, QJsonObject> m_screens;
     QHash<QString, QJsonObject> m_symbols;
 };

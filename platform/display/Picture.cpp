@@ -31,13 +31,22 @@ void Picture::paintContent(QPainter* painter) {
     if (m_look < 1 || m_look > m_looks.size())
         return;
     const QSize size(static_cast<int>(std::lround(width())), static_cast<int>(std::lround(height())));
-    if (m_look != m_paintedLook || size != m_paintedSize) {
-        m_painted = m_library.pixmap(m_looks.at(m_look - 1), size);
+    // Drawn for the device painted on: the screen's density, or a screenshot's.
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    if (m_look != m_paintedLook || size != m_paintedSize || ratio != m_paintedRatio) {
+        m_painted = m_library.pixmap(m_looks.at(m_look - 1), size, ratio);
         m_paintedLook = m_look;
         m_paintedSize = size;
+        m_paintedRatio = ratio;
     }
     if (!m_painted.isNull())
-        painter->drawPixmap(0, 0, m_painted);
+        painter->drawPixmap(QRectF(QPointF(0, 0), QSizeF(size)), m_painted, QRectF(m_painted.rect()));
+}
+
+void Picture::restyle() {
+    // The library draws the picture anew in the new scheme's colours.
+    m_paintedLook = 0;
+    contentChanged();
 }
 
 } // namespace platform

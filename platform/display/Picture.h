@@ -23,16 +23,18 @@ public:
 
     bool hasContent() const override { return true; }
     void paintContent(QPainter* painter) override;
+    void restyle() override;
 
 private:
     PictureLibrary& m_library;
     QStringList m_looks;
     int m_look = 1;
-    // The pixmap last painted, and for which look and size: a repaint of an unchanged picture
+    // The pixmap last painted, and for which look, size and pixel ratio: a repaint of an unchanged picture
     // (every frame of a screen that moves) asks the library nothing.
     QPixmap m_painted;
     int m_paintedLook = 0;
     QSize m_paintedSize;
+    qreal m_paintedRatio = 0;
 };
 
 } // namespace platform

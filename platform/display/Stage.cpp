@@ -15,6 +15,14 @@ namespace {
 // this high.
 constexpr int kScreenReaderTouch = std::numeric_limits<int>::max();
 
+void restyleTree(Element& e, const QColor& ground) {
+    e.restyle();
+    if (e.ground().isValid() && e.ground() != ground)
+        e.setOnGround(ground);
+    for (Element* child : e.children())
+        restyleTree(*child, ground);
+}
+
 Element* hitIn(Element* e, QPointF local) {
     const auto& kids = e->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
@@ -62,6 +70,13 @@ void Stage::setLayoutSize(QSize size) {
     emit layoutSizeChanged(size);
 }
 
+void Stage::setFullScreenSize(QSize size) {
+    if (size == m_fullScreen || size.isEmpty())
+        return;
+    m_fullScreen = size;
+    emit fullScreenSizeChanged(size);
+}
+
 void Stage::setScreen(Element* screen) {
     ++m_screensShown;
     cancelTouches();
@@ -78,6 +93,18 @@ void Stage::cancelTouches() {
     m_touches.clear();
     m_primary = -1;
     stopDrag();
+}
+
+void Stage::touchesTakenBack() {
+    const QList<int> ids = m_touches.keys();
+    for (const int id : ids) {
+        const auto it = m_touches.constFind(id);
+        // A handler of an earlier one may have ended the others.
+        if (it == m_touches.cend())
+            continue;
+        endTouch(id, it->last, {QPointer<Element>(m_root.get())}, true);
+        m_cancelled.insert(id);
+    }
 }
 
 Element* Stage::hitTest(QPointF pos) const {
@@ -102,8 +129,10 @@ bool Stage::inTree(const Element* e) const {
     return false;
 }
 
-void Stage::dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chain, const Chain& extra) {
+void Stage::dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chain, const Chain& extra,
+                     bool cancelled) {
     TouchEvent event{kind, pos, pointId, chain.empty() ? nullptr : chain.front().data(), nullptr, false};
+    event.cancelled = cancelled;
     for (const QPointer<Element>& e : chain) {
         if (event.propagationStopped)
             break;
@@ -128,6 +157,7 @@ void Stage::touchBegin(int pointId, QPointF pos) {
 void Stage::beginTouch(int pointId, QPointF pos, Chain chain) {
     ActiveTouch touch;
     touch.beginChain = std::move(chain);
+    touch.last = pos;
     for (const QPointer<Element>& e : touch.beginChain) {
         if (e->capturesTouch())
             touch.captures.push_back(e);
@@ -147,8 +177,10 @@ void Stage::beginTouch(int pointId, QPointF pos, Chain chain) {
 void Stage::touchMove(int pointId, QPointF pos) {
     if (m_cancelled.contains(pointId))
         return;
-    const auto it = m_touches.constFind(pointId);
-    const Chain captures = it == m_touches.cend() ? Chain() : it->captures;
+    const auto it = m_touches.find(pointId);
+    if (it != m_touches.end())
+        it->last = pos;
+    const Chain captures = it == m_touches.end() ? Chain() : it->captures;
     const Chain chain = chainAt(pos);
     dispatch(InputKind::TouchMove, pointId, pos, chain, captures);
     if (pointId == m_primary)
@@ -173,11 +205,11 @@ void Stage::touchEnd(int pointId, QPointF pos) {
     endTouch(pointId, pos, chainAt(pos));
 }
 
-void Stage::endTouch(int pointId, QPointF pos, const Chain& endChain) {
+void Stage::endTouch(int pointId, QPointF pos, const Chain& endChain, bool cancelled) {
     const ActiveTouch touch = m_touches.take(pointId);
     const quint64 screen = m_screensShown;
     const bool primary = pointId == m_primary;
-    dispatch(InputKind::TouchEnd, pointId, pos, endChain, touch.captures);
+    dispatch(InputKind::TouchEnd, pointId, pos, endChain, touch.captures, cancelled);
     if (primary) {
         m_primary = -1;
         m_pointer = pos;
@@ -186,10 +218,10 @@ void Stage::endTouch(int pointId, QPointF pos, const Chain& endChain) {
     if (screen != m_screensShown)
         return;
     if (primary) {
-        dispatch(InputKind::Release, pointId, pos, endChain, {});
+        dispatch(InputKind::Release, pointId, pos, endChain, {}, cancelled);
         pointerToListeners(InputKind::Release, pointId, pos);
     }
-    if (screen != m_screensShown)
+    if (screen != m_screensShown || cancelled)
         return;
     // The tap goes to the innermost element on which the touch both began and ended.
     Chain common;
@@ -291,6 +323,7 @@ void Stage::setFocus(Element* element) {
         element->focusChanged(true);
         accessibleEvents::focusGained(*element);
     }
+    emit focusChanged();
 }
 
 void Stage::setKeyListener(const QString& key, KeyHandler handler) {
@@ -322,8 +355,21 @@ void Stage::clearFocus() {
     m_scene.setFocusItem(nullptr);
 }
 
+void Stage::setBackground(const QColor& ground) {
+    if (ground == m_background)
+        return;
+    m_background = ground;
+    emit backgroundChanged(ground);
+}
+
+void Stage::restyle() {
+    restyleTree(*m_root, m_background);
+    m_scene.update();
+}
+
 QImage Stage::grab() {
-    QImage image(m_layoutSize, QImage::Format_ARGB32_Premultiplied);
+    QImage image(m_layoutSize * m_pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(m_pixelRatio);
     image.fill(m_background);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -39,6 +39,13 @@ public:
     // The size that the app lays out and that the view shows, never scaled.
     QSize layoutSize() const { return m_layoutSize; }
     void setLayoutSize(QSize size);
+    // The window took another size (a rotation, the on-screen keyboard, a desktop window
+    // resized): the device's full-screen size becomes that, and its listeners hear of it.
+    void setFullScreenSize(QSize size);
+    // Device pixels per layout pixel of the display the stage is shown on (1, 1.5, 2, 3...):
+    // pictures are drawn at it and screenshots are taken at it.
+    qreal pixelRatio() const { return m_pixelRatio; }
+    void setPixelRatio(qreal ratio) { m_pixelRatio = ratio; }
 
     QGraphicsScene& scene() { return m_scene; }
     Element& root() { return *m_root; }
@@ -54,6 +61,12 @@ public:
     // Ends every touch in progress without a tap (the device took the touches back, or the
     // screen changed): their later moves and ends are dropped.
     void cancelTouches();
+    // The system took every touch back (a notification pulled down over the app): each ends
+    // where it last was as if it lifted off everything, marked as cancelled, so that no element
+    // under it takes it for a tap, a release or a click, while the screen itself (which clears
+    // pressed looks) and what follows the finger (scrolling content, a map) hear it end. Their
+    // later moves and ends are dropped.
+    void touchesTakenBack();
     // A tap on the element as a finger would give it at the middle of its shown part (of the
     // whole element when none is shown, a row scrolled out of view): the innermost part of the
     // element under that point and its containers hear the touch, the pointer events and the
@@ -91,6 +104,11 @@ public:
     void clearFocus();
     // The screen's ground, under every element.
     QColor background() const { return m_background; }
+    // A new ground (a change of colour scheme), which the elements that lie on it take in too.
+    void setBackground(const QColor& ground);
+    // The colour scheme changed: every element of the tree draws its colours anew.
+    void restyle();
+    // The display as it is shown, in device pixels (the layout size times the pixel ratio).
     QImage grab();
 
     Element* hitTest(QPointF pos) const;
@@ -98,14 +116,19 @@ public:
 signals:
     void closeRequested();
     void layoutSizeChanged(QSize size);
+    void fullScreenSizeChanged(QSize size);
+    void backgroundChanged(QColor ground);
+    // The keyboard focus went to another element, or to none.
+    void focusChanged();
 
 private:
     using Chain = std::vector<QPointer<Element>>;
     Chain chainAt(QPointF pos) const;
     void beginTouch(int pointId, QPointF pos, Chain chain);
-    void endTouch(int pointId, QPointF pos, const Chain& endChain);
+    void endTouch(int pointId, QPointF pos, const Chain& endChain, bool cancelled = false);
     bool inTree(const Element* e) const;
-    void dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chain, const Chain& extra);
+    void dispatch(InputKind kind, int pointId, QPointF pos, const Chain& chain, const Chain& extra,
+                  bool cancelled = false);
     void focusFrom(const Chain& chain);
     void pointerMoved(int pointId, QPointF pos, const Chain& chain);
     void pointerToListeners(InputKind kind, int pointId, QPointF pos);
@@ -113,11 +136,13 @@ private:
     struct ActiveTouch {
         Chain beginChain;
         Chain captures;
+        QPointF last;
     };
 
     QColor m_background{0xF4, 0xF5, 0xF7};
     QSize m_fullScreen;
     QSize m_layoutSize;
+    qreal m_pixelRatio = 1;
     QGraphicsScene m_scene;
     std::unique_ptr<Element> m_root;
     Element* m_screenLayer;

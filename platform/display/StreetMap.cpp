@@ -3,6 +3,7 @@
 #include "MapView.h"
 #include "display/AccessibleDeclaration.h"
 #include "display/AccessibleEvents.h"
+#include "display/Look.h"
 #include "display/PackageTextDocument.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
@@ -56,8 +57,9 @@ std::shared_ptr<const AccessibleDeclaration> noticeDeclaration() {
 } // namespace
 
 StreetMap::StreetMap(const QString& accessKey, const Service& service, Clock& clock, const Stage& stage,
-                     Activity& activity)
+                     Activity& activity, const Look& look)
     : m_stage(stage)
+    , m_look(look)
     , m_clock(std::make_unique<StreetMapClock>(clock))
     // A manager of the map's own: the map keeps its disk cache on it.
     , m_network(new CountedNetworkAccess(activity, service.offline, this)) {
@@ -69,6 +71,8 @@ StreetMap::StreetMap(const QString& accessKey, const Service& service, Clock& cl
     config.requestTimeoutMs = service.timeoutMs;
     config.clock = m_clock.get();
     config.fontFamily = TextFormat().font;
+    config.pixelRatio = service.pixelRatio;
+    config.colours = colours();
     m_view = std::make_unique<mapview::MapView>(accessKey, config, this);
     // Behind the map's own parts, which are the view's children.
     m_view->setZValue(-1);
@@ -130,11 +134,40 @@ void StreetMap::onProblem(const std::function<void(const QString&)>& log) {
     connect(m_view.get(), &mapview::MapView::problem, this, log);
 }
 
+mapview::MapColours StreetMap::colours() const {
+    mapview::MapColours colours;
+    // The balloon and the attribution are panels of the app; the notice keeps its dark box.
+    const auto take = [this](QColor& colour, const char* role, int alpha = 255) {
+        QColor c = m_look.colour(QLatin1String(role));
+        if (!c.isValid())
+            return;
+        c.setAlpha(alpha);
+        colour = c;
+    };
+    take(colours.balloonGround, "ground.panel");
+    take(colours.balloonText, "text.primary");
+    take(colours.balloonEdge, "line.control");
+    take(colours.balloonClose, "icon.secondary");
+    take(colours.attributionGround, "ground.panel", colours.attributionGround.alpha());
+    take(colours.attributionText, "text.secondary");
+    return colours;
+}
+
+void StreetMap::restyle() {
+    m_view->setColours(colours());
+    for (Element* marker : m_markers)
+        marker->restyle();
+    showBalloon();
+    showNotice();
+}
+
 void StreetMap::forward(TouchEvent& event) {
     if (m_stage.inputMode() != Stage::InputMode::Gestures)
         return;
     const QPointF inView = m_view->mapFromScene(event.screenPos);
-    if (event.kind == InputKind::TouchBegin)
+    if (event.cancelled)
+        m_view->touchCancel();
+    else if (event.kind == InputKind::TouchBegin)
         m_view->touchBegin(event.pointId, inView);
     else if (event.kind == InputKind::TouchMove)
         m_view->touchMove(event.pointId, inView);
@@ -153,6 +186,8 @@ void StreetMap::showBalloon() {
         m_balloon = std::make_unique<TextField>(QStringLiteral("balloon"), TextFormat(), true, false);
         m_balloon->setDrawnBy(this);
     }
+    // The map draws the balloon's text; the field carries its colour for whoever reads the tree.
+    m_balloon->setColor(colours().balloonText);
     if (m_balloon->htmlText() != open->html)
         m_balloon->setHtml(open->html);
     m_balloon->setPos(open->rect.topLeft());
@@ -172,6 +207,7 @@ void StreetMap::showNotice() {
         m_notice->setDrawnBy(this);
         m_notice->setAccessibleDeclaration(noticeDeclaration());
     }
+    m_notice->setColor(colours().noticeText);
     const QRectF rect = m_view->noticeRect();
     m_notice->setPos(rect.topLeft());
     m_notice->setWidth(rect.width());

@@ -12,7 +12,8 @@ class QNetworkAccessManager;
 
 namespace mapview {
 class MapView;
-}
+struct MapColours;
+} // namespace mapview
 
 namespace platform {
 
@@ -27,22 +28,27 @@ class TextField;
 // (`marker0`, ..., `balloon`, `notice`), so the driver's dump shows them where they stand and a
 // screen reader reads them: the markers as buttons, the balloon as a text, the notice as a
 // status that is announced as it appears and changes. Its text is in the app's typeface.
+class Look;
+
 class StreetMap : public Element {
     Q_OBJECT
 
 public:
     struct Service {
-        QString tileUrl;     // with {z}, {x}, {y} and {key}
+        QString tileUrl;     // with {z}, {x}, {y} and {key}, and {scale} for tiles of twice the resolution
         QString attribution; // the tile source's credit, drawn inside the map
         QString cacheDir;    // where tiles are kept between visits; empty for none
         int timeoutMs = 10000;
-        bool offline = false; // a device without a network: every tile request fails at once
+        bool offline = false;  // a device without a network: every tile request fails at once
+        double pixelRatio = 1; // of the display: tiles and markers are drawn at it
     };
 
     // Created with the access key of the map service (URL-encoded, inserted unchanged).
-    // Its tile requests count as work under way in `activity`.
+    // Its tile requests count as work under way in `activity`. What it draws over the tiles
+    // (the balloon, the notice, the attribution) takes the look's colours, in its scheme; the
+    // tiles keep theirs.
     StreetMap(const QString& accessKey, const Service& service, Clock& clock, const Stage& stage,
-              Activity& activity);
+              Activity& activity, const Look& look);
     ~StreetMap() override;
 
     void setSize(double width, double height);
@@ -62,6 +68,7 @@ public:
     // What the driver's `state` shows of the map.
     QJsonObject describe() const;
 
+    void restyle() override;
     bool hasContent() const override { return true; }
     std::vector<const Element*> introspectedParts() const override;
 
@@ -69,11 +76,13 @@ protected:
     void placedOnScreen() override;
 
 private:
+    mapview::MapColours colours() const;
     void forward(TouchEvent& event);
     void showBalloon();
     void showNotice();
 
     const Stage& m_stage;
+    const Look& m_look;
     std::unique_ptr<class StreetMapClock> m_clock;
     QNetworkAccessManager* m_network;
     // Declared after the clock it runs on, so that it goes first.

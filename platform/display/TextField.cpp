@@ -1,6 +1,7 @@
 #include "display/TextField.h"
 
 #include "display/AccessibleEvents.h"
+#include "display/Look.h"
 #include "display/PackageTextDocument.h"
 #include "display/TextCut.h"
 #include "input/KeyEvent.h"
@@ -41,12 +42,13 @@ QString cssAlign(TextAlign align) {
 } // namespace
 
 TextField::TextField(const QString& name, const TextFormat& format, bool multiline, bool autoSize,
-                     PictureLibrary* pictures)
+                     PictureLibrary* pictures, const Look* look)
     : Element(name)
     , m_format(format)
     , m_multiline(multiline)
     , m_autoSize(autoSize)
     , m_pictures(pictures)
+    , m_look(look)
     , m_font(format.qfont()) {}
 
 TextField::~TextField() = default;
@@ -76,6 +78,8 @@ QString TextField::plainText() const {
 
 void TextField::setFormat(const TextFormat& format) {
     m_format = format;
+    if (const QColor role = roleColour(); role.isValid())
+        m_format.color = role;
     relayout();
 }
 
@@ -91,8 +95,22 @@ void TextField::setSize(double size) {
     relayout();
 }
 
-void TextField::setColor(const QColor& color) {
-    m_format.color = color;
+void TextField::setColor(const QColor& color, const QString& role) {
+    m_format.colorRole = role;
+    const QColor fromRole = roleColour();
+    m_format.color = fromRole.isValid() ? fromRole : color;
+    relayout();
+}
+
+QColor TextField::roleColour() const {
+    return m_look && !m_format.colorRole.isEmpty() ? m_look->colour(m_format.colorRole) : QColor();
+}
+
+void TextField::restyle() {
+    const QColor colour = roleColour();
+    if (!colour.isValid() || colour == m_format.color)
+        return;
+    m_format.color = colour;
     relayout();
 }
 

@@ -8,6 +8,7 @@
 
 namespace platform {
 
+class Look;
 class PackageTextDocument;
 class PictureLibrary;
 
@@ -18,14 +19,15 @@ class PictureLibrary;
 // package, found by name in `pictures` (none without it). A field that grows with its text
 // keeps its left edge and takes the width of its single line. A multi-line plain field with a
 // line limit keeps its height and grows to hold up to that many lines of its text, beyond
-// which the text is cut. An editable field takes the
-// keyboard focus and the keys typed into it, and shows a caret while focused.
+// which the text is cut. An editable field takes the keyboard focus and the keys typed into it,
+// and shows a caret while focused. A colour that comes from a palette role follows the look's
+// scheme.
 class TextField : public Element {
     Q_OBJECT
 
 public:
     TextField(const QString& name, const TextFormat& format, bool multiline, bool autoSize,
-              PictureLibrary* pictures = nullptr);
+              PictureLibrary* pictures = nullptr, const Look* look = nullptr);
     ~TextField() override;
 
     void setText(const QString& text);
@@ -38,7 +40,13 @@ public:
     void setFormat(const TextFormat& format);
     void setBold(bool bold);
     void setSize(double size);
-    void setColor(const QColor& color);
+    // With a role, the role's colour in the look's scheme, from now on and after every change
+    // of scheme; `color` where the field has no look or the look's palette lacks the role, and
+    // without a role.
+    void setColor(const QColor& color, const QString& role = {});
+    void restyle() override;
+    // Its width changed: a field that sizes itself or lays out HTML does so again.
+    void refit() { relayout(); }
 
     // The width follows the text of a single line, from the left edge.
     void setGrowsWithText(bool grows);
@@ -53,6 +61,8 @@ public:
 
 private:
     void relayout();
+    // The colour of the field's role in the look's scheme; invalid without either.
+    QColor roleColour() const;
     PackageTextDocument& document();
     // The plain text, cut to the field, laid out once for painting until the text, the format
     // or the size changes.
@@ -62,6 +72,7 @@ private:
     bool m_multiline;
     bool m_autoSize;
     PictureLibrary* m_pictures;
+    const Look* m_look;
     bool m_isHtml = false;
     bool m_growsWithText = false;
     bool m_editable = false;

@@ -12,6 +12,9 @@ struct TextFormat {
     QString font = QStringLiteral("Droid Sans");
     double size = 18;
     QColor color = QColor(0x1B1F24);
+    // The palette role the colour comes from ("text.primary"), drawn anew when the scheme
+    // changes; empty for a colour given as it is.
+    QString colorRole;
     bool bold = false;
     TextAlign align = TextAlign::Left;
 

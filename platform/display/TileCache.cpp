@@ -67,13 +67,19 @@ void TileCache::invalidate(const QRectF& area) {
     }
 }
 
-const TileCache::Tile& TileCache::tile(int row, double left, double right) {
+bool TileCache::covers(const Tile& tile, double left, double right, qreal ratio) const {
+    return tile.left <= left && tile.right >= right && tile.ratio == ratio;
+}
+
+const TileCache::Tile& TileCache::tile(int row, double left, double right, qreal ratio) {
     auto it = m_tiles.find(row);
-    if (it != m_tiles.end() && it->second.left <= left && it->second.right >= right)
+    if (it != m_tiles.end() && covers(it->second, left, right, ratio))
         return it->second;
     const QRectF b = bounds();
     const QRectF band(left, b.top() + row * kTileHeight, right - left, kTileHeight);
-    QImage image(static_cast<int>(std::ceil(band.width())), kTileHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image(static_cast<int>(std::ceil(band.width() * ratio)),
+                 static_cast<int>(std::ceil(kTileHeight * ratio)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(m_owner.ground().isValid() ? m_owner.ground() : QColor(Qt::transparent));
     {
         QPainter p(&image);
@@ -98,7 +104,7 @@ const TileCache::Tile& TileCache::tile(int row, double left, double right) {
         }
     }
     dropOpaqueAlpha(image);
-    return m_tiles.insert_or_assign(row, Tile{std::move(image), left, right}).first->second;
+    return m_tiles.insert_or_assign(row, Tile{std::move(image), left, right, ratio}).first->second;
 }
 
 void TileCache::paint(QPainter* painter, const QRectF& exposed) {
@@ -111,15 +117,17 @@ void TileCache::paint(QPainter* painter, const QRectF& exposed) {
     // Bands are as wide as what is exposed of the element, in whole pixels.
     const double left = std::floor(area.left());
     const double right = std::ceil(area.right());
-    // A glide leaves the element between pixels; the bands are drawn on whole pixels, where they
-    // are copied rather than resampled.
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    // A glide leaves the element between pixels; the bands are drawn on whole device pixels,
+    // where they are copied rather than resampled.
     painter->save();
     const QTransform t = painter->worldTransform();
     if (t.type() <= QTransform::TxTranslate)
-        painter->translate(std::round(t.dx()) - t.dx(), std::round(t.dy()) - t.dy());
+        painter->translate((std::round(t.dx() * ratio) - t.dx() * ratio) / ratio,
+                           (std::round(t.dy() * ratio) - t.dy() * ratio) / ratio);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (int row = first; row <= last; ++row) {
-        const Tile& band = tile(row, left, right);
+        const Tile& band = tile(row, left, right, ratio);
         painter->drawImage(QPointF(band.left, b.top() + row * kTileHeight), band.image);
     }
     painter->restore();
@@ -127,6 +135,7 @@ void TileCache::paint(QPainter* painter, const QRectF& exposed) {
     m_lastShown = last;
     m_shownLeft = left;
     m_shownRight = right;
+    m_shownRatio = ratio;
     dropFarBands();
     scheduleAhead();
 }
@@ -159,9 +168,9 @@ void TileCache::drawAhead() {
             if (row < 0 || row > lastBand)
                 continue;
             auto it = m_tiles.find(row);
-            if (it != m_tiles.end() && it->second.left <= m_shownLeft && it->second.right >= m_shownRight)
+            if (it != m_tiles.end() && covers(it->second, m_shownLeft, m_shownRight, m_shownRatio))
                 continue;
-            tile(row, m_shownLeft, m_shownRight);
+            tile(row, m_shownLeft, m_shownRight, m_shownRatio);
             // One band per turn of the event loop keeps every pause short.
             m_aheadTimer->start(0);
             return;

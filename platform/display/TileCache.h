@@ -14,8 +14,8 @@ namespace platform {
 class Element;
 
 // The cached picture of an element and its subtree, kept as horizontal bands that are drawn
-// on first sight and reused while the element moves. Only the bands that have been on screen
-// cost memory, and only their part that has been on screen, so a very long list stays cheap to
+// on first sight, at the display's pixel ratio, and reused while the element moves. Only the bands that have
+// been on screen cost memory, and only their part that has been on screen, so a very long list stays cheap to
 // hold and to move.
 class TileCache {
 public:
@@ -40,8 +40,11 @@ private:
         QImage image;
         double left;
         double right;
+        qreal ratio;
     };
-    const Tile& tile(int row, double left, double right);
+    // A band drawn at the pixel ratio of the display it is shown on.
+    const Tile& tile(int row, double left, double right, qreal ratio);
+    bool covers(const Tile& tile, double left, double right, qreal ratio) const;
     // Between frames, the bands next to those on screen are drawn ahead, so that a glide finds
     // them ready; bands far from the screen are let go.
     void scheduleAhead();
@@ -61,6 +64,7 @@ private:
     int m_lastShown = -1;
     double m_shownLeft = 0;
     double m_shownRight = 0;
+    qreal m_shownRatio = 1;
     std::unique_ptr<QTimer> m_aheadTimer;
 };
 

@@ -1,5 +1,6 @@
 #include "driver/ScriptDriver.h"
 
+#include "display/Look.h"
 #include "display/Stage.h"
 #include "driver/AccessibleDump.h"
 #include "driver/AppIntrospection.h"
@@ -74,13 +75,14 @@ int qtKeyFor(const QString& name) {
 } // namespace
 
 ScriptDriver::ScriptDriver(Stage& stage, DeviceView& view, VirtualClock& clock, Activity& activity,
-                           const AppIntrospection& app, QTextStream& out)
+                           const AppIntrospection& app, QTextStream& out, const Look* look)
     : m_stage(stage)
     , m_view(view)
     , m_clock(clock)
     , m_activity(activity)
     , m_app(app)
-    , m_out(out) {}
+    , m_out(out)
+    , m_look(look) {}
 
 void ScriptDriver::print(const QJsonObject& object) {
     m_out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
@@ -162,6 +164,7 @@ Done ScriptDriver::execute(const QStringList& words, const QString& line, bool& 
     if (command == "dump") {
         print({{"screenID", m_app.screenId()},
                {"screen", m_app.screenLabel()},
+               {"colorScheme", schemeName(m_look ? m_look->scheme() : ColorScheme::Light)},
                {"elements", dumpTree(m_stage.root())}});
         return {};
     }

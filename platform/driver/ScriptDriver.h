@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Outcome.h"
+#include "Outcome.h"
 
 #include <QJsonObject>
 #include <QPointF>
@@ -18,6 +18,7 @@ struct Notification;
 class Activity;
 class AppIntrospection;
 class DeviceView;
+class Look;
 class Stage;
 class VirtualClock;
 
@@ -25,8 +26,9 @@ class VirtualClock;
 // touch and key through the view exactly as a device would. Prints JSON lines on `out`.
 class ScriptDriver {
 public:
+    // `dump` names the look's colour scheme, the light one without a look.
     ScriptDriver(Stage& stage, DeviceView& view, VirtualClock& clock, Activity& activity,
-                 const AppIntrospection& app, QTextStream& out);
+                 const AppIntrospection& app, QTextStream& out, const Look* look = nullptr);
 
     // Runs until the script ends (0), `quit` (0), the app ends itself (0, after printing the
     // exit event) or a bad line (2, after printing the error).
@@ -61,6 +63,7 @@ private:
     Activity& m_activity;
     const AppIntrospection& m_app;
     QTextStream& m_out;
+    const Look* m_look;
     bool m_exited = false;
 };
 

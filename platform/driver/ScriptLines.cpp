@@ -7,15 +7,13 @@
 
 namespace platform {
 
-ScriptLines::ScriptLines(const QString& name) {
-    if (name == QLatin1String("-")) {
-        m_fd = STDIN_FILENO;
-        return;
-    }
-    m_fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        m_problem = qt_error_string(errno);
-    m_owned = m_fd >= 0;
+Outcome<std::unique_ptr<ScriptLines>> ScriptLines::open(const QString& name) {
+    if (name == QLatin1String("-"))
+        return std::unique_ptr<ScriptLines>(new ScriptLines(STDIN_FILENO, false));
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Outcome<std::unique_ptr<ScriptLines>>::failure(qt_error_string(errno));
+    return std::unique_ptr<ScriptLines>(new ScriptLines(fd, true));
 }
 
 ScriptLines::~ScriptLines() {
@@ -25,7 +23,7 @@ ScriptLines::~ScriptLines() {
 
 bool ScriptLines::next(QString& line) {
     qsizetype end = m_pending.indexOf('\n');
-    while (end < 0 && !m_ended && m_fd >= 0) {
+    while (end < 0 && !m_ended) {
         // One read returns what the writer has given so far, and waits only when it gave nothing.
         char chunk[4096];
         const ssize_t n = ::read(m_fd, chunk, sizeof chunk);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 namespace platform {
 
@@ -10,23 +13,25 @@ namespace platform {
 // by line instead of once its writer has finished.
 class ScriptLines {
 public:
-    // Standard input for "-", otherwise the file of that name.
-    explicit ScriptLines(const QString& name);
+    // Standard input for "-", otherwise the file of that name; fails with why the file cannot be
+    // read.
+    static Outcome<std::unique_ptr<ScriptLines>> open(const QString& name);
     ~ScriptLines();
     ScriptLines(const ScriptLines&) = delete;
     ScriptLines& operator=(const ScriptLines&) = delete;
 
-    // Why the script cannot be read; empty when it can.
-    const QString& problem() const { return m_problem; }
     // The next line, without its line break; false at the end of the script (or a read error).
     bool next(QString& line);
 
 private:
-    int m_fd = -1;
-    bool m_owned = false;
+    ScriptLines(int fd, bool owned)
+        : m_fd(fd)
+        , m_owned(owned) {}
+
+    const int m_fd;
+    const bool m_owned;
     bool m_ended = false;
     QByteArray m_pending;
-    QString m_problem;
 };
 
 } // namespace platform

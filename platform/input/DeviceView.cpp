@@ -32,9 +32,11 @@ QString keyName(int key) {
 
 } // namespace
 
-DeviceView::DeviceView(Stage& stage)
+DeviceView::DeviceView(Stage& stage, bool resizable)
     : QGraphicsView(&stage.scene())
-    , m_stage(stage) {
+    , m_stage(stage)
+    , m_resizable(resizable)
+    , m_keyboard(stage, *this, [this](double) { showScene(); }) {
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -45,14 +47,50 @@ DeviceView::DeviceView(Stage& stage)
     setCacheMode(QGraphicsView::CacheNone);
     // The screens' common ground, filled rather than drawn as a picture under everything.
     setBackgroundBrush(stage.background());
+    connect(&stage, &Stage::backgroundChanged, this, [this](const QColor& ground) {
+        setBackgroundBrush(ground);
+        viewport()->update();
+    });
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(stage.layoutSize());
+    if (m_resizable)
+        resize(stage.fullScreenSize());
+    else
+        setFixedSize(stage.layoutSize());
     connect(&stage, &Stage::layoutSizeChanged, this, [this](QSize size) {
-        setFixedSize(size);
-        setSceneRect(QRectF(QPointF(0, 0), size));
+        if (!m_resizable)
+            setFixedSize(size);
+        showScene();
     });
-    setSceneRect(QRectF(QPointF(0, 0), stage.layoutSize()));
+    showScene();
+    m_stage.setPixelRatio(devicePixelRatioF());
+}
+
+void DeviceView::showScene() {
+    setSceneRect(QRectF(QPointF(0, m_keyboard.pan()), QSizeF(m_stage.layoutSize())));
+}
+
+void DeviceView::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    if (m_resizable)
+        m_stage.setFullScreenSize(size());
+    m_keyboard.keepInSight();
+}
+
+QVariant DeviceView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    return m_keyboard.query(query);
+}
+
+void DeviceView::inputMethodEvent(QInputMethodEvent* event) {
+    m_keyboard.take(*event);
+}
+
+bool DeviceView::event(QEvent* event) {
+    // Moved to a screen of another density, the pictures are drawn anew at their next paint;
+    // the stage keeps the ratio for what it draws itself.
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
+        m_stage.setPixelRatio(devicePixelRatioF());
+    return QGraphicsView::event(event);
 }
 
 void DeviceView::drawBackground(QPainter* painter, const QRectF& rect) {
@@ -97,14 +135,14 @@ bool DeviceView::handleTouch(QEvent* event) {
     // The system took the touches back (a gesture of its own, the window lost them): they end
     // without a tap, whatever state their points report.
     if (event->type() == QEvent::TouchCancel) {
-        m_stage.cancelTouches();
+        m_stage.touchesTakenBack();
         event->accept();
         return true;
     }
     for (const QEventPoint& point : touch->points()) {
         // Read the position from the global one: a touch event sent to the viewport by hand
         // arrives without its widget-local position filled in.
-        const QPointF pos = viewport()->mapFromGlobal(point.globalPosition());
+        const QPointF pos = onStage(viewport()->mapFromGlobal(point.globalPosition()));
         switch (point.state()) {
         case QEventPoint::Pressed:
             m_stage.touchBegin(point.id(), pos);
@@ -131,7 +169,7 @@ bool DeviceView::handleMouse(QEvent* event) {
         event->accept();
         return true;
     }
-    const QPointF pos = mouse->position();
+    const QPointF pos = onStage(mouse->position());
     if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
         m_stage.touchBegin(0, pos);
     else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton))

@@ -21,6 +21,8 @@ struct TouchEvent {
     Element* target = nullptr;        // innermost element under the touch point
     Element* currentTarget = nullptr; // element whose listener runs now
     bool propagationStopped = false;
+    // A touch end that the system called off rather than a finger lifting (Stage::cancelTouches).
+    bool cancelled = false;
 
     double stageX() const { return screenPos.x(); }
     double stageY() const { return screenPos.y(); }

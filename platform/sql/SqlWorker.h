@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Outcome.h"
+#include "Outcome.h"
 #include "sql/SqlValue.h"
 
 #include <QHash>

@@ -13,8 +13,9 @@ namespace platform {
 namespace {
 
 // Copies the whole of `from` into `to` in the kernel, without the bytes passing through the
-// app's memory; false when the file systems cannot do that here, before anything was written.
-bool copyInKernel(QFile& from, QFile& to, QString& problem) {
+// app's memory: true once copied, false when the file systems cannot do that here, before
+// anything was written, and a failure when a write fails.
+Outcome<bool> copyInKernel(QFile& from, QFile& to) {
     const int in = from.handle();
     const int out = to.handle();
     bool copiedAny = false;
@@ -30,15 +31,15 @@ bool copyInKernel(QFile& from, QFile& to, QString& problem) {
             continue;
         if (!copiedAny && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
             return false;
-        problem = QStringLiteral("cannot write %1: %2").arg(to.fileName(), qt_error_string(errno));
-        return true;
+        return Outcome<bool>::failure(
+            QStringLiteral("cannot write %1: %2").arg(to.fileName(), qt_error_string(errno)));
     }
 }
 
 // Copies through the app's memory. Works on the files' descriptors, as the copy in the kernel
 // does: a write that stops short (a full disk) leaves QFile without an error to report, while
 // the system's own error number says what happened.
-QString copyByChunks(QFile& from, QFile& to) {
+Done copyByChunks(QFile& from, QFile& to) {
     const int in = from.handle();
     const int out = to.handle();
     std::vector<char> chunk(std::size_t(1) << 20);
@@ -49,14 +50,16 @@ QString copyByChunks(QFile& from, QFile& to) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return QStringLiteral("cannot read %1: %2").arg(from.fileName(), qt_error_string(errno));
+            return Done::failure(
+                QStringLiteral("cannot read %1: %2").arg(from.fileName(), qt_error_string(errno)));
         }
         for (ssize_t done = 0; done < n;) {
             const ssize_t written = write(out, chunk.data() + done, static_cast<std::size_t>(n - done));
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)
-                return QStringLiteral("cannot write %1: %2").arg(to.fileName(), qt_error_string(errno));
+                return Done::failure(
+                    QStringLiteral("cannot write %1: %2").arg(to.fileName(), qt_error_string(errno)));
             done += written;
         }
     }
@@ -76,11 +79,13 @@ Done AppFolders::copyToStorage(const QString& name) const {
     QTemporaryFile part(storagePath(name + QStringLiteral(".XXXXXX.part")));
     if (!part.open())
         return Done::failure(QStringLiteral("cannot write in %1: %2").arg(m_storage, part.errorString()));
-    QString problem;
-    if (!copyInKernel(source, part, problem))
-        problem = copyByChunks(source, part);
-    if (!problem.isEmpty())
-        return Done::failure(problem);
+    const Outcome<bool> inKernel = copyInKernel(source, part);
+    if (!inKernel)
+        return Done::failure(inKernel.problem());
+    if (!inKernel.value()) {
+        if (Done copied = copyByChunks(source, part); !copied)
+            return copied;
+    }
     part.setAutoRemove(false);
     part.close();
     if (!QFile::rename(part.fileName(), storagePath(name))) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Outcome.h"
+#include "Outcome.h"
 
 #include <QDateTime>
 #include <QSize>
@@ -10,9 +10,12 @@
 
 namespace platform {
 
-// The app's command line. `parse` returns nullopt and a one-line problem for a bad option.
+// The app's command line, read by the rules every command line of the house follows
+// (CommandLineRules); `parse` fails with a one-line problem for a bad option or value.
 struct CommandLine {
     QSize screen{480, 800};
+    bool screenGiven = false;    // --screen was given: the window keeps that size
+    std::optional<double> scale; // the --scale device pixel ratio; what the screen reports when absent
     QString storageDir;
     QString packageDir;
     QString settingsFile;

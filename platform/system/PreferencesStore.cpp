@@ -53,7 +53,8 @@ PreferencesStore::PreferencesStore(const QString& storageDir, const QString& nam
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        m_problem = QStringLiteral("the store %1 cannot be read: %2").arg(m_path, file.errorString());
+        m_opened =
+            Done::failure(QStringLiteral("the store %1 cannot be read: %2").arg(m_path, file.errorString()));
         return;
     }
     QJsonParseError error;
@@ -66,7 +67,8 @@ PreferencesStore::PreferencesStore(const QString& storageDir, const QString& nam
     const QString aside = m_path + QStringLiteral(".unreadable");
     QFile::remove(aside);
     QFile::rename(m_path, aside);
-    m_problem = QStringLiteral("the store %1 was unreadable and has been set aside as %2").arg(m_path, aside);
+    m_opened = Done::failure(
+        QStringLiteral("the store %1 was unreadable and has been set aside as %2").arg(m_path, aside));
 }
 
 std::optional<double> PreferencesStore::number(const QString& key) const {

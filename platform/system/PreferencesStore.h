@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Outcome.h"
+#include "Outcome.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -15,11 +15,12 @@ namespace platform {
 class PreferencesStore {
 public:
     // Opens (reads) the store; an absent file is an empty store. A file that cannot be read
-    // as a store is set aside under a ".unreadable" name before anything is written over it,
-    // and `openProblem` says so.
+    // as a store is set aside under a ".unreadable" name before anything is written over it.
     PreferencesStore(const QString& storageDir, const QString& name);
 
-    const QString& openProblem() const { return m_problem; }
+    // How the opening went: failed, with the problem in one line, when the file could not be
+    // read (the store is then empty, and usable all the same).
+    const Done& opened() const { return m_opened; }
 
     // True when the key holds a value of any kind.
     bool contains(const QString& key) const { return m_values.contains(key); }
@@ -38,7 +39,7 @@ private:
 
     QString m_path;
     QJsonObject m_values;
-    QString m_problem;
+    Done m_opened;
 };
 
 } // namespace platform

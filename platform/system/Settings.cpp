@@ -1,7 +1,8 @@
 #include "system/Settings.h"
 
-#include "base/OneLine.h"
+#include "OneLine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -24,9 +25,6 @@ bool isServiceAddress(const QString& text) {
     return isHttpUrl(text) && (url.path().isEmpty() || url.path() == "/") && !url.hasQuery() &&
            !url.hasFragment();
 }
-
-// The key of the setting that holds a secret, the map's access key, which no message shows whole.
-constexpr QLatin1StringView kSecretKey("accessKey");
 
 // What a message shows of a secret: its length and at most a few of its first characters, never
 // so many that they give much of it away.
@@ -56,10 +54,14 @@ Done wellFormedLines(const QString& path) {
         if (comment || section || keyValue)
             continue;
         const QString text = QString::fromUtf8(line);
-        // A line that begins as the secret's would may hold it.
-        const QString shown = text.startsWith(kSecretKey, Qt::CaseInsensitive)
-                                  ? withheld(text) + QStringLiteral(", not shown whole")
-                                  : QStringLiteral("\"%1\"").arg(text);
+        // A line that begins as a secret's would may hold it.
+        const bool secret =
+            std::any_of(Settings::keys().begin(), Settings::keys().end(), [&text](const Settings::Key& key) {
+                return key.secret &&
+                       text.startsWith(QString::fromLatin1(key.name).section('/', 1), Qt::CaseInsensitive);
+            });
+        const QString shown = secret ? withheld(text) + QStringLiteral(", not shown whole")
+                                     : QStringLiteral("\"%1\"").arg(text);
         return Done::failure(
             QStringLiteral("settings file %1 line %2 is not a comment, a [section] or key=value: %3")
                 .arg(path)
@@ -69,97 +71,133 @@ Done wellFormedLines(const QString& path) {
     return {};
 }
 
+bool isTimeout(const QString& text) {
+    bool ok = false;
+    const int ms = text.toInt(&ok);
+    return ok && ms >= 1 && ms <= 600000;
+}
+
+bool isUrlEncodedKey(const QString& text) {
+    static const QRegularExpression urlEncoded(QStringLiteral("^([A-Za-z0-9._~-]|%[0-9A-Fa-f]{2})+$"));
+    return urlEncoded.match(text).hasMatch();
+}
+
+bool isTileTemplate(const QString& text) {
+    return isHttpUrl(QString(text).replace('{', 'x').replace('}', 'x')) && text.contains("{z}") &&
+           text.contains("{x}") && text.contains("{y}");
+}
+
+bool isEmailAddress(const QString& text) {
+    // No blank of any kind: a line break would end the address inside the mail program.
+    return text.count('@') == 1 && !text.startsWith('@') && !text.endsWith('@') &&
+           std::none_of(text.begin(), text.end(),
+                        [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; });
+}
+
+bool isOneShortLine(const QString& text) {
+    return !text.trimmed().isEmpty() && !text.contains('\n') && text.size() <= 200;
+}
+
+bool isColorScheme(const QString& text) {
+    return text == QLatin1String("light") || text == QLatin1String("dark") || text == QLatin1String("system");
+}
+
+bool isTimeZone(const QString& text) {
+    return QTimeZone::isTimeZoneIdAvailable(text.toUtf8());
+}
+
 } // namespace
 
-Outcome<Settings> Settings::load(const QString& path) {
-    QString problem;
-    Settings s;
-    if (!QFileInfo(path).isReadable()) {
-        problem = QStringLiteral("settings file %1 cannot be read").arg(path);
-        return Outcome<Settings>::failure(oneLine(problem));
-    }
-    QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError) {
-        problem = QStringLiteral("settings file %1 is not a valid INI file").arg(path);
-        return Outcome<Settings>::failure(oneLine(problem));
-    }
-    const Done lines = wellFormedLines(path);
-    problem = lines.problem();
-    if (!lines)
-        return Outcome<Settings>::failure(oneLine(problem));
-    struct Key {
-        const char* name;
-        QString* target;
-        bool (*valid)(const QString&);
-        const char* form;
+void Settings::Key::set(Settings& settings, const QString& value) const {
+    if (const auto* text = std::get_if<QString Settings::*>(&field))
+        settings.*(*text) = value;
+    else
+        settings.*std::get<int Settings::*>(field) = value.toInt();
+}
+
+const QList<Settings::Key>& Settings::keys() {
+    using Type = Key::Type;
+    static const QList<Key> declared = {
+        {"update/baseUrl", Type::Text, "http://127.0.0.1:8412/clients/mobile/quillon/2012/",
+         "an http address ending with /", [](const QString& v) { return isHttpUrl(v) && v.endsWith('/'); },
+         &Settings::updateBaseUrl},
+        {"survey/serviceUrl", Type::Text, "http://127.0.0.1:8412",
+         "an http address of scheme, host and port only", isServiceAddress, &Settings::surveyServiceUrl},
+        {"map/accessKey", Type::Text, "Qk9%2BdemoKey%2Fquillon2012%3D%3D1", "a URL-encoded key",
+         isUrlEncodedKey, &Settings::mapAccessKey, true},
+        {"map/tileUrl", Type::Text, "http://127.0.0.1:8412/tiles/{z}/{x}/{y}{scale}.png?key={key}",
+         "an http address holding {z}, {x} and {y}", isTileTemplate, &Settings::mapTileUrl},
+        {"map/attribution", Type::Text, "Street data: Quillon stand-in tile service",
+         "one line of at most 200 characters", isOneShortLine, &Settings::mapAttribution},
+        {"credits/blog", Type::Text, "http://blog.quillon-guide.invalid/", "an http address", isHttpUrl,
+         &Settings::creditsBlog},
+        {"credits/email", Type::Text, "author@quillon-guide.invalid", "an e-mail address", isEmailAddress,
+         &Settings::creditsEmail},
+        {"credits/twitter", Type::Text, "http://twitter.invalid/quillonguide", "an http address", isHttpUrl,
+         &Settings::creditsTwitter},
+        {"network/timeoutMs", Type::Number, "10000", "a number of milliseconds from 1 to 600000", isTimeout,
+         &Settings::networkTimeoutMs},
+        {"look/colorScheme", Type::Text, "system", "light, dark or system", isColorScheme,
+         &Settings::colorScheme},
+        {"conference/timeZone", Type::Text, "Europe/Berlin", "an IANA time zone name such as Europe/Berlin",
+         isTimeZone, &Settings::conferenceTimeZone},
     };
-    const Key keys[] = {
-        {"update/baseUrl", &s.updateBaseUrl, [](const QString& v) { return isHttpUrl(v) && v.endsWith('/'); },
-         "an http address ending with /"},
-        {"survey/serviceUrl", &s.surveyServiceUrl, [](const QString& v) { return isServiceAddress(v); },
-         "an http address of scheme, host and port only"},
-        {"map/accessKey", &s.mapAccessKey,
-         [](const QString& v) {
-             static const QRegularExpression urlEncoded(
-                 QStringLiteral("^([A-Za-z0-9._~-]|%[0-9A-Fa-f]{2})+$"));
-             return urlEncoded.match(v).hasMatch();
-         },
-         "a URL-encoded key"},
-        {"map/tileUrl", &s.mapTileUrl,
-         [](const QString& v) {
-             return isHttpUrl(QString(v).replace('{', 'x').replace('}', 'x')) && v.contains("{z}") &&
-                    v.contains("{x}") && v.contains("{y}");
-         },
-         "an http address holding {z}, {x} and {y}"},
-        {"map/attribution", &s.mapAttribution,
-         [](const QString& v) { return !v.trimmed().isEmpty() && !v.contains('\n') && v.size() <= 200; },
-         "one line of at most 200 characters"},
-        {"credits/blog", &s.creditsBlog, [](const QString& v) { return isHttpUrl(v); }, "an http address"},
-        {"credits/email", &s.creditsEmail,
-         [](const QString& v) {
-             // No blank of any kind: a line break would end the address inside the mail program.
-             return v.count('@') == 1 && !v.startsWith('@') && !v.endsWith('@') &&
-                    std::none_of(v.begin(), v.end(),
-                                 [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; });
-         },
-         "an e-mail address"},
-        {"credits/twitter", &s.creditsTwitter, [](const QString& v) { return isHttpUrl(v); },
-         "an http address"},
-        {"conference/timeZone", &s.conferenceTimeZone,
-         [](const QString& v) { return QTimeZone::isTimeZoneIdAvailable(v.toUtf8()); },
-         "an IANA time zone name such as Europe/Berlin"},
-    };
-    QStringList known{"network/timeoutMs"};
-    for (const Key& key : keys) {
-        known << key.name;
-        if (!ini.contains(key.name))
+    return declared;
+}
+
+Settings::Settings() {
+    for (const Key& key : keys())
+        key.set(*this, QLatin1String(key.defaultValue));
+}
+
+QString Settings::locate(const QProcessEnvironment& environment) {
+    QStringList folders;
+    const QString home = environment.value(QStringLiteral("XDG_CONFIG_HOME"));
+    if (!home.isEmpty())
+        folders << home;
+    else if (const QString user = environment.value(QStringLiteral("HOME")); !user.isEmpty())
+        folders << user + QStringLiteral("/.config");
+    const QString dirs = environment.value(QStringLiteral("XDG_CONFIG_DIRS"));
+    folders << (dirs.isEmpty() ? QStringList{QStringLiteral("/etc/xdg")} : dirs.split(QLatin1Char(':')));
+    for (const QString& folder : std::as_const(folders)) {
+        if (!QDir::isAbsolutePath(folder))
             continue;
-        const QString value = ini.value(key.name).toString();
-        if (!key.valid(value)) {
-            const bool secret = key.target == &s.mapAccessKey;
-            problem = QStringLiteral("setting %1 in %2 must be %3, not %4")
-                          .arg(key.name, path, key.form,
-                               secret ? withheld(value) : QStringLiteral("\"%1\"").arg(value));
-            return Outcome<Settings>::failure(oneLine(problem));
-        }
-        *key.target = value;
+        QString file = QDir(folder).filePath(QStringLiteral("quillon-guide/settings.ini"));
+        if (QFileInfo(file).isFile())
+            return file;
     }
-    if (ini.contains("network/timeoutMs")) {
-        bool ok = false;
-        const int ms = ini.value("network/timeoutMs").toString().toInt(&ok);
-        if (!ok || ms < 1 || ms > 600000) {
-            problem = QStringLiteral(
-                          "setting network/timeoutMs in %1 must be a number of milliseconds from 1 to 600000")
-                          .arg(path);
-            return Outcome<Settings>::failure(oneLine(problem));
+    return {};
+}
+
+Outcome<Settings> Settings::load(const QString& path) {
+    if (!QFileInfo(path).isReadable())
+        return Outcome<Settings>::failure(
+            oneLine(QStringLiteral("settings file %1 cannot be read").arg(path)));
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        return Outcome<Settings>::failure(
+            oneLine(QStringLiteral("settings file %1 is not a valid INI file").arg(path)));
+    if (const Done lines = wellFormedLines(path); !lines)
+        return Outcome<Settings>::failure(oneLine(lines.problem()));
+    Settings s;
+    QStringList known;
+    for (const Key& key : keys()) {
+        known << QLatin1String(key.name);
+        if (!ini.contains(QLatin1String(key.name)))
+            continue;
+        const QString value = ini.value(QLatin1String(key.name)).toString();
+        if (!key.valid(value)) {
+            const QString shown = key.secret ? withheld(value) : QStringLiteral("\"%1\"").arg(value);
+            return Outcome<Settings>::failure(
+                oneLine(QStringLiteral("setting %1 in %2 must be %3, not %4")
+                            .arg(QLatin1String(key.name), path, QLatin1String(key.form), shown)));
         }
-        s.networkTimeoutMs = ms;
+        key.set(s, value);
     }
     for (const QString& key : ini.allKeys()) {
-        if (!known.contains(key)) {
-            problem = QStringLiteral("settings file %1 holds the unknown setting %2").arg(path, key);
-            return Outcome<Settings>::failure(oneLine(problem));
-        }
+        if (!known.contains(key))
+            return Outcome<Settings>::failure(
+                oneLine(QStringLiteral("settings file %1 holds the unknown setting %2").arg(path, key)));
     }
     return s;
 }

@@ -1,29 +1,67 @@
 #pragma once
 
-#include "base/Outcome.h"
+#include "Outcome.h"
 
+#include <QList>
+#include <QProcessEnvironment>
 #include <QString>
+#include <variant>
 
 namespace platform {
 
-// The app's settings. Defaults point at the stand-in services on 127.0.0.1, so the bundled app
-// works out of the box; a settings file (INI) may replace any of them.
+// The app's settings. Every key is declared once, in `Settings::keys()`, with its type, its
+// default and what its value must be; the defaults point at the stand-in services on 127.0.0.1,
+// so the bundled app works out of the box, and a settings file (INI) may replace any of them.
 struct Settings {
-    QString updateBaseUrl = QStringLiteral("http://127.0.0.1:8412/clients/mobile/quillon/2012/");
-    QString surveyServiceUrl = QStringLiteral("http://127.0.0.1:8412");
-    QString mapAccessKey = QStringLiteral("Qk9%2BdemoKey%2Fquillon2012%3D%3D1");
-    QString mapTileUrl = QStringLiteral("http://127.0.0.1:8412/tiles/{z}/{x}/{y}.png?key={key}");
-    QString mapAttribution = QStringLiteral("Street data: Quillon stand-in tile service");
-    QString creditsBlog = QStringLiteral("http://blog.quillon-guide.invalid/");
-    QString creditsEmail = QStringLiteral("author@quillon-guide.invalid");
-    QString creditsTwitter = QStringLiteral("http://twitter.invalid/quillonguide");
-    int networkTimeoutMs = 10000;
+    struct Key;
+
+    QString updateBaseUrl;
+    QString surveyServiceUrl;
+    QString mapAccessKey;
+    QString mapTileUrl;
+    QString mapAttribution;
+    QString creditsBlog;
+    QString creditsEmail;
+    QString creditsTwitter;
+    int networkTimeoutMs = 0;
+    // "light", "dark", or "system": the scheme the desktop's appearance setting asks for.
+    QString colorScheme;
     // The programme's times are the conference's local time, in this zone (an IANA name).
-    QString conferenceTimeZone = QStringLiteral("Europe/Berlin");
+    QString conferenceTimeZone;
+
+    // Every setting at its declared default.
+    Settings();
 
     // Reads an INI file over the defaults. A missing file, a line of the wrong form, an unknown
     // key or a value of the wrong form is a one-line problem.
     static Outcome<Settings> load(const QString& path);
+
+    // The settings file of an installed app when none is named, as the desktop's folders for
+    // configuration give it: quillon-guide/settings.ini under $XDG_CONFIG_HOME (~/.config when
+    // unset), then under each folder of $XDG_CONFIG_DIRS in order (/etc/xdg when unset); the
+    // first that exists, or an empty text when none does. Relative folders are not looked in.
+    static QString locate(const QProcessEnvironment& environment);
+
+    // The declaration of every key, in the order the README's table lists them.
+    static const QList<Key>& keys();
+};
+
+// One key of the settings file: where it is ("section/name"), what it holds, its default as the
+// file would write it, and the rule its value must follow, in the words a message uses for it.
+struct Settings::Key {
+    enum class Type { Text, Number };
+
+    const char* name;
+    Type type;
+    const char* defaultValue;
+    const char* form;
+    bool (*valid)(const QString& value);
+    std::variant<QString Settings::*, int Settings::*> field;
+    // A secret (the map's access key), which no message shows whole.
+    bool secret = false;
+
+    // The setting's value in the settings, from a text that follows the rule.
+    void set(Settings& settings, const QString& value) const;
 };
 
 } // namespace platform

@@ -436,7 +436,8 @@ private slots:
         QFile timecheck(root + "/out/timecheck.xml");
         QVERIFY(timecheck.open(QIODevice::ReadOnly));
         const std::optional<XmlElement> time = parseXml(timecheck.readAll());
-        QVERIFY(time);
+        if (!time)
+            QFAIL("timecheck.xml does not read");
         const QDateTime stamp = QDateTime::fromString(time->childValue("timestamp"), "yyyy-MM-dd HH:mm:ss");
         QVERIFY(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 60);
     }

@@ -206,7 +206,9 @@ private slots:
         const AdminRun run = runAdmin({"export", m_dir.filePath("small"), "--out", file});
         QCOMPARE(run.exitCode, 0);
         const std::optional<XmlElement> root = parseXml(readFile(file));
-        QVERIFY(root && root->name == QLatin1String("schedule"));
+        if (!root)
+            QFAIL("the export does not read");
+        QCOMPARE(root->name, QLatin1String("schedule"));
         const XmlElement* conference = root->child("conference");
         QVERIFY(conference);
         for (const auto& [field, value] :

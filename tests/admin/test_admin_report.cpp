@@ -28,11 +28,11 @@ struct Sent {
     int rating;
 };
 
-server::Survey surveyOf(const Sent& sent, int order) {
-    server::Survey survey;
+surveys::Survey surveyOf(const Sent& sent, int order) {
+    surveys::Survey survey;
     survey.receivedAt =
         QStringLiteral("2012-04-18T10:00:%1.000Z").arg(order % 60, 2, 10, QLatin1Char('0')).toStdString();
-    const std::array<server::SurveyValue, server::kSurveyFields.size()> values = {
+    const std::array<surveys::SurveyValue, surveys::kSurveyFields.size()> values = {
         std::int64_t{sent.user},       std::int64_t{sent.session},
         std::int64_t{sent.answers[0]}, std::int64_t{sent.answers[1]},
         std::string("None"),           std::int64_t{sent.answers[2]},
@@ -138,16 +138,16 @@ QString fileText(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-bool fill(const std::string& location, std::string& problem) {
-    const std::unique_ptr<server::SurveyStore> store = server::SurveyStore::open(location, problem);
+surveys::Done fill(const std::string& location) {
+    const auto store = surveys::SurveyStore::open(location);
     if (!store)
-        return false;
+        return surveys::Done::failure(store.problem());
     int order = 0;
     for (const Sent& sent : kSurveys) {
-        if (!store->add(surveyOf(sent, order++), problem))
-            return false;
+        if (surveys::Done added = store.value()->add(surveyOf(sent, order++)); !added)
+            return added;
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -162,8 +162,8 @@ private slots:
             writeSource(programme(), {},
                         {session(1001, "Alpha"), session(1002, "Beta"), session(1003, "Gamma, with a comma"),
                          session(1004, "No one came"), session(1005, "Delta"), session(0, "Lunch")}));
-        std::string problem;
-        QVERIFY2(fill(m_dir.filePath("surveys.db").toStdString(), problem), problem.c_str());
+        const surveys::Done filled = fill(m_dir.filePath("surveys.db").toStdString());
+        QVERIFY2(filled.ok(), filled.problem().c_str());
     }
 
     void figuresFromSqlite() {
@@ -231,8 +231,8 @@ private slots:
             QSKIP(qPrintable("no PostgreSQL to test against: " + cluster.problem()));
         QString created;
         QVERIFY2(cluster.createDatabase("report", created), qPrintable(created));
-        std::string problem;
-        QVERIFY2(fill(cluster.uri("report").toStdString(), problem), problem.c_str());
+        const surveys::Done filled = fill(cluster.uri("report").toStdString());
+        QVERIFY2(filled.ok(), filled.problem().c_str());
         const QString out = m_dir.filePath("postgres-report");
         const AdminRun run = runAdmin(
             {"report", "--survey-db", cluster.uri("report"), "--programme", programme(), "--out", out});

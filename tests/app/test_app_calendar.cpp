@@ -107,7 +107,8 @@ private slots:
         QFETCH(QString, description);
         QFETCH(bool, connected);
         const auto interfaces = platform::FixedNetworkInfo::parse(description);
-        QVERIFY(interfaces);
+        if (!interfaces)
+            QFAIL("the network description is refused");
         QCOMPARE(hasActiveNetwork(*interfaces), connected);
     }
 };

@@ -42,13 +42,14 @@ QString settingsFor(const QTemporaryDir& dir, quint16 port, const QString& key =
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
-    file.write(QString("[update]\nbaseUrl=http://127.0.0.1:%1/clients/mobile/quillon/2012/\n"
-                       "[survey]\nserviceUrl=http://127.0.0.1:%1\n"
-                       "[map]\ntileUrl=http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png?key={key}\naccessKey=%2\n"
-                       "[network]\ntimeoutMs=2000\n")
-                   .arg(port)
-                   .arg(key)
-                   .toUtf8());
+    file.write(
+        QString("[update]\nbaseUrl=http://127.0.0.1:%1/clients/mobile/quillon/2012/\n"
+                "[survey]\nserviceUrl=http://127.0.0.1:%1\n"
+                "[map]\ntileUrl=http://127.0.0.1:%1/tiles/{z}/{x}/{y}{scale}.png?key={key}\naccessKey=%2\n"
+                "[network]\ntimeoutMs=2000\n")
+            .arg(port)
+            .arg(key)
+            .toUtf8());
     return path;
 }
 
@@ -56,11 +57,11 @@ QString settingsFor(const QTemporaryDir& dir, quint16 port, const QString& key =
 // at a port where nothing listens.
 AppResult run(const QString& screen, const QString& network, const QString& script,
               const QTemporaryDir& storage, std::optional<quint16> port = std::nullopt,
-              const QString& key = kDemoKey) {
+              const QString& key = kDemoKey, const QStringList& extra = {}) {
     AppOptions options(storage.path());
     options.screen = screen;
     options.network = network;
-    options.extra = {"--settings", settingsFor(storage, port ? *port : closedPort(), key)};
+    options.extra = QStringList{"--settings", settingsFor(storage, port ? *port : closedPort(), key)} + extra;
     return runApp(options, script + "quit\n");
 }
 
@@ -195,6 +196,37 @@ private slots:
         const AppResult second = run("480x800", "WIFI:up", kToTheMap + "state\n", storage, tiles.port());
         QCOMPARE(mapState(second, 0).value("tilesShown").toInt(), map.value("tilesShown").toInt());
         QCOMPARE(tileRequests(tiles), fetched);
+    }
+
+    // A display of twice the density asks the service for its tiles of twice the resolution,
+    // and one of a plain density for the plain ones.
+    void tilesComeAtTheDisplaysDensity_data() {
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<bool>("sharper");
+        QTest::newRow("1") << "1" << false;
+        QTest::newRow("1.5") << "1.5" << false;
+        QTest::newRow("2") << "2" << true;
+        QTest::newRow("3") << "3" << true;
+    }
+
+    void tilesComeAtTheDisplaysDensity() {
+        QFETCH(QString, scale);
+        QFETCH(bool, sharper);
+        DataServer tiles({"--tiles", "--map-key", kDemoKey});
+        QTemporaryDir storage;
+        const AppResult r = run("480x800", "WIFI:up", kToTheMap + "state\n", storage, tiles.port(), kDemoKey,
+                                {"--scale", scale});
+        QVERIFY2(mapState(r, 0).value("notice").isNull(), qPrintable(r.errors));
+        QVERIFY(mapState(r, 0).value("tilesShown").toInt() >= 6);
+        int plain = 0;
+        int sharp = 0;
+        for (const QString& request : tiles.requests()) {
+            const QString path = request.section('?', 0, 0);
+            sharp += path.startsWith("/tiles/") && path.endsWith("@2x.png");
+            plain += path.startsWith("/tiles/") && !path.endsWith("@2x.png");
+        }
+        QCOMPARE(sharp > 0, sharper);
+        QCOMPARE(plain > 0, !sharper);
     }
 
     void aRefusedKeyIsAnErrorInTheMapArea() {

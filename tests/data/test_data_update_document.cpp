@@ -77,9 +77,11 @@ private slots:
     void everyChildAsTheWholeTreeHoldsIt() {
         QFETCH(QByteArray, bytes);
         const std::optional<XmlElement> whole = parseXml(bytes);
-        QVERIFY(whole);
+        if (!whole)
+            QFAIL("the update file does not read as a tree");
         const std::optional<UpdateDocument> document = UpdateDocument::read(bytes);
-        QVERIFY(document);
+        if (!document)
+            QFAIL("the update file does not read");
         for (const QString& name : {QStringLiteral("session"), QStringLiteral("speakerData")}) {
             const QList<const XmlElement*> expected = whole->childrenNamed(name);
             const QList<qsizetype> positions = document->childrenNamed(name);

@@ -74,7 +74,8 @@ private slots:
     void aStampOfNumbersBeyondAnyDateCallsForNoUpdate() {
         QFETCH(QString, stamp);
         const auto read = serverTimeStamp(element("<t><timestamp>" + stamp + "</timestamp></t>"));
-        QVERIFY(read);
+        if (!read)
+            QFAIL("the time stamp does not read");
         QVERIFY(!updateNeeded(QDateTime(QDate(2012, 4, 14), QTime(18, 0)), *read));
     }
 

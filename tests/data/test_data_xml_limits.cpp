@@ -118,7 +118,8 @@ private slots:
     // What a document type declares still reaches the elements that it names.
     void attributeDefaultsWithinTheLimitsApply() {
         const auto root = parseXml(typed(attributeDefaults(64), "<session d63='given'/>"));
-        QVERIFY(root);
+        if (!root)
+            QFAIL("the document does not read");
         const XmlElement* session = root->child("session");
         QVERIFY(session);
         QCOMPARE(session->attributes.size(), 64);

@@ -104,7 +104,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, title);
         const std::optional<XmlElement> root = parseXml(bytes);
-        QVERIFY(root);
+        if (!root)
+            QFAIL("the document does not read");
         const XmlElement* session = root->child("session");
         QVERIFY(session);
         QCOMPARE(session->childValue("title"), title);

@@ -76,7 +76,8 @@ void BalloonTest::tapOpensTheBalloonAboveTheMarker() {
     tap(marker.center() + QPointF(5, 5));
     QCOMPARE(changed.count(), 1);
     const auto open = m_map->balloon();
-    QVERIFY(open);
+    if (!open)
+        QFAIL("no balloon opened");
     QCOMPARE(open->marker, 1);
     QCOMPARE(open->html, QString("<b>Mira’s Kitchen & Bar</b>\n\n4 Quay Lane"));
     QVERIFY(open->rect.bottom() <= marker.top() + 1.5);
@@ -98,7 +99,8 @@ void BalloonTest::mapGlidesTheMarkerToTheCentre() {
     QVERIFY(std::abs(m_map->centre().latitude - m_east.latitude) < 1e-9);
     // The balloon went along with its marker.
     const auto open = m_map->balloon();
-    QVERIFY(open);
+    if (!open)
+        QFAIL("the balloon closed");
     QVERIFY(std::abs(open->rect.center().x() - 240) < 1e-6);
     // A finger that comes down stops a glide where it is.
     tap(m_map->markerRect(2).center());
@@ -131,9 +133,12 @@ void BalloonTest::anotherMarkerReplacesTheBalloon() {
 void BalloonTest::closeControlClosesIt() {
     tap(m_map->markerRect(0).center());
     m_clock->advance(1000);
-    const QRectF close = m_map->balloon()->closeRect;
+    const auto open = m_map->balloon();
+    if (!open)
+        QFAIL("no balloon opened");
+    const QRectF close = open->closeRect;
     // Inside the balloon but off the control: it stays.
-    tap(m_map->balloon()->rect.bottomLeft() + QPointF(14, -20));
+    tap(open->rect.bottomLeft() + QPointF(14, -20));
     QVERIFY(m_map->balloon());
     tap(close.center());
     QVERIFY(!m_map->balloon());

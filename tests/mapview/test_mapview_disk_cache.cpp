@@ -109,7 +109,10 @@ void DiskCacheTest::keepsNoTileLargerThanTheLimit() {
     QVERIFY(QDir(m_folder->path()).entryList(QDir::Files).isEmpty());
     // The largest tile is kept whole.
     cache.write(tileUrl(2), QByteArray(kMaxTileBytes, 'x'), freshForADay());
-    QCOMPARE(cache.read(tileUrl(2), kNow).entry->bytes.size(), kMaxTileBytes);
+    const auto largest = cache.read(tileUrl(2), kNow).entry;
+    if (!largest)
+        QFAIL("the largest tile is not kept");
+    QCOMPARE(largest->bytes.size(), kMaxTileBytes);
 }
 
 void DiskCacheTest::countingTheFolderRemovesFilesLargerThanAnyTile() {

@@ -34,6 +34,8 @@ private slots:
     void pinchPreviewsThenChangesOneLevel_data();
     void pinchPreviewsThenChangesOneLevel();
     void dragPansWithoutGlide();
+    void cancelledTouchesMakeNoGesture_data();
+    void cancelledTouchesMakeNoGesture();
     void markersFollowPanAndZoom();
     void laterMarkersLieAbove();
     void parentedPictureKeepsItsParent();
@@ -180,6 +182,39 @@ void GesturesTest::twoFingerTapZoomsOutAboutTheCentre() {
     m_map->touchEnd(4, QPointF(122, 641));
     QCOMPARE(m_map->zoomLevel(), expected);
     QVERIFY(near(m_map->viewPointOf(kVenue), kMiddle));
+}
+
+void GesturesTest::cancelledTouchesMakeNoGesture_data() {
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("a tap") << "tap";
+    QTest::newRow("a two-finger tap") << "two fingers";
+    QTest::newRow("a pinch under way") << "pinch";
+}
+
+// Fingers the system takes back (a notification pulled down) end as no gesture: no balloon, no
+// level changed, a pinch's preview dropped; the next touch is a gesture of its own.
+void GesturesTest::cancelledTouchesMakeNoGesture() {
+    QFETCH(QString, gesture);
+    const QPointF marker = m_map->viewPointOf(kVenue);
+    m_map->addMarker(kVenue.latitude, kVenue.longitude, nullptr, 40, 40, "<b>venue</b>");
+    if (gesture == "tap") {
+        m_map->touchBegin(1, marker);
+    } else {
+        m_map->touchBegin(1, QPointF(165, 349));
+        m_map->touchBegin(2, QPointF(315, 349));
+        if (gesture == "pinch") {
+            m_clock->advance(16);
+            m_map->touchMove(1, QPointF(90, 349));
+            m_map->touchMove(2, QPointF(390, 349));
+        }
+    }
+    m_map->touchCancel();
+    QCOMPARE(m_map->zoomLevel(), 14);
+    QVERIFY(!m_map->balloon());
+    QVERIFY(near(m_map->viewPointOf(kVenue), marker, 1e-6));
+    m_clock->advance(1000);
+    tap(marker);
+    QVERIFY(m_map->balloon());
 }
 
 void GesturesTest::pinchPreviewsThenChangesOneLevel_data() {

@@ -23,10 +23,13 @@ QString describe(const CommandLine& cl) {
         flags << "offscreen";
     if (cl.help)
         flags << "help";
-    return QStringLiteral(
-               "screen=%1x%2 storage=%3 package=%4 settings=%5 network=%6 now=%7 script=%8 flags=%9")
+    if (cl.screenGiven)
+        flags << "screen given";
+    return QStringLiteral("screen=%1x%2 scale=%3 storage=%4 package=%5 settings=%6 network=%7 now=%8 "
+                          "script=%9 flags=%10")
         .arg(cl.screen.width())
         .arg(cl.screen.height())
+        .arg(cl.scale ? QString::number(*cl.scale) : QStringLiteral("(screen's)"))
         .arg(cl.storageDir, cl.packageDir, cl.settingsFile, cl.network.value_or("(none)"),
              cl.now.isValid() ? cl.now.toString(Qt::ISODate) : "(none)", cl.script, flags.join('+'));
 }
@@ -53,11 +56,21 @@ private slots:
             QTest::newRow(name) << args << expected;
         };
         row("nothing", {}, [](CommandLine&) {});
-        row("screen", {"--screen", "480x800"}, [](CommandLine& c) { c.screen = QSize(480, 800); });
-        row("landscape screen", {"--screen", "854x480"}, [](CommandLine& c) { c.screen = QSize(854, 480); });
-        row("screen with =", {"--screen=320x480"}, [](CommandLine& c) { c.screen = QSize(320, 480); });
-        row("largest screen", {"--screen", "10000x10000"},
-            [](CommandLine& c) { c.screen = QSize(10000, 10000); });
+        const auto screen = [](int w, int h) {
+            return [w, h](CommandLine& c) {
+                c.screen = QSize(w, h);
+                c.screenGiven = true;
+            };
+        };
+        row("screen", {"--screen", "480x800"}, screen(480, 800));
+        row("landscape screen", {"--screen", "854x480"}, screen(854, 480));
+        row("screen with =", {"--screen=320x480"}, screen(320, 480));
+        row("largest screen", {"--screen", "10000x10000"}, screen(10000, 10000));
+        row("scale 2", {"--scale", "2"}, [](CommandLine& c) { c.scale = 2; });
+        row("scale 1", {"--scale=1"}, [](CommandLine& c) { c.scale = 1; });
+        row("scale 4", {"--scale", "4"}, [](CommandLine& c) { c.scale = 4; });
+        row("fractional scale", {"--scale", "1.25"}, [](CommandLine& c) { c.scale = 1.25; });
+        row("scale with trailing zeros", {"--scale", "2.50"}, [](CommandLine& c) { c.scale = 2.5; });
         row("now", {"--now", "2012-04-15T09:05:00"},
             [](CommandLine& c) { c.now = QDateTime(QDate(2012, 4, 15), QTime(9, 5)); });
         row("now with =", {"--now=2012-04-18T23:59:59"},
@@ -88,6 +101,7 @@ private slots:
             [](CommandLine& c) {
                 c.offscreen = true;
                 c.screen = QSize(480, 854);
+                c.screenGiven = true;
                 c.now = QDateTime(QDate(2012, 4, 16), QTime(12, 0));
                 c.network = "WIFI:down";
                 c.script = "run.txt";
@@ -129,6 +143,19 @@ private slots:
         QTest::newRow("screen negative") << QStringList{"--screen=-480x800"} << "--screen";
         QTest::newRow("screen leading zero") << QStringList{"--screen", "0480x800"} << "--screen";
         QTest::newRow("screen capital X") << QStringList{"--screen", "480X800"} << "--screen";
+        QTest::newRow("scale below 1") << QStringList{"--scale", "0.5"} << "--scale";
+        QTest::newRow("scale above 4") << QStringList{"--scale", "4.01"} << "--scale";
+        QTest::newRow("scale zero") << QStringList{"--scale", "0"} << "--scale";
+        QTest::newRow("scale negative") << QStringList{"--scale=-2"} << "--scale";
+        QTest::newRow("scale not a number") << QStringList{"--scale", "two"} << "--scale";
+        QTest::newRow("scale nan") << QStringList{"--scale", "nan"} << "--scale";
+        QTest::newRow("scale infinite") << QStringList{"--scale", "inf"} << "--scale";
+        QTest::newRow("scale exponent") << QStringList{"--scale", "2e0"} << "--scale";
+        QTest::newRow("scale with unit") << QStringList{"--scale", "2x"} << "--scale";
+        QTest::newRow("scale with comma") << QStringList{"--scale", "1,5"} << "--scale";
+        QTest::newRow("scale with blank") << QStringList{"--scale", " 2"} << "--scale";
+        QTest::newRow("scale empty") << QStringList{"--scale="} << "--scale";
+        QTest::newRow("scale bare point") << QStringList{"--scale", "2."} << "--scale";
         QTest::newRow("now date only") << QStringList{"--now", "2012-04-15"} << "--now";
         QTest::newRow("now month 13") << QStringList{"--now", "2012-13-01T00:00:00"} << "--now";
         QTest::newRow("now 30 February") << QStringList{"--now", "2012-02-30T00:00:00"} << "--now";

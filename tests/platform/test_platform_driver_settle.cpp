@@ -63,7 +63,8 @@ private slots:
         QVERIFY(script.open());
         script.write("settle\nstate\n");
         script.flush();
-        ScriptLines lines(script.fileName());
+        const auto lines = ScriptLines::open(script.fileName());
+        QVERIFY2(lines.ok(), qPrintable(lines.problem()));
         QString printed;
         QTextStream out(&printed);
         ScriptDriver driver(stage, view, clock, activity, chain, out);
@@ -71,7 +72,7 @@ private slots:
         // Queued, as every later step is: no work is under way when the settling begins.
         QMetaObject::invokeMethod(
             &activity, [&chain] { chain.step(); }, Qt::QueuedConnection);
-        QCOMPARE(driver.run(lines), 0);
+        QCOMPARE(driver.run(*lines.value()), 0);
         const QJsonObject state = QJsonDocument::fromJson(printed.toUtf8()).object();
         QCOMPARE(state.value("done").toInt(), kSteps);
         QCOMPARE(activity.outstanding(), 0);

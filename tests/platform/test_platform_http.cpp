@@ -151,12 +151,14 @@ private slots:
         QCOMPARE(out.outcomes, 1);
         QCOMPARE(activity.outstanding(), 0);
         if (kind < 0) {
-            QVERIFY(out.body);
+            if (!out.body)
+                QFAIL("no body came");
             // A flood is its blanks and then the body.
             const QByteArray blanks(reply.behaviour == Behaviour::Flood ? reply.length : 0, ' ');
             QCOMPARE(*out.body, blanks + reply.body);
         } else {
-            QVERIFY(out.error);
+            if (!out.error)
+                QFAIL("no error came");
             QCOMPARE(int(out.error->kind), kind);
             QCOMPARE(out.error->status, kind == int(Kind::HttpStatus) ? status : 0);
             QVERIFY(!out.error->message.isEmpty());
@@ -235,7 +237,8 @@ private slots:
         QObject::connect(request, &HttpRequest::failed, request, [&error](const HttpError& e) { error = e; });
         QTimer::singleShot(50, request, &HttpRequest::cancel);
         const Outcome out = outcomeOf(request);
-        QVERIFY(error);
+        if (!error)
+            QFAIL("no error came");
         QCOMPARE(error->kind, Kind::Cancelled);
         QCOMPARE(out.outcomes, 1);
         QVERIFY(out.ms < 5000);
@@ -253,7 +256,8 @@ private slots:
         HttpClient client(activity, 5000);
         const Outcome out = outcomeOf(
             client.get(QUrl(QString("https://127.0.0.1:%1/file.xml").arg(server.serverPort())), kLimit));
-        QVERIFY(out.error);
+        if (!out.error)
+            QFAIL("no error came");
         QCOMPARE(out.error->kind, Kind::Insecure);
         QCOMPARE(out.outcomes, 1);
     }
@@ -307,7 +311,8 @@ private slots:
         QVERIFY(outcomeOf(client.get(url.resolved(QUrl("/after")), kLimit)).body);
         QCOMPARE(server.requests().count("/once"), received);
         if (form) {
-            QVERIFY(out.error);
+            if (!out.error)
+                QFAIL("no error came");
             QCOMPARE(out.error->kind, Kind::Network);
             QVERIFY(!out.error->message.isEmpty());
         } else {
@@ -335,7 +340,8 @@ private slots:
         const Outcome out = outcomeOf(form ? client.postForm(url, {{"attendeeNumber", "57"}}, kLimit)
                                            : client.get(url, kLimit));
         QCOMPARE(out.outcomes, 1);
-        QVERIFY(out.error);
+        if (!out.error)
+            QFAIL("no error came");
         QCOMPARE(out.error->kind, Kind::Offline);
         QVERIFY(!out.error->message.isEmpty());
         QCOMPARE(activity.outstanding(), 0);
@@ -354,7 +360,8 @@ private slots:
         const Outcome out =
             outcomeOf(client.postForm(QUrl(QString("http://127.0.0.1:%1/form").arg(server.port())),
                                       {{"attendeeNumber", "1+2 3"}, {"note", "a&b=é"}}, kLimit));
-        QVERIFY(out.body);
+        if (!out.body)
+            QFAIL("no body came");
         QCOMPARE(server.body("/form"), QByteArray("attendeeNumber=1%2B2%203&note=a%26b%3D%C3%A9"));
     }
 };

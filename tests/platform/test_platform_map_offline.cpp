@@ -2,6 +2,7 @@
 // fails every tile request at once, and no request reaches even a tile service on this machine.
 
 #include "ScriptedHttpServer.h"
+#include "display/Look.h"
 #include "display/Stage.h"
 #include "display/StreetMap.h"
 #include "system/Activity.h"
@@ -21,12 +22,13 @@ private slots:
         ScriptedHttpServer server;
         // Before the stage, so that they go after it, with the map it holds.
         Activity activity;
+        const Look look;
         VirtualClock clock(QDateTime(QDate(2012, 4, 16), QTime(9, 30)));
         Stage stage(QSize(480, 800));
         const StreetMap::Service service{
             QString("http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png?key={key}").arg(server.port()),
             QStringLiteral("Street data: a test"), QString(), 600000, true};
-        auto* map = new StreetMap(QStringLiteral("key"), service, clock, stage, activity);
+        auto* map = new StreetMap(QStringLiteral("key"), service, clock, stage, activity, look);
         auto* network = map->findChild<QNetworkAccessManager*>();
         QVERIFY(network);
         QList<QNetworkReply::NetworkError> errors;

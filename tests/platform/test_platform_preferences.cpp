@@ -33,7 +33,7 @@ private slots:
     void absentFileAndAbsentKeyGiveNothing() {
         {
             PreferencesStore store(m_dir->path(), kName);
-            QVERIFY(store.openProblem().isEmpty());
+            QVERIFY(store.opened().ok());
             QCOMPARE(store.number("volume"), std::nullopt);
             QCOMPARE(store.dateTime("lastUpdate"), std::nullopt);
             QVERIFY(store.setNumber("volume", 3).ok());
@@ -67,7 +67,8 @@ private slots:
         QFETCH(double, value);
         QVERIFY(PreferencesStore(m_dir->path(), kName).setNumber("n", value).ok());
         const std::optional<double> read = PreferencesStore(m_dir->path(), kName).number("n");
-        QVERIFY(read.has_value());
+        if (!read)
+            QFAIL("the store gives the value back as another kind");
         if (std::isnan(value))
             QVERIFY(std::isnan(*read));
         else
@@ -101,7 +102,8 @@ private slots:
         QFETCH(QDateTime, value);
         QVERIFY(PreferencesStore(m_dir->path(), kName).setDateTime("t", value).ok());
         const std::optional<QDateTime> read = PreferencesStore(m_dir->path(), kName).dateTime("t");
-        QVERIFY(read.has_value());
+        if (!read)
+            QFAIL("the store gives the value back as another kind");
         QCOMPARE(read->toMSecsSinceEpoch(), value.toMSecsSinceEpoch());
         // Shown to the user as the same wall-clock time.
         QCOMPARE(read->toLocalTime().time(), value.toLocalTime().time());
@@ -140,8 +142,8 @@ private slots:
         QVERIFY(writeFile(path, bytes));
 
         PreferencesStore store(m_dir->path(), kName);
-        QVERIFY(store.openProblem().contains(aside));
-        QVERIFY(store.openProblem().contains("unreadable"));
+        QVERIFY(store.opened().problem().contains(aside));
+        QVERIFY(store.opened().problem().contains("unreadable"));
         QCOMPARE(store.number("a"), std::nullopt);
         QVERIFY(!QFile::exists(path));
         QVERIFY(QFile::exists(aside));
@@ -150,7 +152,7 @@ private slots:
         QVERIFY(store.setNumber("a", 5).ok());
         QCOMPARE(readFile(aside), bytes);
         PreferencesStore later(m_dir->path(), kName);
-        QVERIFY(later.openProblem().isEmpty());
+        QVERIFY(later.opened().ok());
         QCOMPARE(later.number("a"), 5.0);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                  QStringList({kName + ".store", kName + ".store.unreadable"}));
@@ -159,7 +161,7 @@ private slots:
     void failedWriteSaysWhyAndKeepsTheValue() {
         const QString missing = m_dir->filePath("no-such-folder");
         PreferencesStore store(missing, kName);
-        QVERIFY(store.openProblem().isEmpty());
+        QVERIFY(store.opened().ok());
         QVERIFY(!store.setNumber("a", 7).ok());
         QCOMPARE(store.number("a"), 7.0);
         QVERIFY(!QDir(missing).exists());

@@ -27,7 +27,8 @@ private slots:
         QVERIFY(dir.isValid());
         QVERIFY(PreferencesStore(dir.path(), "prefs").setDateTime("t", value).ok());
         const std::optional<QDateTime> read = PreferencesStore(dir.path(), "prefs").dateTime("t");
-        QVERIFY(read.has_value());
+        if (!read)
+            QFAIL("the store gives the time back as another kind");
         QCOMPARE(read->toMSecsSinceEpoch(), value.toMSecsSinceEpoch());
     }
 };

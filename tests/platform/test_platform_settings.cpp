@@ -1,9 +1,13 @@
 // Settings files written to a temporary folder: good overrides land in the settings, every
-// wrong form is refused with a one-line problem naming the setting and nothing half-applied.
+// wrong form is refused with a one-line problem naming the setting and nothing half-applied;
+// without a file named, the one an installed app finds in the desktop's configuration folders.
 
 #include "system/Settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -14,9 +18,9 @@ namespace {
 
 QString describe(const Settings& s) {
     return QStringList{
-        s.updateBaseUrl,     s.surveyServiceUrl, s.mapAccessKey,   s.mapTileUrl,
-        s.creditsBlog,       s.creditsEmail,     s.creditsTwitter, QString::number(s.networkTimeoutMs),
-        s.conferenceTimeZone}
+        s.updateBaseUrl, s.surveyServiceUrl, s.mapAccessKey,   s.mapTileUrl,
+        s.creditsBlog,   s.creditsEmail,     s.creditsTwitter, QString::number(s.networkTimeoutMs),
+        s.colorScheme,   s.conferenceTimeZone}
         .join('|');
 }
 
@@ -58,6 +62,9 @@ private slots:
              "team@quillon-guide.invalid");
         good("shortest timeout", "[network]\ntimeoutMs=1\n", "networkTimeoutMs", "1");
         good("longest timeout", "[network]\ntimeoutMs=600000\n", "networkTimeoutMs", "600000");
+        good("dark scheme", "[look]\ncolorScheme=dark\n", "colorScheme", "dark");
+        good("light scheme", "[look]\ncolorScheme=light\n", "colorScheme", "light");
+        good("the system's scheme", "[look]\ncolorScheme=system\n", "colorScheme", "system");
         good("conference time zone", "[conference]\ntimeZone=America/New_York\n", "conferenceTimeZone",
              "America/New_York");
     }
@@ -103,10 +110,15 @@ private slots:
         QTest::newRow("timeout too long")
             << QByteArray("[network]\ntimeoutMs=600001\n") << "network/timeoutMs";
         QTest::newRow("timeout fraction") << QByteArray("[network]\ntimeoutMs=2.5\n") << "network/timeoutMs";
-        QTest::newRow("unknown key") << QByteArray("[network]\nproxy=127.0.0.1\n") << "network/proxy";
+        QTest::newRow("scheme not one of the three")
+            << QByteArray("[look]\ncolorScheme=auto\n") << "look/colorScheme";
+        QTest::newRow("scheme in capitals") << QByteArray("[look]\ncolorScheme=Dark\n") << "look/colorScheme";
+        QTest::newRow("scheme empty") << QByteArray("[look]\ncolorScheme=\n") << "look/colorScheme";
+        QTest::newRow("two schemes") << QByteArray("[look]\ncolorScheme=light,dark\n") << "look/colorScheme";
         QTest::newRow("time zone no zone")
             << QByteArray("[conference]\ntimeZone=Europe/Atlantis\n") << "conference/timeZone";
         QTest::newRow("time zone empty") << QByteArray("[conference]\ntimeZone=\n") << "conference/timeZone";
+        QTest::newRow("unknown key") << QByteArray("[network]\nproxy=127.0.0.1\n") << "network/proxy";
         QTest::newRow("key in wrong case")
             << QByteArray("[update]\nbaseurl=http://127.0.0.1:8412/\n") << "update/baseurl";
         QTest::newRow("key outside any section") << QByteArray("timeoutMs=2500\n") << "timeoutMs";
@@ -194,6 +206,113 @@ private slots:
         QVERIFY2(loaded.problem().contains(path), qPrintable(loaded.problem()));
     }
 
+    // The folders of a packaged app's configuration, each a temporary folder of the test's: which
+    // ones hold a settings file, what the environment says, and where the file is found.
+    void theFileIsFoundWhereAnInstalledAppLooks_data() {
+        QTest::addColumn<QStringList>("holding");
+        QTest::addColumn<QString>("configHome");
+        QTest::addColumn<QString>("configDirs");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("the user's first") << QStringList{"home", "a"} << "home"
+                                          << "a:b"
+                                          << "user"
+                                          << "home";
+        QTest::newRow("then the system's in order") << QStringList{"a", "b"} << "home"
+                                                    << "a:b"
+                                                    << "user"
+                                                    << "a";
+        QTest::newRow("the second system folder") << QStringList{"b"} << "home"
+                                                  << "a:b"
+                                                  << "user"
+                                                  << "b";
+        QTest::newRow("none anywhere") << QStringList{} << "home"
+                                       << "a:b"
+                                       << "user"
+                                       << "";
+        QTest::newRow("~/.config without XDG_CONFIG_HOME") << QStringList{"user/.config", "a"} << ""
+                                                           << "a"
+                                                           << "user"
+                                                           << "user/.config";
+        QTest::newRow("relative folders are not looked in") << QStringList{"relative", "b"} << ""
+                                                            << "relative:b"
+                                                            << ""
+                                                            << "b";
+        QTest::newRow("a folder where the file would be") << QStringList{"folder:home", "a"} << "home"
+                                                          << "a"
+                                                          << "user"
+                                                          << "a";
+    }
+
+    void theFileIsFoundWhereAnInstalledAppLooks() {
+        QFETCH(QStringList, holding);
+        QFETCH(QString, configHome);
+        QFETCH(QString, configDirs);
+        QFETCH(QString, home);
+        QFETCH(QString, found);
+        QTemporaryDir root;
+        // Relative names in the environment are read from here, where the files also are.
+        QVERIFY(QDir::setCurrent(root.path()));
+        const auto file = [&root](const QString& folder) {
+            return root.filePath(folder + QStringLiteral("/quillon-guide/settings.ini"));
+        };
+        for (const QString& folder : holding) {
+            if (folder.startsWith("folder:")) {
+                QVERIFY(QDir().mkpath(file(folder.mid(7))));
+                continue;
+            }
+            QVERIFY(QDir().mkpath(QFileInfo(file(folder)).path()));
+            QFile settings(file(folder));
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+        }
+        const auto absolute = [&root](const QString& names) {
+            QStringList out;
+            for (const QString& name : names.split(':', Qt::SkipEmptyParts))
+                out << (name == "relative" ? name : root.filePath(name));
+            return out.join(':');
+        };
+        QProcessEnvironment environment;
+        if (!configHome.isEmpty())
+            environment.insert("XDG_CONFIG_HOME", absolute(configHome));
+        environment.insert("XDG_CONFIG_DIRS", absolute(configDirs));
+        if (!home.isEmpty())
+            environment.insert("HOME", absolute(home));
+        QCOMPARE(Settings::locate(environment), found.isEmpty() ? QString() : file(found));
+    }
+
+    // The README's table of keys is the declaration, as a reader sees it: every key in both, in
+    // the same order, with the same type, default and rule.
+    void readmeTableIsTheDeclaration() {
+        QFile readme(qEnvironmentVariable("QUILLON_SOURCE") + "/README.md");
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        QStringList documented;
+        static const QRegularExpression row(
+            QStringLiteral("^\\| `\\[(\\w+)\\] (\\w+)` \\| (\\w+) \\| `([^`]*)` \\| (.+) \\|$"));
+        for (const QString& line : QString::fromUtf8(readme.readAll()).split('\n')) {
+            const auto m = row.match(line);
+            if (m.hasMatch())
+                documented << QStringList{m.captured(1) + '/' + m.captured(2), m.captured(3), m.captured(4),
+                                          m.captured(5)}
+                                  .join(" | ");
+        }
+        QStringList declared;
+        for (const Settings::Key& key : Settings::keys())
+            declared << QStringList{key.name, key.type == Settings::Key::Type::Text ? "text" : "number",
+                                    key.defaultValue, key.form}
+                            .join(" | ");
+        QCOMPARE(documented, declared);
+    }
+
+    // Each declared default is a value its own rule takes, and is what a file that leaves the key
+    // out gives.
+    void defaultsFollowTheirRules() {
+        const auto loaded = Settings::load(write(""));
+        QVERIFY2(loaded.ok(), qPrintable(loaded.problem()));
+        QCOMPARE(describe(loaded.value()), describe(Settings()));
+        for (const Settings::Key& key : Settings::keys())
+            QVERIFY2(key.valid(QLatin1String(key.defaultValue)), key.name);
+    }
+
 private:
     QString write(const QByteArray& ini) {
         QString path = m_dir.filePath(QStringLiteral("settings-%1.ini").arg(++m_files));
@@ -212,10 +331,12 @@ private:
             return &s.mapAccessKey;
         if (name == "mapTileUrl")
             return &s.mapTileUrl;
-        if (name == "creditsEmail")
-            return &s.creditsEmail;
+        if (name == "colorScheme")
+            return &s.colorScheme;
         if (name == "conferenceTimeZone")
             return &s.conferenceTimeZone;
+        if (name == "creditsEmail")
+            return &s.creditsEmail;
         return nullptr;
     }
 

@@ -73,3 +73,17 @@ QByteArray ServerProcess::log() {
     m_log += m_process.readAllStandardError();
     return m_log;
 }
+
+Exported exportSurveys(const QString& location) {
+    QProcess process;
+    process.start(QStringLiteral(QUILLON_SERVER), {"--survey-db", location, "--export-surveys"});
+    Exported exported;
+    if (!process.waitForFinished(30000))
+        return exported;
+    exported.exitCode = process.exitCode();
+    exported.lines = process.readAllStandardOutput().split('\n');
+    if (exported.lines.last().isEmpty())
+        exported.lines.removeLast();
+    exported.errors = process.readAllStandardError();
+    return exported;
+}

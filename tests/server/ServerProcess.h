@@ -20,6 +20,17 @@ HttpReply exchange(quint16 port, const QByteArray& request);
 // A GET of the path, with any further header lines ("Name: value\r\n") as given.
 HttpReply fetch(quint16 port, const QByteArray& path, const QByteArray& extraHeaders = {});
 
+// What `quillon-server --survey-db LOCATION --export-surveys` wrote, read once it has ended
+// (exitCode -1 when it did not end in time).
+struct Exported {
+    int exitCode = -1;
+    QList<QByteArray> lines; // the header first
+    QByteArray errors;
+
+    QList<QByteArray> rows() const { return lines.mid(1); }
+};
+Exported exportSurveys(const QString& location);
+
 // A running quillon-server on a port of its own choosing; port is 0 when it did not come up.
 // A server whose log is discarded can answer any number of requests without its log being read.
 class ServerProcess {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -206,8 +207,10 @@ private slots:
     void badStart() {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, named);
-        // A free port first, so that a command line taken by mistake cannot clash with anything.
-        expectExit2(QStringList{"--port", "0"} + arguments, named);
+        // A free port first, so that a command line taken by mistake cannot clash with anything;
+        // a row about the port gives its own, once.
+        const bool portGiven = !arguments.filter(QRegularExpression("^--port(=|$)")).isEmpty();
+        expectExit2((portGiven ? QStringList() : QStringList{"--port", "0"}) + arguments, named);
     }
 
     void portInUse_data() {

@@ -56,26 +56,6 @@ QString rowCount(const QByteArray& answer) {
     return xml.attributes().value("rowCount").toString();
 }
 
-struct Exported {
-    int exitCode = -1;
-    QList<QByteArray> lines; // the header first
-    QByteArray errors;
-};
-
-Exported exportSurveys(const QString& database) {
-    QProcess process;
-    process.start(QStringLiteral(QUILLON_SERVER), {"--survey-db", database, "--export-surveys"});
-    Exported exported;
-    if (!process.waitForFinished(10000))
-        return exported;
-    exported.exitCode = process.exitCode();
-    exported.lines = process.readAllStandardOutput().split('\n');
-    if (exported.lines.last().isEmpty())
-        exported.lines.removeLast();
-    exported.errors = process.readAllStandardError();
-    return exported;
-}
-
 } // namespace
 
 class TestServerSurvey : public QObject {
@@ -433,7 +413,7 @@ private slots:
         QTest::newRow("export with a badge list")
             << QStringList{"--survey-db", database(), "--badges", list, "--export-surveys"} << QByteArray()
             << QByteArray("--export-surveys");
-        QTest::newRow("no role") << QStringList{"--port", "0"} << QByteArray() << QByteArray("role");
+        QTest::newRow("no role") << QStringList{} << QByteArray() << QByteArray("role");
     }
 
     void badStart() {

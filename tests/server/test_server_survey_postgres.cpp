@@ -34,28 +34,6 @@ HttpReply post(quint16 port, const QByteArray& body) {
                               QByteArray::number(body.size()) + "\r\n\r\n" + body);
 }
 
-struct Exported {
-    int exitCode = -1;
-    QList<QByteArray> rows; // without the header
-    QByteArray errors;
-};
-
-Exported exportSurveys(const QString& location) {
-    QProcess process;
-    process.start(QStringLiteral(QUILLON_SERVER), {"--survey-db", location, "--export-surveys"});
-    Exported exported;
-    if (!process.waitForFinished(30000))
-        return exported;
-    exported.exitCode = process.exitCode();
-    exported.rows = process.readAllStandardOutput().split('\n');
-    if (!exported.rows.isEmpty() && exported.rows.last().isEmpty())
-        exported.rows.removeLast();
-    if (!exported.rows.isEmpty())
-        exported.rows.removeFirst();
-    exported.errors = process.readAllStandardError();
-    return exported;
-}
-
 // What must never be shown of the URI: its password, plain or percent-encoded.
 bool showsPassword(const QByteArray& text) {
     return text.contains("Secret") || text.contains(QUrl::toPercentEncoding(PostgresCluster::kPassword));
@@ -83,9 +61,9 @@ private slots:
         QCOMPARE(post(server.port(), survey(1001)).status, 200);
         const Exported exported = exportSurveys(uri);
         QCOMPARE(exported.exitCode, 0);
-        QCOMPARE(exported.rows.size(), 1);
-        QVERIFY2(exported.rows.first().endsWith(",57,1001,1,0,None,-1,None,1,None,None,3,15,Android"),
-                 exported.rows.first().constData());
+        QCOMPARE(exported.rows().size(), 1);
+        QVERIFY2(exported.rows().first().endsWith(",57,1001,1,0,None,-1,None,1,None,None,3,15,Android"),
+                 exported.rows().first().constData());
         QVERIFY(!showsPassword(server.log()));
 
         // A server that finds the table there logs its requests and nothing of the database's.
@@ -107,9 +85,9 @@ private slots:
         QCOMPARE(post(server.port(), survey(8)).status, 200);
         const Exported exported = exportSurveys(uri);
         QCOMPARE(exported.exitCode, 0);
-        QCOMPARE(exported.rows.size(), 2);
-        QVERIFY2(exported.rows.first().contains(",\"x'); DROP TABLE surveys; -- \"\"$1\"\" \\'\","),
-                 exported.rows.first().constData());
+        QCOMPARE(exported.rows().size(), 2);
+        QVERIFY2(exported.rows().first().contains(",\"x'); DROP TABLE surveys; -- \"\"$1\"\" \\'\","),
+                 exported.rows().first().constData());
     }
 
     // Two servers on one database, each taking submissions from several connections at once:
@@ -139,9 +117,9 @@ private slots:
         const Exported exported = exportSurveys(uri);
         QCOMPARE(exported.exitCode, 0);
         QSet<QByteArray> sessions;
-        for (const QByteArray& row : exported.rows)
+        for (const QByteArray& row : exported.rows())
             sessions.insert(row.split(',').value(2));
-        QCOMPARE(exported.rows.size(), accepted.load());
+        QCOMPARE(exported.rows().size(), accepted.load());
         QCOMPARE(sessions.size(), accepted.load());
         QVERIFY(!showsPassword(first.log() + second.log()));
     }
@@ -174,7 +152,7 @@ private slots:
         }
         const Exported exported = exportSurveys(uri);
         QCOMPARE(exported.exitCode, 0);
-        QVERIFY(exported.rows.isEmpty());
+        QVERIFY(exported.rows().isEmpty());
     }
 
     // A database the server cannot use stops it with one line that names the database without

@@ -85,6 +85,12 @@ private slots:
         QTest::newRow("four numbers") << "/tiles/14/8646/5295/1.png" + key << 404;
         QTest::newRow("an empty number") << "/tiles/14//5295.png" + key << 404;
         QTest::newRow("the folder itself") << "/tiles/" + key << 404;
+        QTest::newRow("twice as sharp") << "/tiles/14/8646/5295@2x.png" + key << 200;
+        QTest::newRow("three times as sharp") << "/tiles/14/8646/5295@3x.png" + key << 404;
+        QTest::newRow("twice as sharp without the key") << QByteArray("/tiles/14/8646/5295@2x.png") << 403;
+        QTest::newRow("twice as sharp off the scale") << "/tiles/19/0/0@2x.png" + key << 404;
+        QTest::newRow("the sharpness alone") << "/tiles/@2x.png" + key << 404;
+        QTest::newRow("the sharpness twice") << "/tiles/14/8646/5295@2x@2x.png" + key << 404;
     }
 
     void requests() {
@@ -94,7 +100,8 @@ private slots:
         QCOMPARE(reply.status, status);
         if (status == 200) {
             QCOMPARE(reply.headers.value("content-type"), QByteArray("image/png"));
-            QCOMPARE(decodedPng(reply.body).size(), QSize(256, 256));
+            QCOMPARE(decodedPng(reply.body).size(),
+                     target.contains("@2x") ? QSize(512, 512) : QSize(256, 256));
             QVERIFY(reply.headers.value("etag").startsWith('"'));
             QCOMPARE(reply.headers.value("cache-control"), QByteArray("public, max-age=86400"));
         }
@@ -119,6 +126,29 @@ private slots:
         const auto map = streettiles::readStreetMap(streettiles::builtInStreetData());
         QVERIFY(map.ok());
         QCOMPARE(decodedPng(reply.body), streettiles::renderTile(map.value(), {14, 8646, 5295}));
+    }
+
+    // Twice as sharp: the same drawing at twice the resolution, under a tag of its own.
+    void aSharperTileIsTheSameDrawingAtTwiceTheResolution() {
+        const HttpReply plain = fetch(m_server->port(), kVenueTile + "?key=" + kKey);
+        m_server->nextLogLine();
+        const HttpReply sharp =
+            fetch(m_server->port(), QByteArray(kVenueTile).replace(".png", "@2x.png") + "?key=" + kKey);
+        m_server->nextLogLine();
+        QCOMPARE(sharp.status, 200);
+        const auto map = streettiles::readStreetMap(streettiles::builtInStreetData());
+        QVERIFY(map.ok());
+        const QImage picture = decodedPng(sharp.body);
+        QCOMPARE(picture, streettiles::renderTile(map.value(), {14, 8646, 5295}, 2));
+        QVERIFY(sharp.headers.value("etag") != plain.headers.value("etag"));
+        // Halved, it is the plain tile to within the smoothing of the halving.
+        const QImage halved = picture.scaled(256, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage tile = decodedPng(plain.body);
+        qint64 off = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                off += std::abs(qGray(halved.pixel(x, y)) - qGray(tile.pixel(x, y))) > 48;
+        QVERIFY2(off < 256 * 256 / 50, qPrintable(QString::number(off)));
     }
 
     void revalidation_data() {
@@ -196,7 +226,7 @@ private slots:
             replies[i] += sockets[i]->readAll();
             m_server->nextLogLine();
             const int index = static_cast<int>(i);
-            const streettiles::TileId tile{17, 69170 + index % 3, 42367 + index / 3};
+            const webmap::TileId tile{17, 69170 + index % 3, 42367 + index / 3};
             QVERIFY2(replies[i].startsWith("HTTP/1.1 200"), qPrintable(QString::number(i)));
             QCOMPARE(decodedPng(replies[i].mid(replies[i].indexOf("\r\n\r\n") + 4)),
                      streettiles::renderTile(map.value(), tile));

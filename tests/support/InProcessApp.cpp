@@ -3,14 +3,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-InProcessApp::InProcessApp(const QString& packageDir)
+InProcessApp::InProcessApp(const QString& packageDir, const QString& network, bool resizable)
     : m_device(std::make_unique<platform::Device>(
           platform::DeviceOptions{{480, 800},
                                   platform::AppFolders(packageDir, m_storage.path()),
                                   {},
-                                  QStringLiteral("none"),
+                                  network,
                                   QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
-                                  true})) {}
+                                  true,
+                                  nullptr,
+                                  resizable})) {}
 
 bool InProcessApp::reachMainMenu() {
     m_app = std::make_unique<ConferenceApp>(m_device->services());

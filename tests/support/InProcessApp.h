@@ -11,7 +11,10 @@
 // font sizes, the window's own pixels.
 class InProcessApp {
 public:
-    explicit InProcessApp(const QString& packageDir);
+    // The device's network interfaces as --network gives them; none by default. A resizable
+    // device's window takes the sizes it is given, as on a phone or a desktop without --screen.
+    explicit InProcessApp(const QString& packageDir, const QString& network = QStringLiteral("none"),
+                          bool resizable = false);
 
     // Runs the start-up chain; false when the package is damaged or the main menu did not come
     // within 10 s.

@@ -11,6 +11,7 @@
 #include <QTest>
 
 using namespace streettiles;
+using namespace webmap;
 
 namespace {
 
@@ -24,7 +25,7 @@ const GeoPoint kVenue{53.541873, 9.984261};
 QRgb colourAt(const StreetMap& map, GeoPoint point, int zoom) {
     const TileId tile = tileAt(point, zoom);
     const QPointF corner(static_cast<double>(tile.x * kTileSize), static_cast<double>(tile.y * kTileSize));
-    const QPointF pixel = pixelAt(point, zoom) - corner;
+    const QPointF pixel = toWorldPixel(point, zoom) - corner;
     return renderTile(map, tile).pixel(pixel.toPoint());
 }
 
@@ -92,18 +93,18 @@ private slots:
     // Far from the neighbourhood every tile is plain land, at every level.
     void farTilesArePlainLand_data() {
         QTest::addColumn<int>("z");
-        QTest::addColumn<qint64>("x");
-        QTest::addColumn<qint64>("y");
-        QTest::newRow("first tile of the world") << 2 << qint64(0) << qint64(0);
-        QTest::newRow("last tile of level 18") << 18 << qint64(262143) << qint64(262143);
-        QTest::newRow("next to the neighbourhood at 12") << 12 << qint64(2160) << qint64(1320);
-        QTest::newRow("a street's width away at 18") << 18 << qint64(138342) << qint64(84600);
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::newRow("first tile of the world") << 2 << 0 << 0;
+        QTest::newRow("last tile of level 18") << 18 << 262143 << 262143;
+        QTest::newRow("next to the neighbourhood at 12") << 12 << 2160 << 1320;
+        QTest::newRow("a street's width away at 18") << 18 << 138342 << 84600;
     }
 
     void farTilesArePlainLand() {
         QFETCH(int, z);
-        QFETCH(qint64, x);
-        QFETCH(qint64, y);
+        QFETCH(int, x);
+        QFETCH(int, y);
         const QImage tile = renderTile(m_map, {z, x, y});
         QCOMPARE(tile.size(), QSize(kTileSize, kTileSize));
         QVERIFY(isBlank(tile));
@@ -172,8 +173,8 @@ private slots:
     // The store holds what fits in its bytes and drops the tile used longest ago.
     void storeIsBounded() {
         const TileId a = tileAt(kVenue, 17);
-        const TileId b{a.z, a.x + 1, a.y};
-        const TileId c{a.z, a.x, a.y + 1};
+        const TileId b{a.zoom, a.x + 1, a.y};
+        const TileId c{a.zoom, a.x, a.y + 1};
         const qsizetype room = TileStore(m_map, 0).tile(a).png.size() * 5 / 2;
         TileStore store(m_map, room);
         store.tile(a);

@@ -13,6 +13,7 @@
 #include <cmath>
 
 using namespace streettiles;
+using namespace webmap;
 
 namespace {
 

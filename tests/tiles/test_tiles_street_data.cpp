@@ -1,7 +1,7 @@
 // The street data: the built-in neighbourhood reads and agrees with the venue and restaurant
 // table, and data that is not as it should be is named in one line.
 #include "StreetMap.h"
-#include "TileScale.h"
+#include "WebMapScale.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -13,12 +13,13 @@
 #include <cmath>
 
 using namespace streettiles;
+using namespace webmap;
 
 namespace {
 
 // Metres on the ground between two points of the world square near the venue's latitude.
 double groundMetres(QPointF a, QPointF b, double latitude) {
-    const QPointF gap = (a - b) * worldPixels(0);
+    const QPointF gap = (a - b) * worldSize(0);
     return std::hypot(gap.x(), gap.y()) * metresPerPixel(latitude, 0);
 }
 
@@ -67,7 +68,7 @@ private slots:
         QCOMPARE(m_map.name, QStringLiteral("Saltmere Docks"));
         QCOMPARE(m_map.water.size(), std::size_t(2));
         QCOMPARE(m_map.parks.size(), std::size_t(2));
-        const QPointF venue = project(positionOf(m_table.value("venue").toObject()));
+        const QPointF venue = toUnit(positionOf(m_table.value("venue").toObject()));
         QVERIFY(m_map.bounds.contains(venue));
         const Building* building = buildingNamed(m_map, "Quillon");
         QVERIFY(building);
@@ -97,7 +98,7 @@ private slots:
         QFETCH(QString, street);
         QFETCH(double, latitude);
         QFETCH(double, longitude);
-        const QPointF position = project({latitude, longitude});
+        const QPointF position = toUnit({latitude, longitude});
         const auto found = std::find_if(m_map.streets.begin(), m_map.streets.end(),
                                         [&](const Street& candidate) { return candidate.name == street; });
         QVERIFY2(found != m_map.streets.end(), qPrintable(street));

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "CommandWords.h"
 #include "Commands.h"
 #include "ProgrammeCheck.h"
 #include "Progress.h"
@@ -29,18 +29,15 @@ const char* const kUsage =
 
 int runCheck(const QStringList& words) {
     const QString command = QStringLiteral("check");
-    const CommandLine line = parseCommandLine(words, {});
-    if (line.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (!line.problem.isEmpty())
-        return badInput(command, line.problem);
-    if (line.positional.size() != 1)
+    const auto read = readCommandWords(command, kUsage, words, {}, platform::Arguments::Some);
+    if (!read)
+        return read.problem();
+    const QStringList sources = read->arguments();
+    if (sources.size() != 1)
         return badInput(command, QStringLiteral("needs one programme folder (see --help)"));
     Progress progress(command);
-    progress.step(QStringLiteral("reading %1").arg(line.positional.first()));
-    const auto programme = readProgrammeAsWritten(line.positional.first());
+    progress.step(QStringLiteral("reading %1").arg(sources.first()));
+    const auto programme = readProgrammeAsWritten(sources.first());
     if (!programme)
         return badInput(command, programme.problem());
     progress.step(QStringLiteral("checking"));

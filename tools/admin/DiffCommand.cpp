@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "CommandWords.h"
 #include "Commands.h"
 #include "ProgrammeDiff.h"
 #include "Progress.h"
@@ -31,26 +31,24 @@ const char* const kUsage =
 
 int runDiff(const QStringList& words) {
     const QString command = QStringLiteral("diff");
-    const CommandLine line = parseCommandLine(words, {QStringLiteral("--out")});
-    if (line.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (!line.problem.isEmpty())
-        return badInput(command, line.problem);
-    if (line.positional.size() != 2)
+    const auto read = readCommandWords(
+        command, kUsage, words, {platform::CommandLineOption::withValue("out")}, platform::Arguments::Some);
+    if (!read)
+        return read.problem();
+    const QStringList folders = read->arguments();
+    if (folders.size() != 2)
         return badInput(command, QStringLiteral("needs two programme folders, OLD and NEW (see --help)"));
-    if (!line.options.contains(QStringLiteral("--out")))
+    if (!read->isSet(QStringLiteral("out")))
         return badInput(command, QStringLiteral("needs --out DIR (see --help)"));
-    const QString out = line.options.value(QStringLiteral("--out"));
+    const QString out = read->value(QStringLiteral("out"));
 
     Progress progress(command);
-    progress.step(QStringLiteral("reading %1").arg(line.positional.at(0)));
-    const auto before = readProgramme(line.positional.at(0));
+    progress.step(QStringLiteral("reading %1").arg(folders.at(0)));
+    const auto before = readProgramme(folders.at(0));
     if (!before)
         return badInput(command, before.problem());
-    progress.step(QStringLiteral("reading %1").arg(line.positional.at(1)));
-    const auto after = readProgramme(line.positional.at(1));
+    progress.step(QStringLiteral("reading %1").arg(folders.at(1)));
+    const auto after = readProgramme(folders.at(1));
     if (!after)
         return badInput(command, after.problem());
     progress.step(QStringLiteral("comparing"));

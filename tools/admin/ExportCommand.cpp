@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "CommandWords.h"
 #include "Commands.h"
 #include "ProgrammeCheck.h"
 #include "Progress.h"
@@ -35,21 +35,20 @@ const char* const kUsage =
 
 int runExport(const QStringList& words) {
     const QString command = QStringLiteral("export");
-    const QString jsonFlag = QStringLiteral("--json");
-    const CommandLine line = parseCommandLine(words, {QStringLiteral("--out")}, {jsonFlag});
-    if (line.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (!line.problem.isEmpty())
-        return badInput(command, line.problem);
-    if (line.positional.size() != 1)
+    const auto read = readCommandWords(
+        command, kUsage, words,
+        {platform::CommandLineOption::withValue("out"), platform::CommandLineOption::flag("json")},
+        platform::Arguments::Some);
+    if (!read)
+        return read.problem();
+    const platform::ParsedCommandLine& line = read.value();
+    if (line.arguments().size() != 1)
         return badInput(command, QStringLiteral("needs one programme folder (see --help)"));
-    if (!line.options.contains(QStringLiteral("--out")))
+    if (!line.isSet(QStringLiteral("out")))
         return badInput(command, QStringLiteral("needs --out FILE (see --help)"));
-    const QString source = line.positional.first();
-    const QString out = line.options.value(QStringLiteral("--out"));
-    const bool json = line.flags.contains(jsonFlag);
+    const QString source = line.arguments().first();
+    const QString out = line.value(QStringLiteral("out"));
+    const bool json = line.isSet(QStringLiteral("json"));
 
     Progress progress(command);
     progress.step(QStringLiteral("reading %1").arg(source));

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "CommandWords.h"
 #include "Commands.h"
 #include "Progress.h"
 #include "ScheduleImport.h"
@@ -37,20 +37,19 @@ const char* const kUsage =
 
 int runImport(const QStringList& words) {
     const QString command = QStringLiteral("import");
-    const QString onto = QStringLiteral("--onto-conference-days");
-    const CommandLine line = parseCommandLine(words, {QStringLiteral("--out")}, {onto});
-    if (line.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (!line.problem.isEmpty())
-        return badInput(command, line.problem);
-    if (line.positional.size() != 1)
+    const auto read = readCommandWords(command, kUsage, words,
+                                       {platform::CommandLineOption::withValue("out"),
+                                        platform::CommandLineOption::flag("onto-conference-days")},
+                                       platform::Arguments::Some);
+    if (!read)
+        return read.problem();
+    const platform::ParsedCommandLine& line = read.value();
+    if (line.arguments().size() != 1)
         return badInput(command, QStringLiteral("needs one schedule file (see --help)"));
-    if (!line.options.contains(QStringLiteral("--out")))
+    if (!line.isSet(QStringLiteral("out")))
         return badInput(command, QStringLiteral("needs --out DIR (see --help)"));
-    const QString path = line.positional.first();
-    const QString out = line.options.value(QStringLiteral("--out"));
+    const QString path = line.arguments().first();
+    const QString out = line.value(QStringLiteral("out"));
 
     Progress progress(command);
     progress.step(QStringLiteral("reading %1").arg(path));
@@ -62,7 +61,8 @@ int runImport(const QStringList& words) {
         return failed(command, schedule.problem(), 1);
     file.close();
     progress.step(QStringLiteral("making the programme"));
-    const auto imported = importSchedule(std::move(schedule).value(), path, {line.flags.contains(onto)});
+    const auto imported = importSchedule(std::move(schedule).value(), path,
+                                         {line.isSet(QStringLiteral("onto-conference-days"))});
     if (!imported)
         return failed(command, imported.problem(), 1);
     for (const QString& note : imported->notes)

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "CommandWords.h"
 #include "Commands.h"
 #include "Progress.h"
 #include "ReportCharts.h"
@@ -39,7 +39,7 @@ struct Columns {
 
 Columns columnsOfStore() {
     Columns columns;
-    const std::vector<std::string> names = server::storedColumns();
+    const std::vector<std::string> names = surveys::storedColumns();
     for (int i = 0; i < static_cast<int>(names.size()); ++i) {
         const std::string& name = names[static_cast<std::size_t>(i)];
         if (name == "userID")
@@ -68,7 +68,7 @@ std::optional<qint64> whole(const char* text, qint64 least, qint64 most) {
 
 // A stored survey as the report counts it; nothing for a row whose numbers are not those the
 // service takes.
-std::optional<SurveyAnswers> answersOf(const server::StoredSurvey& row, const Columns& columns) {
+std::optional<SurveyAnswers> answersOf(const surveys::StoredSurvey& row, const Columns& columns) {
     SurveyAnswers answers;
     const auto user =
         whole(row.at(static_cast<std::size_t>(columns.userID)), 1, std::numeric_limits<qint64>::max());
@@ -100,46 +100,39 @@ platform::Done save(const QString& path, const QByteArray& bytes) {
 
 int runReport(const QStringList& words) {
     const QString command = QStringLiteral("report");
-    const CommandLine line = parseCommandLine(
-        words, {QStringLiteral("--survey-db"), QStringLiteral("--programme"), QStringLiteral("--out")});
-    if (line.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    const auto read = readCommandWords(command, kUsage, words,
+                                       {platform::CommandLineOption::withValue("survey-db"),
+                                        platform::CommandLineOption::withValue("programme"),
+                                        platform::CommandLineOption::withValue("out")},
+                                       platform::Arguments::None);
+    if (!read)
+        return read.problem();
+    const platform::ParsedCommandLine& line = read.value();
+    for (const char* needed : {"survey-db", "programme", "out"}) {
+        if (!line.isSet(QLatin1String(needed)))
+            return badInput(command, QStringLiteral("needs --%1 (see --help)").arg(QLatin1String(needed)));
     }
-    if (!line.problem.isEmpty())
-        return badInput(command, line.problem);
-    if (!line.positional.isEmpty())
-        return badInput(command,
-                        QStringLiteral("takes no argument '%1' (see --help)").arg(line.positional.first()));
-    for (const char* needed : {"--survey-db", "--programme", "--out"}) {
-        if (!line.options.contains(QLatin1String(needed)))
-            return badInput(command, QStringLiteral("needs %1 (see --help)").arg(QLatin1String(needed)));
-    }
-    const std::string store = line.options.value(QStringLiteral("--survey-db")).toStdString();
-    const QString out = line.options.value(QStringLiteral("--out"));
+    const std::string store = line.value(QStringLiteral("survey-db")).toStdString();
+    const QString out = line.value(QStringLiteral("out"));
 
     Progress progress(command);
     progress.step(QStringLiteral("reading the programme"));
-    const auto programme = readProgramme(line.options.value(QStringLiteral("--programme")));
+    const auto programme = readProgramme(line.value(QStringLiteral("programme")));
     if (!programme)
         return badInput(command, programme.problem());
     progress.step(QStringLiteral("reading the surveys"));
     const Columns columns = columnsOfStore();
-    QList<SurveyAnswers> surveys;
+    QList<SurveyAnswers> answered;
     int unreadable = 0;
-    std::string problem;
-    const bool read = server::SurveyStore::read(
-        store,
-        [&](const server::StoredSurvey& row) {
-            if (const auto answers = answersOf(row, columns))
-                surveys << *answers;
-            else
-                ++unreadable;
-            return true;
-        },
-        problem);
-    if (!read)
-        return badInput(command, QString::fromStdString(problem));
+    const surveys::Done stored = surveys::SurveyStore::read(store, [&](const surveys::StoredSurvey& row) {
+        if (const auto answers = answersOf(row, columns))
+            answered << *answers;
+        else
+            ++unreadable;
+        return true;
+    });
+    if (!stored)
+        return badInput(command, QString::fromStdString(stored.problem()));
     if (unreadable > 0)
         std::fprintf(stderr,
                      "quillon-admin report: warning: %d stored surveys hold values the service never takes, "
@@ -147,7 +140,7 @@ int runReport(const QStringList& words) {
                      unreadable);
 
     progress.step(QStringLiteral("counting"));
-    const SurveyFigures figures = computeFigures(surveys, programme.value());
+    const SurveyFigures figures = computeFigures(answered, programme.value());
     progress.step(QStringLiteral("drawing the charts"));
     const QList<Chart> charts{drawChart(responsesChart(figures)), drawChart(shareOfYesChart(figures)),
                               drawChart(overallRatingsChart(figures)),

@@ -41,6 +41,14 @@ struct Speaker {
     QJsonObject guide;
 };
 
+// The number of a speaker once every speaker is numbered (numberSpeakersByName), as the
+// programme is built.
+quint32 numberOf(const Speaker& s) {
+    if (!s.number)
+        qFatal("the speaker %s has no number yet", qPrintable(s.key));
+    return *s.number;
+}
+
 struct Session {
     QJsonObject record;
     QString place;
@@ -372,7 +380,7 @@ private:
             const QJsonValue v = s.guide.value(QLatin1String(key));
             return v.isString() ? v.toString() : otherwise;
         };
-        return QJsonObject{{"speaker_id", static_cast<double>(*s.number)},
+        return QJsonObject{{"speaker_id", static_cast<double>(numberOf(s))},
                            {"speaker_firstname", first},
                            {"speaker_lastname", last},
                            {"speaker_company", guideText("speaker_company", {})},
@@ -393,7 +401,7 @@ private:
             Session& s = m_sessions[i];
             QStringList ids;
             for (const int speaker : s.speakers)
-                ids << QString::number(*m_speakers.at(speaker).number);
+                ids << QString::number(numberOf(m_speakers.at(speaker)));
             s.record.insert("speakerID", ids.join(','));
             if (!s.record.contains("displayOrder"))
                 s.record.insert("displayOrder", static_cast<double>(i + 1));
@@ -411,7 +419,7 @@ private:
         for (const Speaker& s : m_speakers)
             byNumber << &s;
         std::sort(byNumber.begin(), byNumber.end(),
-                  [](const Speaker* a, const Speaker* b) { return *a->number < *b->number; });
+                  [](const Speaker* a, const Speaker* b) { return numberOf(*a) < numberOf(*b); });
         for (const Speaker* s : byNumber) {
             programme.speakers.append(speakerRecord(*s));
             speakerPlaces << s->place;

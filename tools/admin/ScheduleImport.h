@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Outcome.h"
 #include "ProgrammeSource.h"
 #include "ScheduleFile.h"
-#include "base/Outcome.h"
 
 #include <QStringList>
 

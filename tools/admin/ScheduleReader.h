@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
 #include "ScheduleFile.h"
-#include "base/Outcome.h"
 
 #include <QIODevice>
 

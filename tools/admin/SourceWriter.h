@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
 #include "ProgrammeSource.h"
-#include "base/Outcome.h"
 
 // Writes a programme source folder: speakers.json and sessions.json in the form of assets/data,
 // each object's keys in the order of the columns (then any other keys), both files complete

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
 #include "ProgrammeDiff.h"
-#include "base/Outcome.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,8 @@
 // Draws the static map picture: the venue's neighbourhood from the same street data and drawing
 // as the live tiles, centred on the venue at level 14, with the venue and the restaurants marked
-// by the app's own marker pictures, centre on position, the restaurants in table order.
+// by the app's own marker pictures, centre on position, the restaurants in table order. Beside
+// OUT_PNG it writes the same picture drawn at 2 and 3 times the resolution, for displays of
+// those densities: map/staticMap.png gives map/staticMap@2x.png and map/staticMap@3x.png.
 //
 // usage: quillon-static-map VENUE_JSON MARKERS_DIR OUT_PNG
 
@@ -27,7 +29,7 @@ int fail(const QString& problem) {
     return 1;
 }
 
-streettiles::GeoPoint positionOf(const QJsonObject& place) {
+webmap::GeoPoint positionOf(const QJsonObject& place) {
     return {place.value(QLatin1String("latitude")).toDouble(NAN),
             place.value(QLatin1String("longitude")).toDouble(NAN)};
 }
@@ -37,6 +39,12 @@ bool drawMarker(QPainter& painter, QSvgRenderer& picture, QSizeF size, QPointF c
         return false;
     picture.render(&painter, QRectF(centre - QPointF(size.width(), size.height()) / 2.0, size));
     return true;
+}
+
+// "staticMap.png" at 2: "staticMap@2x.png".
+QString atScale(const QString& png, int scale) {
+    QString file = png;
+    return file.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("@%1x").arg(scale));
 }
 
 } // namespace
@@ -59,25 +67,29 @@ int main(int argc, char** argv) {
     if (!venueFile.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1").arg(venuePath));
     const QJsonObject content = QJsonDocument::fromJson(venueFile.readAll()).object();
-    const streettiles::GeoPoint venue = positionOf(content.value(QLatin1String("venue")).toObject());
+    const webmap::GeoPoint venue = positionOf(content.value(QLatin1String("venue")).toObject());
     QSvgRenderer eventMarker(markers.filePath(QStringLiteral("EventMarker.svg")));
     QSvgRenderer foodMarker(markers.filePath(QStringLiteral("FoodMarker.svg")));
     if (!eventMarker.isValid() || !foodMarker.isValid())
         return fail(QStringLiteral("cannot read the marker pictures in %1").arg(markers.path()));
 
     const streettiles::StaticMapFrame frame = streettiles::staticMapFrame(venue);
-    QImage image = streettiles::renderView(map.value(), frame.zoom, frame.origin, frame.size);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    bool placed = drawMarker(painter, eventMarker, streettiles::kEventMarkerSize, frame.pointAt(venue));
-    for (const auto& restaurant : content.value(QLatin1String("restaurants")).toArray())
-        placed = drawMarker(painter, foodMarker, streettiles::kFoodMarkerSize,
-                            frame.pointAt(positionOf(restaurant.toObject()))) &&
-                 placed;
-    painter.end();
-    if (!placed)
-        return fail(QStringLiteral("%1 has a place without a latitude and a longitude").arg(venuePath));
-    if (!QDir().mkpath(QFileInfo(out).path()) || !image.save(out, "PNG"))
-        return fail(QStringLiteral("cannot write %1").arg(out));
+    for (const int scale : {1, 2, 3}) {
+        QImage image = streettiles::renderView(map.value(), frame.zoom, frame.origin, frame.size, scale);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        bool placed = drawMarker(painter, eventMarker, streettiles::kEventMarkerSize, frame.pointAt(venue));
+        for (const auto& restaurant : content.value(QLatin1String("restaurants")).toArray())
+            placed = drawMarker(painter, foodMarker, streettiles::kFoodMarkerSize,
+                                frame.pointAt(positionOf(restaurant.toObject()))) &&
+                     placed;
+        painter.end();
+        if (!placed)
+            return fail(QStringLiteral("%1 has a place without a latitude and a longitude").arg(venuePath));
+        const QString file = scale == 1 ? out : atScale(out, scale);
+        if (!QDir().mkpath(QFileInfo(file).path()) || !image.save(file, "PNG"))
+            return fail(QStringLiteral("cannot write %1").arg(file));
+    }
     return 0;
 }

@@ -7,20 +7,30 @@ namespace {
 
 const QString kMapKey = QStringLiteral("Qk9%2BdemoKey%2Fquillon2012%3D%3D1");
 
-void writeSettings(const QString& path, int port, int dataPort) {
+void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QStringLiteral("[update]\nbaseUrl=http://127.0.0.1:%2/clients/mobile/quillon/2012/\n"
-                              "[survey]\nserviceUrl=http://127.0.0.1:%1\n"
-                              "[map]\ntileUrl=http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png?key={key}\n"
-                              "[network]\ntimeoutMs=3000\n")
-                   .arg(port)
-                   .arg(dataPort)
-                   .toUtf8());
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+}
+
+void writeSettings(const QString& path, int port, int dataPort) {
+    const QByteArray settings =
+        QStringLiteral("[update]\nbaseUrl=http://127.0.0.1:%2/clients/mobile/quillon/2012/\n"
+                       "[survey]\nserviceUrl=http://127.0.0.1:%1\n"
+                       "[map]\ntileUrl=http://127.0.0.1:%1/tiles/{z}/{x}/{y}{scale}.png?key={key}\n"
+                       "[network]\ntimeoutMs=3000\n")
+            .arg(port)
+            .arg(dataPort)
+            .toUtf8();
+    writeFile(path, settings);
+    writeFile(StandInServices::inTheDark(path), settings + "[look]\ncolorScheme=dark\n");
 }
 
 } // namespace
+
+QString StandInServices::inTheDark(const QString& settingsFile) {
+    return QString(settingsFile).replace(QLatin1String(".ini"), QLatin1String("-dark.ini"));
+}
 
 StandInServices::StandInServices(const QString& server, const QString& sourceDir, const QString& dataDir) {
     const QString demo = sourceDir + "/assets/server-demo";
@@ -37,7 +47,8 @@ StandInServices::StandInServices(const QString& server, const QString& sourceDir
     }
     QFile file(portFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_problem = QStringLiteral("the stand-in services did not start (%1)").arg(server);
+        m_started =
+            platform::Done::failure(QStringLiteral("the stand-in services did not start (%1)").arg(server));
         return;
     }
     const int port = file.readAll().trimmed().toInt();
@@ -45,6 +56,7 @@ StandInServices::StandInServices(const QString& server, const QString& sourceDir
     writeSettings(settingsFile(), port, port);
     writeSettings(refusedSettingsFile(), 9, 9);
     writeSettings(surveyOnlySettingsFile(), port, 9);
+    writeFile(darkOnlySettingsFile(), "[look]\ncolorScheme=dark\n");
 }
 
 StandInServices::~StandInServices() {

@@ -47,7 +47,7 @@ QHash<QString, QStringList> sessions(const QString& database) {
 
 } // namespace
 
-QString changeRecordsProblem(const QString& packageDatabase, const QString& storageDatabase) {
+platform::Done changeRecordsProblem(const QString& packageDatabase, const QString& storageDatabase) {
     const QHash<QString, QStringList> shipped = sessions(packageDatabase);
     const QHash<QString, QStringList> now = sessions(storageDatabase);
     // What the records tell, each session and kind with where its latest record says it is now.
@@ -91,16 +91,18 @@ QString changeRecordsProblem(const QString& packageDatabase, const QString& stor
         QStringList beyond = (told - expected).values();
         missing.sort();
         beyond.sort();
-        return QStringLiteral("the change records do not match what was applied (not recorded: %1; recorded "
-                              "beyond it: %2)")
-            .arg(missing.join(", "), beyond.join(", "));
+        return platform::Done::failure(
+            QStringLiteral("the change records do not match what was applied (not recorded: %1; recorded "
+                           "beyond it: %2)")
+                .arg(missing.join(", "), beyond.join(", ")));
     }
     for (const QString& change : expected) {
         const QString id = change.section(' ', 0, 0);
         if (change.endsWith(" cancelled"))
             continue;
         if (recorded.value(change) != now.value(id).mid(0, 4))
-            return QStringLiteral("the change record %1 does not tell where the session is now").arg(change);
+            return platform::Done::failure(
+                QStringLiteral("the change record %1 does not tell where the session is now").arg(change));
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -10,10 +12,10 @@ public:
     PaddedPackage(const QString& package, int paddingMiB);
 
     QString path() const { return m_dir.path(); }
-    // Empty when the package was made; otherwise what failed.
-    const QString& problem() const { return m_problem; }
+    // Whether the package was made; failed with what went wrong.
+    const platform::Done& made() const { return m_made; }
 
 private:
     QTemporaryDir m_dir;
-    QString m_problem;
+    platform::Done m_made;
 };

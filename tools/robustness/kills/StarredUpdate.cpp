@@ -42,20 +42,21 @@ bool write(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-QString writeStarredUpdate(const QString& packageDatabase, const QList<int>& sessions,
-                           const QString& folder) {
+platform::Done writeStarredUpdate(const QString& packageDatabase, const QList<int>& sessions,
+                                  const QString& folder) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(packageDatabase.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK) {
         sqlite3_close(db);
-        return QStringLiteral("cannot read %1").arg(packageDatabase);
+        return platform::Done::failure(QStringLiteral("cannot read %1").arg(packageDatabase));
     }
     QString updates = QStringLiteral("<updates>");
     for (qsizetype i = 0; i < sessions.size(); ++i) {
         QMap<QString, QString> values = row(db, sessions.at(i));
         if (values.isEmpty()) {
             sqlite3_close(db);
-            return QStringLiteral("the package has no session %1").arg(sessions.at(i));
+            return platform::Done::failure(
+                QStringLiteral("the package has no session %1").arg(sessions.at(i)));
         }
         switch (i % 5) {
         case 0:
@@ -80,6 +81,6 @@ QString writeStarredUpdate(const QString& packageDatabase, const QList<int>& ses
     if (!write(folder + "/updates.xml", (updates + QStringLiteral("</updates>")).toUtf8()) ||
         !write(folder + "/timecheck.xml",
                "<timecheck><timestamp>2012-04-14 18:00:00</timestamp></timecheck>"))
-        return QStringLiteral("cannot write the starred update into %1").arg(folder);
+        return platform::Done::failure(QStringLiteral("cannot write the starred update into %1").arg(folder));
     return {};
 }

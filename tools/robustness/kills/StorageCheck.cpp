@@ -9,15 +9,16 @@
 
 namespace {
 
-// The first column of each row of a query, or nullopt and the problem when it cannot run.
-std::optional<QStringList> query(const QString& database, const QString& sql, QString& problem) {
+// The first column of each row of a query; fails with the problem when it cannot run.
+platform::Outcome<QStringList> query(const QString& database, const QString& sql) {
+    using Rows = platform::Outcome<QStringList>;
     sqlite3* db = nullptr;
     QStringList rows;
     if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        problem =
+        const QString problem =
             QStringLiteral("%1 cannot be opened: %2").arg(database, QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_close(db);
-        return std::nullopt;
+        return Rows::failure(problem);
     }
     sqlite3_stmt* stmt = nullptr;
     int step = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
@@ -26,18 +27,21 @@ std::optional<QStringList> query(const QString& database, const QString& sql, QS
         if (step == SQLITE_ROW)
             rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     }
-    if (step != SQLITE_DONE)
-        problem =
-            QStringLiteral("%1: %2 failed: %3").arg(database, sql, QString::fromUtf8(sqlite3_errmsg(db)));
+    const QString problem =
+        step == SQLITE_DONE
+            ? QString()
+            : QStringLiteral("%1: %2 failed: %3").arg(database, sql, QString::fromUtf8(sqlite3_errmsg(db)));
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    return step == SQLITE_DONE ? std::optional(rows) : std::nullopt;
+    if (step != SQLITE_DONE)
+        return Rows::failure(problem);
+    return rows;
 }
 
 } // namespace
 
-QString checkAfterKill(const QString& app, const QString& package, const QString& storage,
-                       const ConfirmedData& confirmed) {
+platform::Done checkAfterKill(const QString& app, const QString& package, const QString& storage,
+                              const ConfirmedData& confirmed) {
     QProcess process;
     process.start(app, {"--script", "-", "--network", "none", "--now", "2012-04-16T09:30:00", "--storage",
                         storage, "--package", package});
@@ -46,7 +50,7 @@ QString checkAfterKill(const QString& app, const QString& package, const QString
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
-        return QStringLiteral("the app did not end after the kill");
+        return platform::Done::failure(QStringLiteral("the app did not end after the kill"));
     }
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
     QJsonObject state;
@@ -58,40 +62,41 @@ QString checkAfterKill(const QString& app, const QString& package, const QString
         exited = exited || object.value("event").toString() == QLatin1String("exit");
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !exited)
-        return QStringLiteral("the app did not end cleanly on its main menu after the kill: %1").arg(errors);
+        return platform::Done::failure(
+            QStringLiteral("the app did not end cleanly on its main menu after the kill: %1").arg(errors));
     if (state.value("screenID").toString() != QLatin1String("main"))
-        return QStringLiteral("the app did not reach its main menu after the kill: %1").arg(errors);
+        return platform::Done::failure(
+            QStringLiteral("the app did not reach its main menu after the kill: %1").arg(errors));
     for (const QString& line : errors.split('\n', Qt::SkipEmptyParts)) {
         if (!line.startsWith(QLatin1String("quillon-guide: ")))
-            return QStringLiteral("a warning after the kill: %1").arg(line);
+            return platform::Done::failure(QStringLiteral("a warning after the kill: %1").arg(line));
     }
-    QString problem;
     for (const QString database : {"sessions.db", "speakers.db"}) {
-        const auto result =
-            query(storage + '/' + database, QStringLiteral("PRAGMA integrity_check"), problem);
+        const auto result = query(storage + '/' + database, QStringLiteral("PRAGMA integrity_check"));
         if (!result)
-            return problem;
+            return platform::Done::failure(result.problem());
         if (result->value(0) != QLatin1String("ok"))
-            return QStringLiteral("%1 fails its integrity check: %2").arg(database, result->join("; "));
+            return platform::Done::failure(
+                QStringLiteral("%1 fails its integrity check: %2").arg(database, result->join("; ")));
     }
-    if (QString changes = changeRecordsProblem(package + "/sessions.db", storage + "/sessions.db");
-        !changes.isEmpty())
+    if (platform::Done changes = changeRecordsProblem(package + "/sessions.db", storage + "/sessions.db");
+        !changes)
         return changes;
-    const auto favourites =
-        query(storage + "/sessions.db",
-              QStringLiteral(
-                  "SELECT sessionID FROM sessions WHERE favorite = 1 UNION SELECT sessionID FROM "
-                  "programme_changes WHERE kind = 'cancelled' AND json_extract(lastKnown, '$.favorite') = 1"),
-              problem);
+    const auto favourites = query(
+        storage + "/sessions.db",
+        QStringLiteral(
+            "SELECT sessionID FROM sessions WHERE favorite = 1 UNION SELECT sessionID FROM "
+            "programme_changes WHERE kind = 'cancelled' AND json_extract(lastKnown, '$.favorite') = 1"));
     if (!favourites)
-        return problem;
+        return platform::Done::failure(favourites.problem());
     for (const int session : confirmed.favourites) {
         if (!favourites->contains(QString::number(session)))
-            return QStringLiteral("the confirmed favourite %1 was lost").arg(session);
+            return platform::Done::failure(
+                QStringLiteral("the confirmed favourite %1 was lost").arg(session));
     }
     if (confirmed.badge && state.value("attendeeID").toDouble() != *confirmed.badge)
-        return QStringLiteral("the confirmed badge number %1 was lost (now %2)")
-            .arg(*confirmed.badge)
-            .arg(state.value("attendeeID").toVariant().toString());
+        return platform::Done::failure(QStringLiteral("the confirmed badge number %1 was lost (now %2)")
+                                           .arg(*confirmed.badge)
+                                           .arg(state.value("attendeeID").toVariant().toString()));
     return {};
 }

@@ -30,22 +30,31 @@ struct Options {
     quint64 seed = 1;
     int paddingMiB = 64;
     HarnessPrograms programs;
+    bool help = false;
 };
 
-bool parse(const QStringList& arguments, Options& options) {
-    const bool read = readOptionPairs(arguments, [&options](const QString& name, const QString& value) {
-        bool ok = true;
-        if (name == "--kills")
-            options.kills = value.toInt(&ok);
-        else if (name == "--seed")
-            options.seed = value.toULongLong(&ok);
-        else if (name == "--padding")
-            options.paddingMiB = value.toInt(&ok);
-        else
-            ok = options.programs.take(name, value);
-        return ok;
-    });
-    return read && options.kills > 0 && options.paddingMiB >= 2;
+const char* const kUsage = "usage: quillon-kills [--kills N] [--seed S] [--padding MIB] [--app FILE] "
+                           "[--package DIR] [--server FILE]\n";
+
+platform::Outcome<Options> parse(const QStringList& arguments) {
+    using platform::CommandLineOption;
+    Options options;
+    const auto read =
+        readHarnessLine(arguments,
+                        {CommandLineOption::withValue("kills"), CommandLineOption::withValue("seed"),
+                         CommandLineOption::withValue("padding")},
+                        options.programs);
+    if (!read)
+        return platform::Outcome<Options>::failure(read.problem());
+    const platform::ParsedCommandLine& line = read.value();
+    options.help = line.helpAsked();
+    for (const platform::Done& taken : {takeWholeNumber(line, "kills", 1, options.kills),
+                                        takeWholeNumber(line, "seed", quint64{0}, options.seed),
+                                        takeWholeNumber(line, "padding", 2, options.paddingMiB)}) {
+        if (!taken)
+            return platform::Outcome<Options>::failure(taken.problem());
+    }
+    return options;
 }
 
 // Schedule, then on each row after the first (a breakfast) the session's details and its star.
@@ -75,8 +84,8 @@ QSet<int> sessionsUpdated() {
 }
 
 // Damage that the start's check finds and that leaves every favourite readable: the first page
-// of an index zeroed. Empty when done; otherwise what failed.
-QString zeroAnIndexPage(const QString& database) {
+// of an index zeroed.
+platform::Done zeroAnIndexPage(const QString& database) {
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
     qint64 page = 0;
@@ -95,7 +104,7 @@ QString zeroAnIndexPage(const QString& database) {
     QFile file(database);
     if (page < 2 || pageSize <= 0 || !file.open(QIODevice::ReadWrite) || !file.seek((page - 1) * pageSize) ||
         file.write(QByteArray(pageSize, '\0')) != pageSize)
-        return QStringLiteral("cannot damage %1").arg(database);
+        return platform::Done::failure(QStringLiteral("cannot damage %1").arg(database));
     return {};
 }
 
@@ -115,16 +124,20 @@ int fail(const QString& problem) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    Options options;
-    if (!parse(QCoreApplication::arguments(), options)) {
-        std::fprintf(stderr, "usage: quillon-kills [--kills N] [--seed S] [--padding MIB] [--app FILE] "
-                             "[--package DIR] [--server FILE]\n");
-        return 2;
+    const auto parsed = parse(QCoreApplication::arguments());
+    if (!parsed)
+        return platform::refuseCommandLine(QStringLiteral("quillon-kills"), parsed.problem());
+    const Options& options = parsed.value();
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     const StandInServices services(options.programs.server, QStringLiteral(QUILLON_SOURCE));
     const PaddedPackage padded(options.programs.package, options.paddingMiB);
-    if (!services.problem().isEmpty() || !padded.problem().isEmpty())
-        return fail(services.problem() + padded.problem());
+    if (!services.started())
+        return fail(services.started().problem());
+    if (!padded.made())
+        return fail(padded.made().problem());
 
     // Storage as the first run leaves it (no update: the data server refuses), and the same with
     // favourites saved and the badge number stored, each confirmed.
@@ -156,20 +169,20 @@ int main(int argc, char** argv) {
     QTemporaryDir starredFolder;
     QList<int> starred = everything.favourites.values();
     std::sort(starred.begin(), starred.end());
-    if (const QString problem =
+    if (const platform::Done written =
             writeStarredUpdate(options.programs.package + "/sessions.db", starred, starredFolder.path());
-        !problem.isEmpty())
-        return fail(problem);
+        !written)
+        return fail(written.problem());
     const StandInServices starredServices(options.programs.server, QStringLiteral(QUILLON_SOURCE),
                                           starredFolder.path());
-    if (!starredServices.problem().isEmpty())
-        return fail(starredServices.problem());
+    if (!starredServices.started())
+        return fail(starredServices.started().problem());
     // The same with the session database damaged, for a restore from the padded package.
     const QString damaged = work.filePath("damaged");
     if (!copyFolder(withData, damaged))
         return fail("cannot copy the storage");
-    if (const QString problem = zeroAnIndexPage(damaged + "/sessions.db"); !problem.isEmpty())
-        return fail(problem);
+    if (const platform::Done zeroed = zeroAnIndexPage(damaged + "/sessions.db"); !zeroed)
+        return fail(zeroed.problem());
 
     QList<Moment> moments{
         {"first-run copy", {options.programs.app, padded.path(), {}, "none", {}, kStartScript}, {}},
@@ -225,12 +238,12 @@ int main(int argc, char** argv) {
         confirmed.favourites += QSet<int>(killed.favourites.begin(), killed.favourites.end());
         if (killed.badge)
             confirmed.badge = killed.badge;
-        const QString problem =
+        const platform::Done kept =
             checkAfterKill(options.programs.app, round.package, storage.path(), confirmed);
-        if (!problem.isEmpty()) {
+        if (!kept) {
             ++failures;
             std::printf("kill %d (%s, after %lld ms): FAILED: %s\n", kill, moment.name,
-                        static_cast<long long>(delay), qPrintable(problem));
+                        static_cast<long long>(delay), qPrintable(kept.problem()));
             if (failures >= 5)
                 break;
         }

@@ -57,6 +57,8 @@ SessionOutcome runSession(const SessionSetup& setup, const QStringList& script) 
                           "--package", setup.package};
     if (!setup.settingsFile.isEmpty())
         arguments << "--settings" << setup.settingsFile;
+    if (!setup.scale.isEmpty())
+        arguments << "--scale" << setup.scale;
     QProcess process;
     process.start(setup.app, arguments);
     if (!process.waitForStarted(10000)) {

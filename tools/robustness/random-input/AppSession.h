@@ -12,6 +12,7 @@ struct SessionSetup {
     QString screen = QStringLiteral("480x800");
     QString network = QStringLiteral("none");
     QString settingsFile; // empty: the defaults
+    QString scale;        // a --scale ratio; empty: the screen's own
     int timeLimitMs = 300000;
     // The storage holds a session database that is no database: the start restores it and the
     // main menu tells of it.

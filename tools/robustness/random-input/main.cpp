@@ -1,6 +1,7 @@
 // Random input through the scripted driver: runs the real app again and again on a fresh storage
-// folder, each run with commands drawn from its own seed on one of several screen sizes, without
-// a network, with the stand-in services or with every service refusing. Stops at the first fault
+// folder, each run with commands drawn from its own seed on one of several screen sizes, pixel
+// ratios and both colour schemes, without a network, with the stand-in services or with every
+// service refusing. Stops at the first fault
 // (a crash, a warning on standard error, a hang or a screen outside the table), shrinks its
 // script and writes it out; otherwise prints the commands run and the screens reached.
 //
@@ -30,32 +31,43 @@ struct Options {
     int jobs = 2;
     QString out = QDir::currentPath();
     HarnessPrograms programs;
+    bool help = false;
 };
 
-bool parse(const QStringList& arguments, Options& options) {
-    const bool read = readOptionPairs(arguments, [&options](const QString& name, const QString& value) {
-        bool ok = true;
-        if (name == "--events")
-            options.events = value.toLongLong(&ok);
-        else if (name == "--seed")
-            options.seed = value.toULongLong(&ok);
-        else if (name == "--per-run")
-            options.perRun = value.toInt(&ok);
-        else if (name == "--jobs")
-            options.jobs = value.toInt(&ok);
-        else if (name == "--out")
-            options.out = value;
-        else
-            ok = options.programs.take(name, value);
-        return ok;
-    });
-    return read && options.events > 0 && options.perRun > 0 && options.jobs > 0;
+const char* const kUsage = "usage: quillon-random-input [--events N] [--seed S] [--per-run N] [--jobs N] "
+                           "[--out DIR] [--app FILE] [--package DIR] [--server FILE]\n";
+
+platform::Outcome<Options> parse(const QStringList& arguments) {
+    using platform::CommandLineOption;
+    Options options;
+    const auto read =
+        readHarnessLine(arguments,
+                        {CommandLineOption::withValue("events"), CommandLineOption::withValue("seed"),
+                         CommandLineOption::withValue("per-run"), CommandLineOption::withValue("jobs"),
+                         CommandLineOption::withValue("out")},
+                        options.programs);
+    if (!read)
+        return platform::Outcome<Options>::failure(read.problem());
+    const platform::ParsedCommandLine& line = read.value();
+    options.help = line.helpAsked();
+    if (line.isSet(QStringLiteral("out")))
+        options.out = line.value(QStringLiteral("out"));
+    for (const platform::Done& taken : {takeWholeNumber(line, "events", qint64{1}, options.events),
+                                        takeWholeNumber(line, "seed", quint64{0}, options.seed),
+                                        takeWholeNumber(line, "per-run", 1, options.perRun),
+                                        takeWholeNumber(line, "jobs", 1, options.jobs)}) {
+        if (!taken)
+            return platform::Outcome<Options>::failure(taken.problem());
+    }
+    return options;
 }
 
 // The reference size comes up twice as often as each of the others: low ones, on which the
 // dialogs' buttons move up, tall ones, and a landscape one.
 const QStringList kScreens{"480x800", "480x800",  "320x480",  "480x640",   "600x700",
                            "540x960", "800x1280", "1280x800", "1080x1920", "481x799"};
+// The screen's own ratio comes up as often as all of the phones' together.
+const QStringList kScales{"", "", "", "1.5", "2", "3"};
 
 // The set-up and script of one run, from its seed alone.
 std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
@@ -77,10 +89,16 @@ std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
         setup.settingsFile = services.refusedSettingsFile();
         break;
     }
+    setup.scale = kScales.at(static_cast<qsizetype>(pick() % kScales.size()));
+    if (pick() % 2)
+        setup.settingsFile = setup.settingsFile.isEmpty() ? services.darkOnlySettingsFile()
+                                                          : StandInServices::inTheDark(setup.settingsFile);
     const QStringList size = setup.screen.split('x');
     EventGenerator generator(pick(), QSize(size.at(0).toInt(), size.at(1).toInt()));
     // Half the runs that can validate a badge number go to the survey first.
-    if (setup.settingsFile == services.settingsFile() && pick() % 2)
+    const bool standIn = setup.settingsFile == services.settingsFile() ||
+                         setup.settingsFile == StandInServices::inTheDark(services.settingsFile());
+    if (standIn && pick() % 2)
         generator.startOnTheRouteToTheSurvey();
     QStringList script{QStringLiteral("settle")};
     for (int i = 0; i < options.perRun; ++i) {
@@ -99,15 +117,17 @@ std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    Options options;
-    if (!parse(QCoreApplication::arguments(), options)) {
-        std::fprintf(stderr, "usage: quillon-random-input [--events N] [--seed S] [--per-run N] [--jobs N] "
-                             "[--out DIR] [--app FILE] [--package DIR] [--server FILE]\n");
-        return 2;
+    const auto parsed = parse(QCoreApplication::arguments());
+    if (!parsed)
+        return platform::refuseCommandLine(QStringLiteral("quillon-random-input"), parsed.problem());
+    const Options& options = parsed.value();
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     const StandInServices services(options.programs.server, QStringLiteral(QUILLON_SOURCE));
-    if (!services.problem().isEmpty()) {
-        std::fprintf(stderr, "quillon-random-input: %s\n", qPrintable(services.problem()));
+    if (!services.started()) {
+        std::fprintf(stderr, "quillon-random-input: %s\n", qPrintable(services.started().problem()));
         return 2;
     }
 
@@ -164,14 +184,14 @@ int main(int argc, char** argv) {
         out.write(shrunk.join('\n').toUtf8() + '\n');
     std::printf(
         "random input: shrunk to %lld lines in %s; run it with\n  %s --script %s --screen %s --network %s "
-        "--now 2012-04-16T09:30:00 --storage %s --package %s%s\n",
+        "--now 2012-04-16T09:30:00 --storage %s --package %s%s%s\n",
         static_cast<long long>(shrunk.size()), qPrintable(file), qPrintable(setup.app), qPrintable(file),
         qPrintable(setup.screen), qPrintable(setup.network),
         qPrintable(setup.damagedProgramme
                        ? QStringLiteral("$(d=$(mktemp -d); printf '%1' > $d/sessions.db; echo $d)")
                              .arg(kDamagedProgramme)
                        : QStringLiteral("$(mktemp -d)")),
-        qPrintable(setup.package),
+        qPrintable(setup.package), setup.scale.isEmpty() ? "" : qPrintable(" --scale " + setup.scale),
         setup.settingsFile.isEmpty() ? "" : " --settings (the stand-in services' settings)");
     std::fprintf(stderr, "%s", qPrintable(outcome.errors.left(4000)));
     return 1;

@@ -13,6 +13,7 @@
 #include "Services.h"
 #include "SessionDetailsScreen.h"
 #include "SessionRows.h"
+#include "SessionTimes.h"
 #include "SpeakerDetailsScreen.h"
 #include "SpeakersScreen.h"
 #include "SponsorsScreen.h"
@@ -54,10 +55,16 @@ ConferenceApp::ConferenceApp(platform::Services& services)
     , m_updater(services, m_database.sessionDBConn, m_database.speakerDBConn,
                 {[this] { return checkNetwork(); }, [this](const QString& text) { setLoadingStatus(text); },
                  [this] { m_database.loadSpeakerData(); }})
+    , m_search(services.activity, services.log,
+               {services.folders.storagePath(QStringLiteral("search.db")),
+                services.folders.storagePath(ConferenceDatabase::kSessionFile),
+                services.folders.storagePath(ConferenceDatabase::kSpeakerFile)})
     , m_reminders(services.clock, services.notifier, m_data,
-                  QTimeZone(services.settings.conferenceTimeZone.toUtf8()), services.log)
-    , m_scheduleExport(services, QTimeZone(services.settings.conferenceTimeZone.toUtf8())) {
+                  conferenceZone(services.settings.conferenceTimeZone), services.log)
+    , m_scheduleExport(services, conferenceZone(services.settings.conferenceTimeZone)) {
     m_database.onFavouriteChanged([this] { m_reminders.replan(); });
+    m_updater.whenRecordChanged(
+        [this](const DataUpdater::RecordChange& change) { m_search.recordChanged(change); });
     buildScreenTable();
 }
 
@@ -168,6 +175,8 @@ bool ConferenceApp::checkNetwork() const {
 }
 
 void ConferenceApp::checkForUpdates() {
+    if (m_database.restore().underWay())
+        m_search.programmeReplaced();
     // A restored programme has none of the updates that the stored time stamp says were applied.
     if (m_database.restore().underWay() && m_store->contains(QStringLiteral("updateTimeStamp"))) {
         m_updateTimeStamp.reset();
@@ -190,6 +199,8 @@ void ConferenceApp::goMainMenu() {
     m_shared.attendeeID = stored.attendeeID;
     m_restoreNotice = restoreNotice(m_database.restore(), m_data);
     m_reminders.start(*m_store);
+    // Once the programme is in, so that the index takes nothing from the start.
+    m_search.catchUp();
     showScreen(2);
 }
 

@@ -9,6 +9,7 @@
 #include "ScreenContext.h"
 #include "ScreenTable.h"
 #include "ScrollState.h"
+#include "SearchIndex.h"
 #include "SharedFields.h"
 #include "display/TextFormat.h"
 #include "driver/AppIntrospection.h"
@@ -61,6 +62,7 @@ public:
     platform::Services& services() override { return m_services; }
     ConferenceData& data() override { return m_data; }
     ConferenceDatabase& database() override { return m_database; }
+    SearchIndex& searchIndex() override { return m_search; }
     SharedFields& shared() override { return m_shared; }
     platform::PreferencesStore& store() override { return *m_store; }
     // The reminders of starred sessions, running from the main menu's first showing on.
@@ -115,6 +117,7 @@ private:
     std::unique_ptr<platform::PreferencesStore> m_store;
     ConferenceDatabase m_database;
     DataUpdater m_updater;
+    SearchIndex m_search;
     Reminders m_reminders;
     MyScheduleExport m_scheduleExport;
 

@@ -1,6 +1,6 @@
 #include "ChangeWords.h"
 
-#include "ProgrammeTimes.h"
+#include "TimeText.h"
 
 namespace {
 

@@ -27,13 +27,13 @@ const SessionVO* ConferenceData::session(std::uint32_t sessionID) const {
     return nullptr;
 }
 
-std::vector<const SessionVO*> ConferenceData::starred() const {
-    std::vector<const SessionVO*> out;
-    for (const std::vector<SessionVO>* list :
-         std::array{&sundayData, &mondayData, &tuesdayData, &wednesdayData}) {
-        for (const SessionVO& s : *list) {
+std::vector<ConferenceData::Starred> ConferenceData::starred() const {
+    std::vector<Starred> out;
+    const auto lists = std::array{&sundayData, &mondayData, &tuesdayData, &wednesdayData};
+    for (int day = 0; day < static_cast<int>(lists.size()); ++day) {
+        for (const SessionVO& s : *lists.at(static_cast<std::size_t>(day))) {
             if (s.favorite && s.sessionID != 0)
-                out.push_back(&s);
+                out.push_back({day, &s});
         }
     }
     return out;

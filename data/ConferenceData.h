@@ -21,6 +21,11 @@ struct ConferenceData {
     // The record of a session by its key (the first, should several share it); nullptr when the
     // programme holds none.
     const SessionVO* session(std::uint32_t sessionID) const;
-    // Every starred session that opens (a key other than 0), day by day in list order.
-    std::vector<const SessionVO*> starred() const;
+    // Every starred session that opens (a key other than 0), day by day in list order, with the
+    // index of its day.
+    struct Starred {
+        int day;
+        const SessionVO* session;
+    };
+    std::vector<Starred> starred() const;
 };

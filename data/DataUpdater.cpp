@@ -256,7 +256,12 @@ void DataUpdater::processUpdate(const Phase& phase) {
                 db, m_current.statement, [this, &phase](const SqlResult& r) { checkAdd(phase, r); }, failed);
         else
             run(
-                db, m_current.statement, [this, &phase](const SqlResult&) { getNextUpdate(phase); }, failed);
+                db, m_current.statement,
+                [this, &phase](const SqlResult& r) {
+                    recordChanged(phase, m_current.statement, r);
+                    getNextUpdate(phase);
+                },
+                failed);
         // While the statement runs on its connection's thread.
         if (updateIndex + 1 < numberofUpdates)
             prepareNext(phase, updateData.at(static_cast<qsizetype>(updateIndex) + 1));
@@ -272,8 +277,25 @@ void DataUpdater::checkAdd(const Phase& phase, const SqlResult& result) {
         return;
     }
     run(
-        connectionOf(phase), m_current.insert, [this, &phase](const SqlResult&) { getNextUpdate(phase); },
+        connectionOf(phase), m_current.insert,
+        [this, &phase](const SqlResult& r) {
+            recordChanged(phase, m_current.insert, r);
+            getNextUpdate(phase);
+        },
         [this, &phase](const SqlError& e) { updateDBError(phase, e); });
+}
+
+void DataUpdater::recordChanged(const Phase& phase, const UpdateStatement& statement,
+                                const SqlResult& result) {
+    if (!m_changed || result.rowsAffected == 0)
+        return;
+    const QString key = phase.sessions ? QStringLiteral(":sessionID") : QStringLiteral(":speaker_id");
+    for (const auto& [name, value] : statement.params) {
+        if (name == key) {
+            m_changed({phase.sessions, value});
+            return;
+        }
+    }
 }
 
 void DataUpdater::getNextUpdate(const Phase& phase) {

@@ -46,6 +46,18 @@ public:
 
     void checkForUpdates(const QString& updateURL, const std::optional<QDateTime>& updateTimeStamp);
 
+    // A record that an applied action changed: a session or a speaker, by the key its statement
+    // used.
+    struct RecordChange {
+        bool session; // else a speaker
+        platform::SqlValue key;
+    };
+    // Called on the event thread for every statement that changed a record (an update or a
+    // delete that found its row, an add that inserted one), as the update goes.
+    void whenRecordChanged(std::function<void(const RecordChange&)> changed) {
+        m_changed = std::move(changed);
+    }
+
     State state() const { return m_state; }
     static QString stateName(State state);
     unsigned updateIndex = 0;
@@ -94,6 +106,8 @@ private:
     void checkAdd(const Phase& phase, const platform::SqlResult& result);
     void getNextUpdate(const Phase& phase);
     void updateDBError(const Phase& phase, const platform::SqlError& error);
+    void recordChanged(const Phase& phase, const UpdateStatement& statement,
+                       const platform::SqlResult& result);
     void finish();
     // Starts preparing the element at a position of the document, as the next to apply.
     void prepareNext(const Phase& phase, qsizetype position);
@@ -112,6 +126,7 @@ private:
     platform::SqlConnection& m_sessionDB;
     platform::SqlConnection& m_speakerDB;
     Hooks m_hooks;
+    std::function<void(const RecordChange&)> m_changed;
     State m_state = State::Idle;
     QString m_updateURL;
     std::optional<QDateTime> m_updateTimeStamp;

@@ -1,8 +1,8 @@
 #include "MyScheduleCalendar.h"
 
 #include "CalendarZone.h"
-#include "ProgrammeTimes.h"
 #include "ReminderSchedule.h"
+#include "TimeText.h"
 
 #include <libical/ical.h>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "MyScheduleExport.h"
 
-#include "ProgrammeTimes.h"
 #include "ScheduleExportRecord.h"
 #include "Services.h"
+#include "SessionTimes.h"
 #include "display/HtmlText.h"
 #include "system/UriOpener.h"
 #include "time/Clock.h"
@@ -66,15 +66,14 @@ QList<CalendarEvent> MyScheduleExport::lastExported() {
 QList<CalendarEvent> MyScheduleExport::starredEvents(const ConferenceData& data) {
     QList<CalendarEvent> events;
     int placeless = 0;
-    for (const SessionVO* session : data.starred()) {
-        const std::optional<programme_times::SessionSpan> span =
-            programme_times::sessionSpan(session->day, session->time, m_zone);
-        if (!span) {
+    for (const ConferenceData::Starred& s : data.starred()) {
+        const std::optional<SessionMoments> moments = sessionMoments(s.session->time, s.day, m_zone);
+        if (!moments) {
             ++placeless;
             continue;
         }
-        events.append({session->sessionID, session->title, session->room, descriptionOf(*session),
-                       span->start, span->end, false, 0});
+        events.append({s.session->sessionID, s.session->title, s.session->room, descriptionOf(*s.session),
+                       moments->start, moments->end, false, 0});
     }
     if (placeless > 0)
         m_services.log(

@@ -1,6 +1,6 @@
 #include "ReminderSchedule.h"
 
-#include "ProgrammeTimes.h"
+#include "TimeText.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,6 +1,6 @@
 #include "Reminders.h"
 
-#include "ProgrammeTimes.h"
+#include "SessionTimes.h"
 #include "system/Notifier.h"
 #include "system/PreferencesStore.h"
 
@@ -72,9 +72,9 @@ platform::Done Reminders::setLeadMinutes(int minutes) {
 
 void Reminders::plan(bool appStarting) {
     QList<StarredStart> starred;
-    for (const SessionVO* session : m_data.starred()) {
-        if (const auto span = programme_times::sessionSpan(session->day, session->time, m_zone))
-            starred.append({session->sessionID, span->start});
+    for (const ConferenceData::Starred& s : m_data.starred()) {
+        if (const auto moments = sessionMoments(s.session->time, s.day, m_zone))
+            starred.append({s.session->sessionID, moments->start});
     }
     m_upcoming = reminderSchedule(starred, m_lead, m_clock.now(), appStarting, m_raised);
 }

@@ -48,15 +48,6 @@ QByteArray expandEscapedReturns(QByteArray text) {
     return out;
 }
 
-// A key column: a number, or a text read as a number; anything else is 0.
-std::uint32_t keyValue(const SqlValue& v) {
-    if (v.isNumber())
-        return toUint32(v.number());
-    if (v.isText())
-        return toUint32(numberFromText(v.text));
-    return 0;
-}
-
 // The text of a text column; any other value is the empty text.
 QString textOnly(const SqlValue& v) {
     return v.isText() ? v.text : QString();
@@ -98,6 +89,14 @@ bool flag(const SqlValue& v) {
 }
 
 } // namespace
+
+std::uint32_t keyValue(const SqlValue& v) {
+    if (v.isNumber())
+        return toUint32(v.number());
+    if (v.isText())
+        return toUint32(numberFromText(v.text));
+    return 0;
+}
 
 SessionColumns::SessionColumns(const platform::SqlRowAccess& row)
     : sessionID(row.position(col::sessionID))

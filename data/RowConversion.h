@@ -20,6 +20,10 @@ struct SpeakerColumns {
     int id, firstName, lastName, company, title, photo, bio;
 };
 
+// A key column's value (`sessionID`, `speaker_id`) as a record holds it: a number, or a text
+// read as a number; anything else is 0.
+std::uint32_t keyValue(const platform::SqlValue& value);
+
 // A row of the sessions table as a record.
 SessionVO sessionFromRow(const platform::SqlRowAccess& row, const SessionColumns& columns);
 inline SessionVO sessionFromRow(const platform::SqlRowAccess& row) {

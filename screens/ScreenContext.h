@@ -10,6 +10,7 @@
 #include <QString>
 
 class ConferenceDatabase;
+class SearchIndex;
 
 namespace platform {
 class Picture;
@@ -28,6 +29,8 @@ public:
     virtual platform::Services& services() = 0;
     virtual ConferenceData& data() = 0;
     virtual ConferenceDatabase& database() = 0;
+    // The full-text index of the programme (search).
+    virtual SearchIndex& searchIndex() = 0;
     virtual SharedFields& shared() = 0;
     // The persistent store "attendeeID".
     virtual platform::PreferencesStore& store() = 0;

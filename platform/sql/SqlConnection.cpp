@@ -81,4 +81,10 @@ SqlStatement* SqlConnection::execute(const QString& text, const SqlParams& param
     return statement;
 }
 
+void SqlConnection::defineTextFunction(const QString& name, SqlTextFunction function) {
+    m_thread->post([worker = m_worker, name = name.toUtf8(),
+                    function = std::move(function)]() mutable { worker->define(name, std::move(function)); },
+                   false);
+}
+
 } // namespace platform

@@ -57,6 +57,9 @@ public:
     // it runs after the open, and fails when the open failed. With a sink, every row goes to
     // it, on the connection's thread, before the (then empty) result arrives.
     SqlStatement* execute(const QString& text, const SqlParams& params = {}, SqlRowSink sink = {});
+    // Makes a function known to the statements started after this call, under the file opened
+    // now and any opened later. A NULL argument gives NULL; any other is read as text.
+    void defineTextFunction(const QString& name, SqlTextFunction function);
 
 signals:
     void opened();

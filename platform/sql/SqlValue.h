@@ -85,10 +85,18 @@ using SqlParams = QList<std::pair<QString, SqlValue>>;
 // one row at a time and in row order, while the connection reads the rows after.
 using SqlRowSink = std::function<void(const SqlRowAccess& row)>;
 
+// A function that statements can call by name with one text argument: the UTF-8 of the text in,
+// the UTF-8 of its result out. It runs on the connection's thread, while the event thread goes
+// on, so it keeps to its argument.
+using SqlTextFunction = std::function<QByteArray(QByteArrayView utf8)>;
+
 struct SqlError {
     QString message;
     QString details;
     int code = 0;
+
+    // Whether the database file is damaged, or is no database at all.
+    bool fileDamaged() const;
 };
 
 struct SqlResult {

@@ -46,7 +46,25 @@ int bind(sqlite3_stmt* stmt, int index, const SqlValue& value, std::vector<QByte
     return sqlite3_bind_null(stmt, index);
 }
 
+// Calls the SqlTextFunction that is the user data of the SQL function.
+void callTextFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const QByteArray result = (*static_cast<const SqlTextFunction*>(sqlite3_user_data(context)))(
+        QByteArrayView(utf8, sqlite3_value_bytes(arguments[0])));
+    sqlite3_result_text64(context, result.constData(), static_cast<sqlite3_uint64>(result.size()),
+                          SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 } // namespace
+
+bool SqlError::fileDamaged() const {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
 
 SqlValue readColumn(sqlite3_stmt* stmt, int i, RepeatedTexts* texts) {
     switch (sqlite3_column_type(stmt, i)) {
@@ -135,11 +153,27 @@ SqlError SqlWorker::lastError(const QString& context) const {
     return e;
 }
 
+void SqlWorker::define(const QByteArray& name, SqlTextFunction function) {
+    m_functions.emplace_back(name, std::make_unique<SqlTextFunction>(std::move(function)));
+    defineFunctions();
+}
+
+void SqlWorker::defineFunctions() {
+    if (!m_db)
+        return;
+    for (const auto& [name, function] : m_functions)
+        sqlite3_create_function_v2(m_db, name.constData(), 1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, function.get(),
+                                   &callTextFunction, nullptr, nullptr, nullptr);
+}
+
 Outcome<SqlWorker::Opened, SqlError> SqlWorker::open(const QString& path) {
     close();
     const SqlDone readWrite = openReadWrite(path);
-    if (readWrite)
+    if (readWrite) {
+        defineFunctions();
         return Opened{};
+    }
     // A file that is whole but cannot be written to (a full disk, where the write-ahead log
     // and its index cannot grow) is still read: the programme stays on screen, and every
     // write fails on its own. When even that fails, the first failure is the one to tell.
@@ -148,6 +182,7 @@ Outcome<SqlWorker::Opened, SqlError> SqlWorker::open(const QString& path) {
         reason += QStringLiteral(": ") + qt_error_string(m_openSystemError);
     if (!openReadOnly(path))
         return Outcome<Opened, SqlError>::failure(readWrite.problem());
+    defineFunctions();
     return Opened{reason};
 }
 

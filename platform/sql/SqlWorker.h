@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -35,6 +36,8 @@ public:
     };
     Outcome<Opened, SqlError> open(const QString& path);
     Outcome<SqlResult, SqlError> run(const QString& text, const SqlParams& params, const SqlRowSink& sink);
+    // A text function for every file opened, this one and the next.
+    void define(const QByteArray& name, SqlTextFunction function);
 
 private:
     void close();
@@ -57,6 +60,7 @@ private:
     std::shared_ptr<const SqlColumns> columnsOf(Prepared& prepared);
     static int parameterIndex(Prepared& prepared, const QString& name);
     void clearCache();
+    void defineFunctions();
 
     sqlite3* m_db = nullptr;
     // The system's error number behind the latest failed open (0 when none was involved).
@@ -64,6 +68,8 @@ private:
     // The same few statements come again and again (the load, the updater, the favourite):
     // each is compiled once, and its columns are named once.
     QHash<QString, Prepared> m_cache;
+    // Kept for the files opened later; each is SQLite's user data for its function.
+    std::vector<std::pair<QByteArray, std::unique_ptr<SqlTextFunction>>> m_functions;
 };
 
 } // namespace platform

@@ -98,12 +98,12 @@ bool isOneShortLine(const QString& text) {
     return !text.trimmed().isEmpty() && !text.contains('\n') && text.size() <= 200;
 }
 
-bool isColorScheme(const QString& text) {
-    return text == QLatin1String("light") || text == QLatin1String("dark") || text == QLatin1String("system");
+bool isTimeZone(const QString& text) {
+    return !text.isEmpty() && QTimeZone::isTimeZoneIdAvailable(text.toUtf8());
 }
 
-bool isTimeZone(const QString& text) {
-    return QTimeZone::isTimeZoneIdAvailable(text.toUtf8());
+bool isColorScheme(const QString& text) {
+    return text == QLatin1String("light") || text == QLatin1String("dark") || text == QLatin1String("system");
 }
 
 } // namespace
@@ -137,10 +137,10 @@ const QList<Settings::Key>& Settings::keys() {
          &Settings::creditsTwitter},
         {"network/timeoutMs", Type::Number, "10000", "a number of milliseconds from 1 to 600000", isTimeout,
          &Settings::networkTimeoutMs},
+        {"conference/timeZone", Type::Text, "Europe/Berlin", "a time zone name such as Europe/Berlin",
+         isTimeZone, &Settings::conferenceTimeZone},
         {"look/colorScheme", Type::Text, "system", "light, dark or system", isColorScheme,
          &Settings::colorScheme},
-        {"conference/timeZone", Type::Text, "Europe/Berlin", "an IANA time zone name such as Europe/Berlin",
-         isTimeZone, &Settings::conferenceTimeZone},
     };
     return declared;
 }

@@ -24,10 +24,10 @@ struct Settings {
     QString creditsEmail;
     QString creditsTwitter;
     int networkTimeoutMs = 0;
+    // The IANA name of the zone the programme's times are in: the venue's.
+    QString conferenceTimeZone;
     // "light", "dark", or "system": the scheme the desktop's appearance setting asks for.
     QString colorScheme;
-    // The programme's times are the conference's local time, in this zone (an IANA name).
-    QString conferenceTimeZone;
 
     // Every setting at its declared default.
     Settings();

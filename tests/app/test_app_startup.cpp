@@ -230,6 +230,21 @@ private slots:
         QVERIFY(QDir(storage.path()).isEmpty());
     }
 
+    void aTimeZoneThatIsNoneStopsTheStart() {
+        QTemporaryDir storage;
+        QTemporaryDir settingsDir;
+        QFile settings(settingsDir.filePath("settings.ini"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[conference]\ntimeZone=Europe/Quillon\n");
+        settings.close();
+        const AppResult r =
+            runAppRaw({"--offscreen", "--storage", storage.path(), "--settings", settings.fileName()});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.errors.trimmed().count('\n'), 0);
+        QVERIFY2(r.errors.contains("conference/timeZone") && r.errors.contains("Europe/Quillon"),
+                 qPrintable(r.errors));
+    }
+
     // A package whose layouts lack what the app looks up is refused at the start, as a missing
     // picture is, before anything is shown.
     void damagedLayoutsStopTheStart_data() {

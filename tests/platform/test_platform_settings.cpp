@@ -18,9 +18,9 @@ namespace {
 
 QString describe(const Settings& s) {
     return QStringList{
-        s.updateBaseUrl, s.surveyServiceUrl, s.mapAccessKey,   s.mapTileUrl,
-        s.creditsBlog,   s.creditsEmail,     s.creditsTwitter, QString::number(s.networkTimeoutMs),
-        s.colorScheme,   s.conferenceTimeZone}
+        s.updateBaseUrl,      s.surveyServiceUrl, s.mapAccessKey,   s.mapTileUrl,
+        s.creditsBlog,        s.creditsEmail,     s.creditsTwitter, QString::number(s.networkTimeoutMs),
+        s.conferenceTimeZone, s.colorScheme}
         .join('|');
 }
 
@@ -115,9 +115,13 @@ private slots:
         QTest::newRow("scheme in capitals") << QByteArray("[look]\ncolorScheme=Dark\n") << "look/colorScheme";
         QTest::newRow("scheme empty") << QByteArray("[look]\ncolorScheme=\n") << "look/colorScheme";
         QTest::newRow("two schemes") << QByteArray("[look]\ncolorScheme=light,dark\n") << "look/colorScheme";
-        QTest::newRow("time zone no zone")
-            << QByteArray("[conference]\ntimeZone=Europe/Atlantis\n") << "conference/timeZone";
-        QTest::newRow("time zone empty") << QByteArray("[conference]\ntimeZone=\n") << "conference/timeZone";
+        QTest::newRow("no such time zone")
+            << QByteArray("[conference]\ntimeZone=Mars/Olympus_Mons\n") << "conference/timeZone";
+        QTest::newRow("a time zone in the wrong case")
+            << QByteArray("[conference]\ntimeZone=europe/berlin\n") << "conference/timeZone";
+        QTest::newRow("no time zone") << QByteArray("[conference]\ntimeZone=\n") << "conference/timeZone";
+        QTest::newRow("a path for a time zone")
+            << QByteArray("[conference]\ntimeZone=../../../etc/localtime\n") << "conference/timeZone";
         QTest::newRow("unknown key") << QByteArray("[network]\nproxy=127.0.0.1\n") << "network/proxy";
         QTest::newRow("key in wrong case")
             << QByteArray("[update]\nbaseurl=http://127.0.0.1:8412/\n") << "update/baseurl";
@@ -333,10 +337,10 @@ private:
             return &s.mapTileUrl;
         if (name == "colorScheme")
             return &s.colorScheme;
-        if (name == "conferenceTimeZone")
-            return &s.conferenceTimeZone;
         if (name == "creditsEmail")
             return &s.creditsEmail;
+        if (name == "conferenceTimeZone")
+            return &s.conferenceTimeZone;
         return nullptr;
     }
 

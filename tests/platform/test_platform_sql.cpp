@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -216,6 +217,35 @@ private slots:
         QCOMPARE(outcomes.last().result.rows.value(0).value("seven").integer, std::int64_t(7));
         QCOMPARE(order, QStringList({"opened", "result"}));
         QCOMPARE(activity.outstanding(), 0);
+    }
+
+    // A text function runs on the connection's thread for every text, number as text, NULL as
+    // NULL, and is there for files opened after it was defined too.
+    void aTextFunctionServesEveryFileOpened() {
+        Activity activity;
+        SqlConnection connection(activity);
+        std::atomic<bool> onEvent{false};
+        connection.defineTextFunction("shout", [&onEvent](QByteArrayView utf8) {
+            if (onEventThread())
+                onEvent = true;
+            return QString::fromUtf8(utf8).toUpper().toUtf8() + "!";
+        });
+        Outcomes outcomes;
+        const QString query = "SELECT shout('grüße') AS a, shout(12) AS b, shout(NULL) IS NULL AS c";
+        connection.openAsync(m_path);
+        outcomes.track(connection.execute(query));
+        QVERIFY(outcomes.waitForAll());
+        connection.openAsync(m_dir.filePath("other.db"));
+        outcomes.track(connection.execute(query));
+        QVERIFY(outcomes.waitForAll());
+        for (const Outcome& o : outcomes.list()) {
+            QVERIFY2(o.ok, qPrintable(o.error.message));
+            const platform::SqlRow& row = o.result.rows.value(0);
+            QCOMPARE(row.value("a").text, QString("GRÜSSE!"));
+            QCOMPARE(row.value("b").text, QString("12!"));
+            QCOMPARE(row.value("c").integer, std::int64_t(1));
+        }
+        QVERIFY(!onEvent);
     }
 
     void valuesKeepTheirStorageClass_data() {

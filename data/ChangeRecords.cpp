@@ -37,9 +37,19 @@ const QStringList kMakeTables{
     QStringLiteral("CREATE TABLE IF NOT EXISTS programme_changes (%1)").arg(kColumns),
 };
 
-// The records' table as the triggers write it; a table of that name with other columns is none
-// of the app's, and no trigger is made to write into it.
-const QString kCheckColumns = QStringLiteral("SELECT %1 FROM programme_changes LIMIT 0").arg(kColumnNames);
+// The records' table as the triggers write it, and the sessions' columns they read: a trigger
+// that names a column its tables lack would keep every statement on the sessions from running,
+// the star's among them. A table of that name with other columns is none of the app's, and no
+// trigger is made to write into it.
+QString checkColumns() {
+    QStringList columns;
+    for (const QString& c : kColumnNames.split(QStringLiteral(", ")))
+        columns << QStringLiteral("c.") + c;
+    for (const QString& c : lastKnownColumns())
+        columns << QStringLiteral("s.") + c;
+    return QStringLiteral("SELECT %1 FROM programme_changes AS c, sessions AS s LIMIT 0")
+        .arg(columns.join(", "));
+}
 
 // One record a kind of change, written by the statement that makes the change: only while an
 // update is under way (the one row of programme_update holds its number, and whether its records
@@ -145,7 +155,7 @@ void ChangeRecords::prepare(bool writable, const std::function<void()>& ready) {
     // A failure to make a table shows in the check of its columns, which says why.
     for (const QString& text : kMakeTables)
         m_sessions.execute(text);
-    SqlStatement* check = m_sessions.execute(kCheckColumns);
+    SqlStatement* check = m_sessions.execute(checkColumns());
     QObject::connect(check, &SqlStatement::result, check,
                      [this, ready](const SqlResult&) { createTriggers(ready); });
     QObject::connect(check, &SqlStatement::failed, check, [this, ready](const SqlError& e) {

@@ -355,6 +355,21 @@ private slots:
         QVERIFY2(recorded.size() == 1, qPrintable(r.errors));
     }
 
+    // A session table without a column the records compare: no trigger is made, and the star is
+    // saved as ever.
+    void aSessionTableWithoutAColumnKeepsItsStar() {
+        ChangesRun run;
+        run.install();
+        QCOMPARE(execSql(run.db(), "ALTER TABLE sessions DROP COLUMN trackName"), QString());
+        // The schedule on Monday, its first row's details (2001, starred) and its star taken off.
+        const AppResult r =
+            run.start({}, "settle\ntap 125 225\ntap 240 230\ntap 441 149\nsettle\nstate\nquit\n", "none");
+        QVERIFY2(r.exitCode == 0, qPrintable(r.errors));
+        QCOMPARE(r.states().first().value("currentSession").toObject().value("sessionID").toInt(), 2001);
+        QCOMPARE(querySql(run.db(), "SELECT favorite FROM sessions WHERE sessionID = 2001"), QString("0"));
+        QVERIFY2(errorLines(r).filter("not recorded this run").size() == 1, qPrintable(r.errors));
+    }
+
     // A file that can be read but not written (a full disk): its records are read and told.
     void recordsAreReadFromAFullDisk() {
         ChangesRun run;

@@ -1,15 +1,13 @@
-// Desktop notifications on a real session bus: the test starts a dbus-daemon of its own (a session
-// bus that activates nothing) and, on it, a small notification service of its own that records
-// every Notify call and tells of an action the way a desktop's service does. What the app sends,
-// the default action coming back as the session to open, and every way without a service.
+// Desktop notifications on a real session bus: a dbus-daemon of the test's own (a session bus
+// that starts none of the machine's services) and, on it, a small notification service of its own that
+// records every Notify call and tells of an action the way a desktop's service does. What the app sends, the
+// default action coming back as the session to open, and every way without a service.
 
+#include "StandInPortal.h"
 #include "system/DesktopNotifier.h"
 
-#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,32 +55,14 @@ class NotificationsTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(m_dir.isValid());
-        const QString config = m_dir.filePath("session.conf");
-        QFile file(config);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(
-            QString(
-                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig><type>session"
-                "</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                "<allow own=\"*\"/></policy></busconfig>\n")
-                .arg(m_dir.path())
-                .toUtf8());
-        file.close();
-        m_daemon.start("dbus-daemon", {"--nofork", "--print-address=1", "--config-file=" + config});
-        QVERIFY2(m_daemon.waitForStarted(kWaitMs), "dbus-daemon does not start");
-        QVERIFY(m_daemon.waitForReadyRead(kWaitMs));
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        QVERIFY(!m_address.isEmpty());
+        if (!m_bus.isRunning())
+            QSKIP(PortalOnABus::kNoBus);
+        m_address = m_bus.address();
     }
 
     void cleanupTestCase() {
         QDBusConnection::disconnectFromBus("service");
         QDBusConnection::disconnectFromBus("app");
-        m_daemon.terminate();
-        m_daemon.waitForFinished();
     }
 
     void aReminderGoesToTheServiceAndItsActionComesBack() {
@@ -178,8 +158,8 @@ private:
         QVERIFY(service.send(signal));
     }
 
+    SessionBus m_bus;
     QTemporaryDir m_dir;
-    QProcess m_daemon;
     QString m_address;
     NotificationService m_service;
 };

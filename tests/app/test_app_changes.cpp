@@ -41,14 +41,6 @@ QJsonArray programme() {
             session(2006, "Wednesday", "9:00 AM to 10:00 AM", "Room 112", "Lightning Talks")};
 }
 
-QJsonArray speakers() {
-    return {QJsonObject{{"speaker_id", 1},
-                        {"speaker_firstname", "Ines"},
-                        {"speaker_lastname", "Mora"},
-                        {"speaker_photo", "-"},
-                        {"speaker_bio", "<p>Bio.</p>"}}};
-}
-
 const QStringList kSessionColumns{"sessionID", "time",         "day",          "timestamp",   "title",
                                   "speaker",   "speakerID",    "speakerCount", "details",     "room",
                                   "trackName", "displayOrder", "hasChild",     "externalURL", "endPos"};
@@ -56,7 +48,7 @@ const QStringList kSessionColumns{"sessionID", "time",         "day",          "
 // A run of the app on storage installed from the small programme, against the stand-in data
 // server.
 struct ChangesRun {
-    FixturePackage package{speakers(), programme()};
+    FixturePackage package{oneSpeaker(), programme()};
     QTemporaryDir storage;
     DataServer data;
 

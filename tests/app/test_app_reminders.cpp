@@ -38,16 +38,8 @@ QJsonArray programme() {
         session(3004, "Tuesday", "9:00 AM to 10:00 AM", "2012-04-17 09:00:00", "Room 112", "Offline First")};
 }
 
-QJsonArray speakers() {
-    return {QJsonObject{{"speaker_id", 1},
-                        {"speaker_firstname", "Ines"},
-                        {"speaker_lastname", "Mora"},
-                        {"speaker_photo", "-"},
-                        {"speaker_bio", "<p>Bio.</p>"}}};
-}
-
 struct ReminderRun {
-    FixturePackage package{speakers(), programme()};
+    FixturePackage package{oneSpeaker(), programme()};
     QTemporaryDir storage;
 
     QString db() const { return storage.filePath("sessions.db"); }

@@ -13,7 +13,6 @@
 #include "Services.h"
 #include "SessionDetailsScreen.h"
 #include "SessionRows.h"
-#include "SessionTimes.h"
 #include "SpeakerDetailsScreen.h"
 #include "SpeakersScreen.h"
 #include "SponsorsScreen.h"
@@ -54,14 +53,15 @@ ConferenceApp::ConferenceApp(platform::Services& services)
                   [this](const QString& text) { setLoadingStatus(text); }})
     , m_updater(services, m_database.sessionDBConn, m_database.speakerDBConn,
                 {[this] { return checkNetwork(); }, [this](const QString& text) { setLoadingStatus(text); },
-                 [this] { m_database.loadSpeakerData(); }})
+                 [this] { m_database.loadSpeakerData(); },
+                 [this](std::function<void()> go) { m_database.changes().whenReady(std::move(go)); }})
     , m_search(services.activity, services.log,
                {services.folders.storagePath(QStringLiteral("search.db")),
                 services.folders.storagePath(ConferenceDatabase::kSessionFile),
                 services.folders.storagePath(ConferenceDatabase::kSpeakerFile)})
-    , m_reminders(services.clock, services.notifier, m_data,
-                  conferenceZone(services.settings.conferenceTimeZone), services.log)
-    , m_scheduleExport(services, conferenceZone(services.settings.conferenceTimeZone)) {
+    , m_reminders(services.clock, services.notifier, m_data, services.settings.conferenceTimeZone,
+                  services.log)
+    , m_scheduleExport(services, services.settings.conferenceTimeZone) {
     m_database.onFavouriteChanged([this] { m_reminders.replan(); });
     m_updater.whenRecordChanged(
         [this](const DataUpdater::RecordChange& change) { m_search.recordChanged(change); });
@@ -198,10 +198,10 @@ void ConferenceApp::goMainMenu() {
         m_services.log(stored.problem);
     m_shared.attendeeID = stored.attendeeID;
     m_restoreNotice = restoreNotice(m_database.restore(), m_data);
-    m_reminders.start(*m_store);
     // Once the programme is in, so that the index takes nothing from the start.
     m_search.catchUp();
     showScreen(2);
+    m_reminders.start(*m_store);
 }
 
 QString ConferenceApp::takeRestoreNotice() {

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 using platform::SqlError;
 using platform::SqlResult;
@@ -25,17 +26,17 @@ const QString kColumnNames = QStringLiteral(
     "changeID, updateNumber, sessionID, kind, oldDay, oldTime, oldRoom, oldTitle, newDay, newTime, "
     "newRoom, newTitle, lastKnown, seen");
 
-// A row of the baseline table while the file holds the package's programme with no update
-// applied yet. It is made with the records' table, so only a file that never had records (one
-// installed from the package) starts in it.
-const QStringList kMakeTables{
-    QStringLiteral("CREATE TABLE IF NOT EXISTS programme_change_baseline (pending INTEGER NOT NULL)"),
-    QStringLiteral(
-        "INSERT INTO programme_change_baseline SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM sqlite_master "
-        "WHERE type = 'table' AND name = 'programme_changes') AND NOT EXISTS (SELECT 1 FROM "
-        "programme_change_baseline)"),
-    QStringLiteral("CREATE TABLE IF NOT EXISTS programme_changes (%1)").arg(kColumns),
-};
+// A row of the baseline table while the file holds a programme no start has shown, with updates
+// applied to it or not: made as the first update prepares on a file without records (which only
+// one installed from the package lacks), and gone once a load has read the records.
+const QString kMakeRecords =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS programme_changes (%1)").arg(kColumns);
+const QString kMakeBaseline =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS programme_change_baseline (pending INTEGER NOT NULL)");
+const QString kBaselinePending = QStringLiteral(
+    "INSERT INTO programme_change_baseline SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM sqlite_master WHERE type "
+    "= "
+    "'table' AND name = 'programme_changes') AND NOT EXISTS (SELECT 1 FROM programme_change_baseline)");
 
 // The records' table as the triggers write it, and the sessions' columns they read: a trigger
 // that names a column its tables lack would keep every statement on the sessions from running,
@@ -100,7 +101,14 @@ QStringList triggers() {
     };
 }
 
-const QString kEndBaseline = QStringLiteral("DELETE FROM programme_change_baseline");
+// With a condition, so that an empty table is not emptied again: SQLite writes a table it
+// empties whole, and this runs at every start.
+const QString kStarCancelled = QStringLiteral("UPDATE programme_changes SET lastKnown = json_set(lastKnown, "
+                                              "'$.favorite', 1) WHERE kind = 'cancelled' AND "
+                                              "json_valid(lastKnown) AND json_extract(lastKnown, "
+                                              "'$.sessionID') IN (SELECT value FROM json_each(:ids))");
+const QString kEndBaseline =
+    QStringLiteral("DELETE FROM programme_change_baseline WHERE pending IS NOT NULL");
 const QString kSelect =
     QStringLiteral(
         "SELECT %1 FROM programme_changes WHERE seen IS NOT 1 OR kind = 'cancelled' OR updateNumber = "
@@ -146,34 +154,59 @@ void ChangeRecords::fail(const QString& what, const SqlError& error) {
     m_log(QStringLiteral("%1: %2").arg(what, describe(error)));
 }
 
-void ChangeRecords::prepare(bool writable, const std::function<void()>& ready) {
-    m_writable = writable;
-    if (!writable) {
-        ready();
-        return;
-    }
+void ChangeRecords::prepare() {
+    m_triggers = Triggers::Making;
     // A failure to make a table shows in the check of its columns, which says why.
-    for (const QString& text : kMakeTables)
+    for (const QString& text : {kMakeBaseline, kBaselinePending, kMakeRecords})
         m_sessions.execute(text);
     SqlStatement* check = m_sessions.execute(checkColumns());
-    QObject::connect(check, &SqlStatement::result, check,
-                     [this, ready](const SqlResult&) { createTriggers(ready); });
-    QObject::connect(check, &SqlStatement::failed, check, [this, ready](const SqlError& e) {
+    QObject::connect(check, &SqlStatement::result, check, [this](const SqlResult&) { createTriggers(); });
+    QObject::connect(check, &SqlStatement::failed, check, [this](const SqlError& e) {
         fail(QStringLiteral("the programme's changes are not recorded this run"), e);
         ready();
     });
 }
 
-void ChangeRecords::createTriggers(const std::function<void()>& ready) {
+void ChangeRecords::whenReady(std::function<void()> then) {
+    if (!m_writable || m_triggers == Triggers::Made) {
+        then();
+        return;
+    }
+    m_waiting.append(std::move(then));
+    if (m_triggers == Triggers::None)
+        prepare();
+}
+
+void ChangeRecords::ready() {
+    m_triggers = Triggers::Made;
+    for (const std::function<void()>& then : std::exchange(m_waiting, {}))
+        then();
+}
+
+void ChangeRecords::starCancelled(const SqlValue& ids, const std::function<void()>& then) {
+    if (!m_writable) {
+        then();
+        return;
+    }
+    m_sessions.execute(kMakeRecords);
+    SqlStatement* star = m_sessions.execute(kStarCancelled, {{":ids", ids}});
+    QObject::connect(star, &SqlStatement::result, star, [then](const SqlResult&) { then(); });
+    QObject::connect(star, &SqlStatement::failed, star, [this, then](const SqlError& e) {
+        fail(QStringLiteral("the cancelled favourites of the damaged programme are not starred again"), e);
+        then();
+    });
+}
+
+void ChangeRecords::createTriggers() {
     const QStringList statements = triggers();
     for (qsizetype i = 0; i < statements.size(); ++i) {
         SqlStatement* stmt = m_sessions.execute(statements.at(i));
         const bool last = i + 1 == statements.size();
-        QObject::connect(stmt, &SqlStatement::result, stmt, [ready, last](const SqlResult&) {
+        QObject::connect(stmt, &SqlStatement::result, stmt, [this, last](const SqlResult&) {
             if (last)
                 ready();
         });
-        QObject::connect(stmt, &SqlStatement::failed, stmt, [this, ready, last](const SqlError& e) {
+        QObject::connect(stmt, &SqlStatement::failed, stmt, [this, last](const SqlError& e) {
             fail(QStringLiteral("a kind of the programme's changes is not recorded this run"), e);
             if (last)
                 ready();
@@ -183,6 +216,9 @@ void ChangeRecords::createTriggers(const std::function<void()>& ready) {
 
 void ChangeRecords::load(const std::function<void()>& loaded) {
     if (m_writable) {
+        // The file is shown from now on: with the records' table, a later first update is news.
+        for (const QString& text : {kMakeRecords, kMakeBaseline})
+            m_sessions.execute(text);
         SqlStatement* end = m_sessions.execute(kEndBaseline);
         QObject::connect(end, &SqlStatement::failed, end, [this](const SqlError& e) {
             fail(QStringLiteral("the programme's changes stay unannounced"), e);

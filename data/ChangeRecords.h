@@ -2,6 +2,7 @@
 
 #include "ChangeSummary.h"
 #include "ProgrammeChange.h"
+#include "sql/SqlValue.h"
 
 #include <QList>
 #include <QString>
@@ -21,23 +22,32 @@ struct SqlError;
 // what was applied, and applying the same update file again records nothing. A change of the
 // star alone is no change.
 //
-// Until the first update of a file freshly installed from the package (a first run, or a restore)
-// has been applied, its records are written as seen: nobody saw the programme before them.
+// The triggers are made when an update is about to apply its session actions, not before, so a
+// start without an update spends nothing on them. The records of an update to a file that no
+// start has shown yet (one freshly installed from the package: a first run, or a restore) are
+// written as seen: nobody saw the programme before them. The load marks the file as shown.
 //
-// Completion contracts: `prepare` and `load` each end in exactly one call of their hand-over,
-// whatever fails; a failure is one diagnostic line, and the app goes on without the records (or
-// without those that fail). A record that cannot be read is set aside, in
-// `programme_changes_set_aside` of the same file, with one line for all of them.
+// Completion contracts: `load` and `starCancelled` each end in exactly one call of their
+// hand-over, and every hand-over to `whenReady` runs exactly once, whatever fails; a failure is
+// one diagnostic line, and the app goes on without the records (or without those that fail). A
+// record that cannot be read is set aside, in `programme_changes_set_aside` of the same file,
+// with one line for all of them.
 class ChangeRecords {
 public:
     ChangeRecords(platform::SqlConnection& sessions, std::function<void(const QString&)> log);
 
-    // Right after the session file's open: the records' table made when missing, and the
-    // connection's triggers; for a file that can only be read, nothing is made (its records are
-    // still read). `ready` runs once the triggers are in place (or cannot be).
-    void prepare(bool writable, const std::function<void()>& ready);
+    // The session file has opened, for writing too or for reading only (then no record is made
+    // and the records there are still read).
+    void opened(bool writable) { m_writable = writable; }
+    // Before the updater's session actions: the records' table made when missing, and the
+    // connection's triggers; `then` runs once they are in place (or cannot be), at once for a file
+    // that can only be read.
+    void whenReady(std::function<void()> then);
+    // A favourite that an update cancelled, starred again in the record of its cancellation (the
+    // restore's favourites, by their keys as a JSON list).
+    void starCancelled(const platform::SqlValue& ids, const std::function<void()>& then);
     // Once the updates are in: the records still to tell (unseen, the last update's, cancelled
-    // sessions) read into memory; the baseline of a freshly installed file ends.
+    // sessions) read into memory; the file counts as shown from now on.
     void load(const std::function<void()>& loaded);
 
     // The statements the updater runs on the session connection around its session actions:
@@ -62,7 +72,9 @@ public:
     void markAllSeen();
 
 private:
-    void createTriggers(const std::function<void()>& ready);
+    void prepare();
+    void createTriggers();
+    void ready();
     void setAside(const QList<qint64>& damaged);
     void markInFile(const QList<qint64>& ids);
     void fail(const QString& what, const platform::SqlError& error);
@@ -70,6 +82,8 @@ private:
     platform::SqlConnection& m_sessions;
     std::function<void(const QString&)> m_log;
     bool m_writable = false;
+    enum class Triggers { None, Making, Made } m_triggers = Triggers::None;
+    QList<std::function<void()>> m_waiting; // for the triggers
     QList<ProgrammeChange> m_records;
     qint64 m_lastUpdate = 0;
 };

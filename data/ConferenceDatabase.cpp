@@ -112,8 +112,8 @@ void ConferenceDatabase::openSessionSuccess() {
     if (!sessionDBConn.readOnlyReason().isEmpty())
         m_services.log(QStringLiteral("favourites cannot be saved this run: %1 can only be read (%2)")
                            .arg(sessionDBFile, sessionDBConn.readOnlyReason()));
-    // The updater's first statement comes once the records are ready to be written beside it.
-    m_changes.prepare(sessionDBConn.readOnlyReason().isEmpty(), [this] { openEnded(); });
+    m_changes.opened(sessionDBConn.readOnlyReason().isEmpty());
+    openEnded();
 }
 
 void ConferenceDatabase::openSessionFailure(const SqlError& error) {
@@ -139,9 +139,9 @@ void ConferenceDatabase::loadSpeakerData() {
 void ConferenceDatabase::carryFavourites() {
     // Once the updates are in, so that a session that only an update adds is starred too. One
     // statement: the favourites are in the file together or not at all. A favourite that an
-    // update has cancelled keeps its star in the record of its cancellation; should that second
-    // statement not be made, the restore's record still stands, and the next start carries them
-    // again.
+    // update has cancelled keeps its star in the record of its cancellation, by a statement of its
+    // own; should a stop come between the two, the restore's record still stands, and the next
+    // start carries them again.
     QJsonArray ids;
     for (const ProgrammeRestore::Favourite& f : m_restore.favourites())
         ids.append(static_cast<qint64>(f.sessionID));
@@ -155,20 +155,7 @@ void ConferenceDatabase::carryFavourites() {
         m_services.log(QStringLiteral("the favourites of the damaged programme are not starred again: %1")
                            .arg(describe(e)));
     });
-    SqlStatement* cancelled = sessionDBConn.execute(
-        QStringLiteral(
-            "UPDATE programme_changes SET lastKnown = json_set(lastKnown, '$.favorite', 1) WHERE "
-            "kind = 'cancelled' AND json_valid(lastKnown) AND json_extract(lastKnown, '$.sessionID') "
-            "IN (SELECT value FROM json_each(:ids))"),
-        {{":ids", idList}});
-    QObject::connect(cancelled, &SqlStatement::result, cancelled,
-                     [this](const SqlResult&) { readProgramme(); });
-    QObject::connect(cancelled, &SqlStatement::failed, cancelled, [this](const SqlError& e) {
-        m_services.log(
-            QStringLiteral("the cancelled favourites of the damaged programme are not starred again: %1")
-                .arg(describe(e)));
-        readProgramme();
-    });
+    m_changes.starCancelled(idList, [this] { readProgramme(); });
 }
 
 void ConferenceDatabase::readProgramme() {

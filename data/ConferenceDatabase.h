@@ -20,8 +20,7 @@ struct Services;
 // (ProgrammeRestore): set aside, installed again, and the favourites that could be read from it
 // starred again before the load.
 //
-// The session file keeps the change records (ChangeRecords): made ready as the file opens, before
-// any update, and read with the programme.
+// The session file keeps the change records (ChangeRecords), read with the programme.
 //
 // Completion contract of the start-up chain: `moveDatabases` ends in exactly one call of the
 // `bothOpen` hand-over (with whatever opened), and `loadSpeakerData` in exactly one call of

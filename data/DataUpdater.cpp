@@ -152,6 +152,13 @@ void DataUpdater::updateConferenceData() {
         checkForSpeakerUpdates();
         return;
     }
+    if (m_hooks.sessionsReady)
+        m_hooks.sessionsReady([this] { beginSessionPhase(); });
+    else
+        beginSessionPhase();
+}
+
+void DataUpdater::beginSessionPhase() {
     // The records of how the session actions change the programme are written by the session
     // connection as each statement runs, under this update's number.
     run(

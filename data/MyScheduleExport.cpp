@@ -34,9 +34,9 @@ QString descriptionOf(const SessionVO& session) {
 
 } // namespace
 
-MyScheduleExport::MyScheduleExport(platform::Services& services, const QTimeZone& zone)
+MyScheduleExport::MyScheduleExport(platform::Services& services, QString zoneName)
     : m_services(services)
-    , m_zone(zone) {}
+    , m_zoneName(std::move(zoneName)) {}
 
 QList<CalendarEvent> MyScheduleExport::lastExported() {
     const QString path = m_services.folders.storagePath(kRecordName);
@@ -84,6 +84,7 @@ QList<CalendarEvent> MyScheduleExport::starredEvents(const ConferenceData& data)
 }
 
 platform::Outcome<QString> MyScheduleExport::exportSchedule(const ConferenceData& data, int leadMinutes) {
+    m_zone = conferenceZone(m_zoneName);
     const QString folder = m_services.folders.documentsDir();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return platform::Outcome<QString>::failure(

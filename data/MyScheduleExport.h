@@ -21,7 +21,8 @@ public:
     static const QString kFileName;
     static const QString kRecordName;
 
-    MyScheduleExport(platform::Services& services, const QTimeZone& zone);
+    // The conference's zone by its name (SessionTimes' conferenceZone), read as the export runs.
+    MyScheduleExport(platform::Services& services, QString zoneName);
 
     // Writes the file (whole, or not at all), keeps what it holds, and hands it to the desktop;
     // the reminders' lead time gives each event its alarm. The file's path, or the one-line
@@ -33,5 +34,6 @@ private:
     QList<CalendarEvent> starredEvents(const ConferenceData& data);
 
     platform::Services& m_services;
+    QString m_zoneName;
     QTimeZone m_zone;
 };

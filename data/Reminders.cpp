@@ -8,11 +8,11 @@
 #include <limits>
 
 Reminders::Reminders(platform::Clock& clock, platform::Notifier& notifier, const ConferenceData& data,
-                     const QTimeZone& zone, std::function<void(const QString&)> log)
+                     QString zoneName, std::function<void(const QString&)> log)
     : m_clock(clock)
     , m_notifier(notifier)
     , m_data(data)
-    , m_zone(zone)
+    , m_zoneName(std::move(zoneName))
     , m_log(std::move(log)) {
     QObject::connect(&notifier, &platform::Notifier::activated, &m_context, [this](std::uint32_t sessionID) {
         if (m_open)
@@ -31,8 +31,19 @@ Reminders::~Reminders() {
 }
 
 void Reminders::start(platform::PreferencesStore& store) {
-    m_store = &store;
-    if (const std::optional<double> stored = store.number(kReminderMinutesKey)) {
+    // Reading the system's zones takes a good part of a millisecond: after the first frame.
+    QMetaObject::invokeMethod(
+        &m_context,
+        [this, &store] {
+            m_store = &store;
+            begin();
+        },
+        Qt::QueuedConnection);
+}
+
+void Reminders::begin() {
+    m_zone = conferenceZone(m_zoneName);
+    if (const std::optional<double> stored = m_store->number(kReminderMinutesKey)) {
         const QList<int>& choices = reminder_lead::choices();
         const auto chosen = std::find_if(choices.cbegin(), choices.cend(), [&](int minutes) {
             return static_cast<double>(minutes) == *stored;
@@ -45,7 +56,7 @@ void Reminders::start(platform::PreferencesStore& store) {
                       "before")
                       .arg(*stored)
                       .arg(reminder_lead::kDefault));
-    } else if (store.contains(kReminderMinutesKey)) {
+    } else if (m_store->contains(kReminderMinutesKey)) {
         m_log(QStringLiteral("the stored reminder time is no number; reminders come %1 minutes before")
                   .arg(reminder_lead::kDefault));
     }

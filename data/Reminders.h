@@ -27,15 +27,18 @@ inline const QString kReminderMinutesKey = QStringLiteral("reminderMinutes");
 // late, but a session starting within the lead time as the app starts is reminded at once.
 class Reminders {
 public:
+    // The conference's zone by its name (SessionTimes' conferenceZone), read as the reminders
+    // start.
     Reminders(platform::Clock& clock, platform::Notifier& notifier, const ConferenceData& data,
-              const QTimeZone& zone, std::function<void(const QString&)> log);
+              QString zoneName, std::function<void(const QString&)> log);
     ~Reminders();
     Reminders(const Reminders&) = delete;
     Reminders& operator=(const Reminders&) = delete;
 
-    // Once the programme is loaded: the lead time read from the store (a value of it that is none
-    // of the choices is the default, with one line), the first plan, and the reminders of sessions
-    // that start within the lead time raised at once.
+    // Once the programme is loaded, just after the main menu's showing has been drawn (nothing of
+    // it holds the start up): the lead time read from the store (a value of it that is none of the
+    // choices is the default, with one line), the first plan, and the reminders of sessions that
+    // start within the lead time raised at once.
     void start(platform::PreferencesStore& store);
     // A star or the programme changed: the reminders planned afresh (nothing missed is raised).
     void replan();
@@ -57,6 +60,7 @@ public:
     }
 
 private:
+    void begin();
     void plan(bool appStarting);
     void raiseDue();
     void arm();
@@ -64,6 +68,7 @@ private:
     platform::Clock& m_clock;
     platform::Notifier& m_notifier;
     const ConferenceData& m_data;
+    QString m_zoneName;
     QTimeZone m_zone;
     std::function<void(const QString&)> m_log;
     platform::PreferencesStore* m_store = nullptr; // once started

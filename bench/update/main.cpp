@@ -261,7 +261,8 @@ UpdaterRun throughTheUpdater(const QString& dir, const QString& serverDir, bool 
     ChangeRecords changes(sessions,
                           [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
     if (withRecords) {
-        changes.prepare(true, [&loop] { loop.quit(); });
+        changes.opened(true);
+        changes.whenReady([&loop] { loop.quit(); });
         loop.exec();
     }
     // The clock starts when the update file has arrived: what is measured is applying it.

@@ -347,15 +347,16 @@ private slots:
         QVERIFY2(recorded.size() == 1, qPrintable(r.errors));
     }
 
-    // A session table without a column the records compare: no trigger is made, and the star is
-    // saved as ever.
+    // A session table without a column the records compare: no trigger is made as an update
+    // comes (whose statements fail on such a table as ever), and the star is saved as ever.
     void aSessionTableWithoutAColumnKeepsItsStar() {
         ChangesRun run;
         run.install();
+        const QByteArray update = run.element("update", 2002, "room=Room 305");
         QCOMPARE(execSql(run.db(), "ALTER TABLE sessions DROP COLUMN trackName"), QString());
         // The schedule on Monday, its first row's details (2001, starred) and its star taken off.
         const AppResult r =
-            run.start({}, "settle\ntap 125 225\ntap 240 230\ntap 441 149\nsettle\nstate\nquit\n", "none");
+            run.start(update, "settle\ntap 125 225\ntap 240 230\ntap 441 149\nsettle\nstate\nquit\n");
         QVERIFY2(r.exitCode == 0, qPrintable(r.errors));
         QCOMPARE(r.states().first().value("currentSession").toObject().value("sessionID").toInt(), 2001);
         QCOMPARE(querySql(run.db(), "SELECT favorite FROM sessions WHERE sessionID = 2001"), QString("0"));

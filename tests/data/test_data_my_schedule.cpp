@@ -373,7 +373,7 @@ private slots:
         other.title = "Without a Time";
         other.time = "later";
         data.mondayData = {talk, other};
-        MyScheduleExport exporter(device.services(), kBerlin);
+        MyScheduleExport exporter(device.services(), "Europe/Berlin");
 
         const platform::Outcome<QString> first = exporter.exportSchedule(data, 15);
         QVERIFY2(first, qPrintable(first.problem()));
@@ -405,7 +405,7 @@ private slots:
         device.onOpenUri([](const QString&, const QString&) {});
         QVERIFY(writeFile(storage.filePath("my-schedule-export.json"), "{\"exported\": [ half"));
         ConferenceData data;
-        MyScheduleExport exporter(device.services(), kBerlin);
+        MyScheduleExport exporter(device.services(), "Europe/Berlin");
         const platform::Outcome<QString> exported = exporter.exportSchedule(data, 10);
         QVERIFY(exported);
         QVERIFY(QFile::exists(storage.filePath("my-schedule-export.json.damaged")));
@@ -419,7 +419,7 @@ private slots:
         platform::Device device(deviceOn(storage.path(), blocked + "/docs"));
         QStringList opened;
         device.onOpenUri([&opened](const QString& uri, const QString&) { opened << uri; });
-        MyScheduleExport exporter(device.services(), kBerlin);
+        MyScheduleExport exporter(device.services(), "Europe/Berlin");
         const platform::Outcome<QString> exported = exporter.exportSchedule({}, 10);
         QVERIFY(!exported);
         QVERIFY(!exported.problem().contains('\n'));

@@ -8,6 +8,7 @@
 #include "system/PreferencesStore.h"
 #include "time/VirtualClock.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -163,10 +164,13 @@ private slots:
         talk.favorite = true;
         data.mondayData = {talk};
         platform::PreferencesStore store(dir.path(), "attendeeID");
-        Reminders reminders(clock, notifier, data, kBerlin,
+        Reminders reminders(clock, notifier, data, "Europe/Berlin",
                             [](const QString& line) { QFAIL(qPrintable(line)); });
         QVERIFY(reminders.upcoming().isEmpty());
         reminders.start(store);
+        // It begins once the event that starts it comes (after the main menu's first frame).
+        QVERIFY(reminders.upcoming().isEmpty());
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(reminders.leadMinutes(), 10);
         QCOMPARE(described(reminders.upcoming()), QString("1054@16 14:05"));
         QVERIFY(reminders.setLeadMinutes(30));

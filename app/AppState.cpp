@@ -1,11 +1,7 @@
 #include "ConferenceApp.h"
-#include "FavoritesScreen.h"
-#include "MapScreen.h"
 #include "NoticesState.h"
-#include "SessionDetailsScreen.h"
-#include "SurveyScreen.h"
+#include "Startup.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
 
@@ -15,44 +11,42 @@ QJsonValue number(double v) {
     return std::isfinite(v) ? QJsonValue(v) : QJsonValue();
 }
 
-QJsonValue textOrNull(const QString& s) {
-    return s.isNull() ? QJsonValue() : QJsonValue(s);
+QJsonValue text(const char* s) {
+    return s ? QJsonValue(QString::fromLatin1(s)) : QJsonValue();
 }
 
 } // namespace
 
-// The controller's shared fields as the scripted driver's `state` prints them.
+QJsonValue ConferenceApp::screenId() const {
+    return m_identified ? text(screenRow(*m_identified).screenID) : QJsonValue();
+}
+
+QJsonValue ConferenceApp::screenLabel() const {
+    return m_onShow ? text(screenRow(*m_onShow).label) : QJsonValue();
+}
+
+// The controller's shared fields as the scripted driver's `state` prints them, and each
+// screen's own.
 QJsonObject ConferenceApp::state() const {
-    QJsonArray answerList;
-    for (double a : m_survey->answers())
-        answerList.append(a);
-    const SessionVO* currentSession = m_shared.currentSession;
-    const SpeakerVO* currentSpeaker = m_shared.currentSpeaker;
-    QJsonObject session;
-    session["sessionID"] = static_cast<qint64>(currentSession ? currentSession->sessionID : 0);
-    session["title"] = currentSession ? currentSession->title : QString();
-    session["favorite"] = currentSession && currentSession->favorite;
-    QJsonObject speaker;
-    speaker["speaker_id"] = static_cast<qint64>(currentSpeaker ? currentSpeaker->speaker_id : 0);
-    return {
+    const DataUpdater& updater = m_startup->updater();
+    QJsonObject state{
         {"screenID", screenId()},
         {"currentDay", m_shared.currentDay},
-        {"favDay", m_favorites->favDay()},
         {"savedScrollY", m_shared.savedScrollY},
-        {"sessionDetailsReturn", textOrNull(m_shared.sessionDetailsReturn)},
+        {"sessionDetailsReturn",
+         m_sessionDetailsReturn ? text(screenRow(*m_sessionDetailsReturn).label) : QJsonValue()},
         {"attendeeID", number(m_shared.attendeeID)},
         {"isMoving", m_scroll.isMoving},
         {"listMoved", m_scroll.listMoved},
         {"bottomY", number(m_scroll.bottomY)},
         {"bufferY", number(m_scroll.bufferY)},
-        {"currentSession", session},
-        {"currentSpeaker", speaker},
-        {"answers", answerList},
-        {"updater", QJsonObject{{"state", DataUpdater::stateName(m_updater.state())},
-                                {"updateIndex", static_cast<int>(m_updater.updateIndex)},
-                                {"numberofUpdates", static_cast<int>(m_updater.numberofUpdates)}}},
-        {"debug_txt", m_details->debugText()},
-        {"map", m_mapScreen->map() ? QJsonValue(m_mapScreen->map()->describe()) : QJsonValue()},
+        {"currentSession", QJsonObject{{"sessionID", static_cast<qint64>(m_currentSession->sessionID)},
+                                       {"title", m_currentSession->title},
+                                       {"favorite", m_currentSession->favorite}}},
+        {"currentSpeaker", QJsonObject{{"speaker_id", static_cast<qint64>(m_currentSpeaker->speaker_id)}}},
+        {"updater", QJsonObject{{"state", DataUpdater::stateName(updater.state())},
+                                {"updateIndex", static_cast<int>(updater.updateIndex())},
+                                {"numberofUpdates", static_cast<int>(updater.numberofUpdates())}}},
         {"changes", changesState(m_database.changes(), m_data)},
         {"reminders", remindersState(m_reminders)},
         {"counts", QJsonObject{{"speakers", static_cast<int>(m_data.speakers.size())},
@@ -61,4 +55,7 @@ QJsonObject ConferenceApp::state() const {
                                {"tuesdayData", static_cast<int>(m_data.tuesdayData.size())},
                                {"wednesdayData", static_cast<int>(m_data.wednesdayData.size())}}},
     };
+    for (const ScreenRow& row : screenTable())
+        unit(row.id).describe(state, m_onShow == row.id);
+    return state;
 }

@@ -1,60 +1,44 @@
 #include "ConferenceApp.h"
 
-#include "BadgeNumber.h"
+#include "AttendeeStore.h"
 #include "ConferenceCalendar.h"
-#include "CreditsScreen.h"
-#include "FavoritesScreen.h"
 #include "HeaderClock.h"
-#include "MainMenuScreen.h"
-#include "MapLoadingScreen.h"
-#include "MapScreen.h"
-#include "RestoreNotice.h"
-#include "ScheduleScreen.h"
+#include "LoadingDialog.h"
 #include "Services.h"
-#include "SessionDetailsScreen.h"
-#include "SessionRows.h"
-#include "SpeakerDetailsScreen.h"
-#include "SpeakersScreen.h"
-#include "SponsorsScreen.h"
-#include "StartupScreen.h"
-#include "StaticMapScreen.h"
-#include "SurveyScreen.h"
+#include "Startup.h"
 #include "WidgetKit.h"
 #include "display/Layouts.h"
 #include "display/Stage.h"
+#include "display/StreetMap.h"
 #include "display/TextField.h"
+#include "net/HttpClient.h"
 #include "system/NetworkInfo.h"
-#include "system/PreferencesStore.h"
+#include "system/UriOpener.h"
 #include "time/Clock.h"
+#include "time/Tweens.h"
 
-#include <cmath>
-#include <utility>
-
-using platform::ElementKind;
+#include <algorithm>
 
 namespace {
 
 // The header belongs to the shell: built once, above every screen.
-const platform::LayoutNeeds kHeaderNeeds{
-    QStringLiteral("header"), true, {{"headerBand", ElementKind::Picture}, {"time_txt", ElementKind::Text}}};
+struct HeaderLayout : platform::LayoutNeeds {
+    HeaderLayout()
+        : LayoutNeeds{QStringLiteral("header"), true} {}
+    platform::Needed<platform::Picture> band{*this, "headerBand"};
+    platform::Needed<platform::TextField> time{*this, "time_txt"};
+};
+const HeaderLayout kHeader;
+
+const QString kOnKeyEvent = QStringLiteral("onKeyEvent");
+constexpr int kClockPeriodMs = 1000;
 
 } // namespace
-
-const platform::LayoutNeeds StartupScreen::kNeeds{
-    QStringLiteral("startup"),
-    false,
-    {{"loadingDialog", ElementKind::Group}, {"statusMsg_txt", ElementKind::Text}}};
 
 ConferenceApp::ConferenceApp(platform::Services& services)
     : m_services(services)
     , m_scroller(m_scroll, services.clock, services.positionTweens)
-    , m_database(services, m_data,
-                 {[this] { checkForUpdates(); }, [this] { goMainMenu(); },
-                  [this](const QString& text) { setLoadingStatus(text); }})
-    , m_updater(services, m_database.sessionDBConn, m_database.speakerDBConn,
-                {[this] { return checkNetwork(); }, [this](const QString& text) { setLoadingStatus(text); },
-                 [this] { m_database.loadSpeakerData(); },
-                 [this](std::function<void()> go) { m_database.changes().whenReady(std::move(go)); }})
+    , m_database(services.activity, services.log)
     , m_search(services.activity, services.log,
                {services.folders.storagePath(QStringLiteral("search.db")),
                 services.folders.storagePath(ConferenceDatabase::kSessionFile),
@@ -63,66 +47,39 @@ ConferenceApp::ConferenceApp(platform::Services& services)
                   services.log)
     , m_scheduleExport(services, services.settings.conferenceTimeZone) {
     m_database.onFavouriteChanged([this] { m_reminders.replan(); });
-    m_updater.whenRecordChanged(
-        [this](const DataUpdater::RecordChange& change) { m_search.recordChanged(change); });
-    buildScreenTable();
+    for (const ScreenRow& row : screenTable())
+        m_units[static_cast<std::size_t>(row.id)] = row.make(*this);
 }
 
 ConferenceApp::~ConferenceApp() {
     QObject::disconnect(m_resized);
 }
 
-void ConferenceApp::buildScreenTable() {
-    auto favorites = std::make_unique<FavoritesScreen>(*this);
-    auto details = std::make_unique<SessionDetailsScreen>(*this);
-    auto map = std::make_unique<MapScreen>(*this);
-    auto survey = std::make_unique<SurveyScreen>(*this);
-    m_favorites = favorites.get();
-    m_details = details.get();
-    m_mapScreen = map.get();
-    m_survey = survey.get();
-    m_screens.add({1, {}, {}, std::make_unique<StartupScreen>()});
-    m_screens.add({2, "main", "main",
-                   std::make_unique<MainMenuScreen>(
-                       *this, [this] { attachKeyHandler(); }, [this] { return takeRestoreNotice(); })});
-    m_screens.add({3, "about", "about", std::make_unique<CreditsScreen>(*this)});
-    m_screens.add({4, "sponsors", "sponsors", std::make_unique<SponsorsScreen>(*this)});
-    m_screens.add({5, "schedule", "schedule", std::make_unique<ScheduleScreen>(*this)});
-    m_screens.add({6, "speakers", "speakers", std::make_unique<SpeakersScreen>(*this)});
-    // The map's loading pause leaves the main menu's identifier in place, so Back there ends the app.
-    m_screens.add({7, "map", {}, std::make_unique<MapLoadingScreen>(*this)});
-    m_screens.add({8, "liveMap", "map", std::move(map)});
-    m_screens.add({9, "details", "sessionDetails", std::move(details)});
-    m_screens.add({10, "speakerBio", "speakerDetails", std::make_unique<SpeakerDetailsScreen>(*this)});
-    m_screens.add({11, "favorites", "favorites", std::move(favorites)});
-    m_screens.add({12, "staticMap", "staticmap", std::make_unique<StaticMapScreen>(*this)});
-    m_screens.add({13, "survey", "survey", std::move(survey)});
-}
-
 std::vector<platform::LayoutNeeds> ConferenceApp::layoutNeeds() const {
-    std::vector<platform::LayoutNeeds> needs{kHeaderNeeds, kSessionRowNeeds, SpeakersScreen::kRowNeeds,
-                                             MapScreen::kEventMarker, MapScreen::kFoodMarker};
-    for (const ScreenEntry& entry : m_screens.entries())
-        needs.push_back(entry.unit->needs());
+    std::vector<const platform::LayoutNeeds*> all{&kHeader};
+    for (const std::unique_ptr<Screen>& screen : m_units) {
+        all.push_back(&screen->needs());
+        for (const platform::LayoutNeeds* symbol : screen->symbols())
+            all.push_back(symbol);
+    }
+    // Screens that share a layout or a symbol declare it once between them.
+    std::vector<platform::LayoutNeeds> needs;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (std::find(all.begin(), it, *it) == it)
+            needs.push_back(**it);
+    }
     for (platform::LayoutNeeds& skin : WidgetKit::skinNeeds())
         needs.push_back(std::move(skin));
     return needs;
 }
 
 void ConferenceApp::start() {
-    m_data = ConferenceData();
-    m_shared = SharedFields();
-    m_shared.currentSession = &m_noSession;
-    m_shared.currentSpeaker = &m_noSpeaker;
-    m_database.loadIndex = 0;
-    m_updater.updateIndex = 0;
-    m_scroll = ScrollState();
     m_todayDate = m_services.clock.now();
-    m_store = std::make_unique<platform::PreferencesStore>(m_services.folders.storageDir(),
-                                                           QStringLiteral("attendeeID"));
-    if (!m_store->opened())
-        m_services.log(m_store->opened().problem());
-    m_updateURL = m_services.settings.updateBaseUrl;
+    m_store = std::make_unique<AttendeeStore>(m_services.folders.storageDir(), m_services.log);
+    m_startup = std::make_unique<Startup>(
+        m_services, m_data, m_database, m_search, *m_store,
+        Startup::Shell{[this] { return checkNetwork(); },
+                       [this](const QString& text) { setLoadingStatus(text); }, [this] { goMainMenu(); }});
     initApp();
 }
 
@@ -132,17 +89,16 @@ void ConferenceApp::initApp() {
     m_resized = QObject::connect(&m_services.stage, &platform::Stage::fullScreenSizeChanged,
                                  &m_services.stage, [this] { relayout(); });
     // The start-up screen, laid out for the size: the loading dialog stands centred.
-    show(*m_screens.byNumber(1));
+    showScreen(ScreenId::Startup);
 
-    platform::Element* header = m_services.layouts.create(kHeaderNeeds.layout, m_theAppWidth);
+    platform::Element* header = m_services.layouts.create(kHeader.layout, m_theAppWidth);
     m_services.stage.root().addChild(header);
-    m_clockText = &platform::required<platform::TextField>(*header, kHeaderNeeds, QStringLiteral("time_txt"));
+    m_clockText = &kHeader.time.in(*header);
 
     updateDisplayTime();
-    m_services.clock.startRepeating(1000, [this] { updateDisplayTime(); });
-    m_updateTimeStamp = m_store->dateTime(QStringLiteral("updateTimeStamp"));
+    m_services.clock.startRepeating(kClockPeriodMs, [this] { updateDisplayTime(); });
     m_shared.currentDay = closestConferenceDay(m_todayDate.date().dayOfWeek());
-    m_database.moveDatabases();
+    m_startup->run();
 }
 
 void ConferenceApp::takePortraitSize() {
@@ -161,7 +117,7 @@ void ConferenceApp::relayout() {
     // The header, the screen on show and what the screen put above it (the live map).
     platform::Layouts::readapt(m_services.stage.root(), from, to);
     if (m_onShow)
-        m_onShow->unit->relayout(from);
+        unit(*m_onShow).relayout(from);
 }
 
 void ConferenceApp::updateDisplayTime() {
@@ -170,89 +126,42 @@ void ConferenceApp::updateDisplayTime() {
     m_clockText->setBold(m_boldFont.bold);
 }
 
-bool ConferenceApp::checkNetwork() const {
-    return hasActiveNetwork(m_services.network.interfaces());
-}
-
-void ConferenceApp::checkForUpdates() {
-    if (m_database.restore().underWay())
-        m_search.programmeReplaced();
-    // A restored programme has none of the updates that the stored time stamp says were applied.
-    if (m_database.restore().underWay() && m_store->contains(QStringLiteral("updateTimeStamp"))) {
-        m_updateTimeStamp.reset();
-        if (const platform::Done forgotten = m_store->remove(QStringLiteral("updateTimeStamp")); !forgotten)
-            m_services.log(
-                QStringLiteral("the update time stamp could not be forgotten: %1").arg(forgotten.problem()));
-    }
-    m_updater.checkForUpdates(m_updateURL, m_updateTimeStamp);
-}
-
 void ConferenceApp::setLoadingStatus(const QString& text) {
-    this->text(QStringLiteral("statusMsg_txt")).setText(text);
+    element(loadingLayout().status).setText(text);
 }
 
 void ConferenceApp::goMainMenu() {
-    const QString key = QStringLiteral("attendeeID");
-    const StoredBadgeNumber stored = readBadgeNumber(m_store->contains(key), m_store->number(key));
-    if (!stored.problem.isEmpty())
-        m_services.log(stored.problem);
-    m_shared.attendeeID = stored.attendeeID;
-    m_restoreNotice = restoreNotice(m_database.restore(), m_data);
-    // Once the programme is in, so that the index takes nothing from the start.
-    m_search.catchUp();
-    showScreen(2);
-    m_reminders.start(*m_store);
+    m_shared.attendeeID = m_store->badgeNumber();
+    showScreen(ScreenId::Main);
+    m_reminders.start(m_store->reminderMinutes(),
+                      [this](int minutes) { return m_store->storeReminderMinutes(minutes); });
 }
 
 QString ConferenceApp::takeRestoreNotice() {
-    QString notice = std::exchange(m_restoreNotice, QString());
-    // Shown once: the restore is over once the attendee has seen it.
-    if (!notice.isEmpty())
-        m_database.restore().told();
-    return notice;
+    return m_startup->takeRestoreNotice();
 }
 
-void ConferenceApp::showScreen(const QString& label) {
-    if (const ScreenEntry* entry = m_screens.byLabel(label))
-        show(*entry);
-    else
-        m_services.log(QStringLiteral("no screen is labelled %1").arg(label));
+SearchRequest* ConferenceApp::search(const QString& typed) {
+    return m_search.find(typed);
 }
 
-void ConferenceApp::showScreen(int number) {
-    if (const ScreenEntry* entry = m_screens.byNumber(number))
-        show(*entry);
-}
-
-void ConferenceApp::show(const ScreenEntry& entry) {
+void ConferenceApp::showScreen(ScreenId screen) {
+    const ScreenRow& row = screenRow(screen);
     m_services.stage.setScreen(
-        m_services.layouts.buildScreen(entry.unit->needs().layout, QSizeF(m_theAppWidth, m_theAppHeight)));
-    m_onShow = &entry;
+        m_services.layouts.buildScreen(unit(screen).needs().layout, QSizeF(m_theAppWidth, m_theAppHeight)));
+    m_onShow = screen;
     // The identifier of the screen is current from the first step of its entry on.
-    if (!entry.screenID.isEmpty())
-        m_screenID = entry.screenID;
-    entry.unit->enter();
+    if (row.screenID)
+        m_identified = screen;
+    unit(screen).enter();
 }
 
-platform::Element& ConferenceApp::screenRoot() {
-    return *m_services.stage.screen();
-}
-
-const platform::LayoutNeeds& ConferenceApp::screenNeeds() const {
-    return m_onShow->unit->needs();
-}
-
-void ConferenceApp::giveFocus(platform::Element& element) {
-    m_services.stage.setFocus(&element);
-}
-
-void ConferenceApp::clearFocus() {
-    m_services.stage.clearFocus();
+void ConferenceApp::endApp() {
+    m_services.exitApp();
 }
 
 void ConferenceApp::attachKeyHandler() {
-    m_services.stage.setKeyListener(QStringLiteral("onKeyEvent"),
-                                    [this](platform::KeyEvent& e) { onKeyEvent(e); });
+    m_services.stage.setKeyListener(kOnKeyEvent, [this](platform::KeyEvent& e) { onKeyEvent(e); });
 }
 
 void ConferenceApp::onKeyEvent(platform::KeyEvent& event) {
@@ -263,18 +172,154 @@ void ConferenceApp::onKeyEvent(platform::KeyEvent& event) {
 }
 
 void ConferenceApp::handleBackKey() {
-    if (m_screenID == QLatin1String("main")) {
-        m_services.exitApp();
-        return;
-    }
-    if (const ScreenEntry* entry = m_screens.byScreenId(m_screenID))
-        entry->unit->exit();
+    if (m_identified)
+        unit(*m_identified).exit();
 }
 
-QJsonValue ConferenceApp::screenId() const {
-    return m_screenID.isNull() ? QJsonValue() : QJsonValue(m_screenID);
+platform::Element& ConferenceApp::screenRoot() {
+    return *m_services.stage.screen();
 }
 
-QJsonValue ConferenceApp::screenLabel() const {
-    return !m_onShow || m_onShow->label.isEmpty() ? QJsonValue() : QJsonValue(m_onShow->label);
+const platform::LayoutNeeds& ConferenceApp::screenNeeds() const {
+    return unit(m_onShow.value_or(ScreenId::Startup)).needs();
+}
+
+const platform::Stage& ConferenceApp::stage() const {
+    return m_services.stage;
+}
+
+void ConferenceApp::giveFocus(platform::Element& element) {
+    m_services.stage.setFocus(&element);
+}
+
+void ConferenceApp::clearFocus() {
+    m_services.stage.clearFocus();
+}
+
+void ConferenceApp::listenAnywhere(platform::InputKind kind, const QString& key,
+                                   platform::TouchHandler handler) {
+    m_services.stage.root().listen(kind, key, std::move(handler));
+}
+
+void ConferenceApp::unlistenAnywhere(platform::InputKind kind, const QString& key) {
+    m_services.stage.root().unlisten(kind, key);
+}
+
+void ConferenceApp::selectSession(int day, std::size_t index) {
+    m_currentSession = &m_data.day(day).at(index);
+}
+
+void ConferenceApp::openSession(ScreenId wayBack) {
+    m_sessionDetailsReturn = wayBack;
+    showScreen(ScreenId::Details);
+}
+
+void ConferenceApp::leaveSession() {
+    showScreen(m_sessionDetailsReturn.value_or(ScreenId::Schedule));
+}
+
+void ConferenceApp::openSpeaker(std::size_t index) {
+    m_currentSpeaker = &m_data.speakers.at(index);
+    showScreen(ScreenId::SpeakerBio);
+}
+
+bool ConferenceApp::toggleFavorite(std::function<void()> saved,
+                                   std::function<void(const platform::SqlError&)> failed) {
+    SessionVO& session = *m_currentSession;
+    session.favorite = !session.favorite;
+    m_database.updateFavorite(session, std::move(saved), std::move(failed));
+    return session.favorite;
+}
+
+void ConferenceApp::acceptAttendee(double number) {
+    m_shared.attendeeID = number;
+    m_store->storeBadgeNumber(number);
+}
+
+void ConferenceApp::refuseAttendee() {
+    m_shared.attendeeID = 0;
+}
+
+void ConferenceApp::scroll(platform::Element& content, ScrollRow row, const QString& handlers) {
+    m_scroller.attach(&content, row, handlers);
+}
+
+void ConferenceApp::stopScrolling(platform::Element& content, const QString& handlers) {
+    m_scroller.detach(&content, handlers);
+}
+
+void ConferenceApp::setScrollBounds(ScrollRow row, const ScrollContent& content) {
+    m_scroller.setBounds(row, content);
+}
+
+void ConferenceApp::onScrollDrag(std::function<void()> listener) {
+    m_scroller.setDragListener(std::move(listener));
+}
+
+const platform::Settings& ConferenceApp::settings() const {
+    return m_services.settings;
+}
+
+bool ConferenceApp::checkNetwork() const {
+    return hasActiveNetwork(m_services.network.interfaces());
+}
+
+platform::Element* ConferenceApp::buildSymbol(const platform::LayoutNeeds& symbol) const {
+    return m_services.layouts.create(symbol.layout, m_theAppWidth);
+}
+
+WidgetKit ConferenceApp::widgets() {
+    return WidgetKit::from(m_services);
+}
+
+void ConferenceApp::slide(platform::Element& element, double y, double seconds) {
+    m_services.positionTweens.start(&element, y, seconds);
+}
+
+void ConferenceApp::stopSlides() {
+    m_services.positionTweens.stopAll();
+}
+
+platform::TimerId ConferenceApp::startOneShot(int delayMs, std::function<void()> callback) {
+    return m_services.clock.startOneShot(delayMs, std::move(callback));
+}
+
+void ConferenceApp::cancelTimer(platform::TimerId timer) {
+    m_services.clock.cancel(timer);
+}
+
+platform::HttpRequest*
+ConferenceApp::postForm(const QUrl& url, const QList<std::pair<QString, QString>>& fields, qint64 maxBytes) {
+    return m_services.http.postForm(url, fields, maxBytes);
+}
+
+void ConferenceApp::openUri(const QString& uri, const QString& target) {
+    m_services.uris.open(uri, target);
+}
+
+platform::StreetMap* ConferenceApp::newStreetMap() {
+    const platform::Settings& settings = m_services.settings;
+    const QString cacheDir = m_services.folders.cacheDir();
+    const platform::StreetMap::Service service{settings.mapTileUrl,
+                                               settings.mapAttribution,
+                                               cacheDir.isEmpty() ? QString()
+                                                                  : cacheDir + QStringLiteral("/tiles"),
+                                               settings.networkTimeoutMs,
+                                               m_services.network.offline(),
+                                               m_services.stage.pixelRatio()};
+    auto* map = new platform::StreetMap(settings.mapAccessKey, service, m_services.clock, m_services.stage,
+                                        m_services.activity, m_services.look);
+    map->onProblem(m_services.log);
+    return map;
+}
+
+void ConferenceApp::showStreetMap(platform::StreetMap* map) {
+    m_services.stage.setInputMode(platform::Stage::InputMode::Gestures);
+    m_services.stage.root().addChild(map);
+}
+
+void ConferenceApp::dropStreetMap(platform::StreetMap* map) {
+    if (map)
+        m_services.stage.root().removeChild(map);
+    m_services.stage.setInputMode(platform::Stage::InputMode::TouchPoints);
 }

@@ -2,10 +2,10 @@
 
 #include "ConferenceData.h"
 #include "ConferenceDatabase.h"
-#include "DataUpdater.h"
 #include "KineticScroller.h"
 #include "MyScheduleExport.h"
 #include "Reminders.h"
+#include "Screen.h"
 #include "ScreenContext.h"
 #include "ScreenTable.h"
 #include "ScrollState.h"
@@ -16,26 +16,24 @@
 
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class AttendeeStore;
+class Startup;
+
 namespace platform {
-class PreferencesStore;
 class TextField;
 struct KeyEvent;
 struct Services;
 } // namespace platform
 
-class FavoritesScreen;
-class MapScreen;
-class SessionDetailsScreen;
-class SurveyScreen;
-
 // The root of the app: it owns every screen (one on show at a time), the programme in memory,
 // the databases, the store, the header clock and the fields that screens pass to each other.
-// Each screen's own operations live in that screen's unit, which reaches this state through
-// the ScreenContext the controller implements.
+// Each screen's own operations live in that screen's unit, which asks this controller for what
+// it does through the ScreenContext it implements; the start is Startup's.
 class ConferenceApp : public ScreenContext, public platform::AppIntrospection {
 public:
     explicit ConferenceApp(platform::Services& services);
@@ -45,41 +43,65 @@ public:
     // layouts before the app starts.
     std::vector<platform::LayoutNeeds> layoutNeeds() const;
 
-    // The start-up entry, then initApp: runs once, on the start-up screen.
+    // The start-up entry, then initApp: runs once, on the start-up screen, and goes on with the
+    // start of the programme (Startup) to the main menu.
     void start();
 
-    void showScreen(const QString& label) override;
-    void showScreen(int number);
-    void goMainMenu();
-    bool checkNetwork() const override;
-    void setLoadingStatus(const QString& text);
-    // Attaches the top-level key handler; attaching again replaces it.
-    void attachKeyHandler();
+    // The screen on show; none before the start.
+    std::optional<ScreenId> onShow() const { return m_onShow; }
 
-    const QString& screenID() const { return m_screenID; }
-
-    // What the screens reach.
-    platform::Services& services() override { return m_services; }
-    ConferenceData& data() override { return m_data; }
-    ConferenceDatabase& database() override { return m_database; }
-    SearchIndex& searchIndex() override { return m_search; }
-    SharedFields& shared() override { return m_shared; }
-    platform::PreferencesStore& store() override { return *m_store; }
-    // The reminders of starred sessions, running from the main menu's first showing on.
-    Reminders& reminders() { return m_reminders; }
-    // "Export my schedule", with the reminders' lead time as each event's alarm: the file's path,
-    // or why it could not be written.
-    platform::Outcome<QString> exportMySchedule() {
-        return m_scheduleExport.exportSchedule(m_data, m_reminders.leadMinutes());
-    }
-    ScrollState& scroll() override { return m_scroll; }
-    KineticScroller& scroller() override { return m_scroller; }
+    // What the screens ask (see ScreenContext).
+    void showScreen(ScreenId screen) override;
+    void endApp() override;
+    void attachKeyHandler() override;
+    platform::Element& screenRoot() override;
+    const platform::LayoutNeeds& screenNeeds() const override;
+    const platform::Stage& stage() const override;
     double width() const override { return m_theAppWidth; }
     double height() const override { return m_theAppHeight; }
     void giveFocus(platform::Element& element) override;
     void clearFocus() override;
-    platform::Element& screenRoot() override;
-    const platform::LayoutNeeds& screenNeeds() const override;
+    void listenAnywhere(platform::InputKind kind, const QString& key,
+                        platform::TouchHandler handler) override;
+    void unlistenAnywhere(platform::InputKind kind, const QString& key) override;
+
+    const ConferenceData& programme() const override { return m_data; }
+    const SharedFields& shared() const override { return m_shared; }
+    const SessionVO& currentSession() const override { return *m_currentSession; }
+    const SpeakerVO& currentSpeaker() const override { return *m_currentSpeaker; }
+    void setCurrentDay(int day) override { m_shared.currentDay = day; }
+    void keepListPosition(double y) override { m_shared.savedScrollY = y; }
+    void selectSession(int day, std::size_t index) override;
+    void openSession(ScreenId wayBack) override;
+    void leaveSession() override;
+    void openSpeaker(std::size_t index) override;
+    bool toggleFavorite(std::function<void()> saved,
+                        std::function<void(const platform::SqlError&)> failed) override;
+    void acceptAttendee(double number) override;
+    void refuseAttendee() override;
+    QString takeRestoreNotice() override;
+    SearchRequest* search(const QString& typed) override;
+
+    void scroll(platform::Element& content, ScrollRow row, const QString& handlers) override;
+    void stopScrolling(platform::Element& content, const QString& handlers) override;
+    void setScrollBounds(ScrollRow row, const ScrollContent& content) override;
+    void onScrollDrag(std::function<void()> listener) override;
+    bool listMoved() const override { return m_scroll.listMoved; }
+
+    const platform::Settings& settings() const override;
+    bool checkNetwork() const override;
+    platform::Element* buildSymbol(const platform::LayoutNeeds& symbol) const override;
+    WidgetKit widgets() override;
+    void slide(platform::Element& element, double y, double seconds) override;
+    void stopSlides() override;
+    platform::TimerId startOneShot(int delayMs, std::function<void()> callback) override;
+    void cancelTimer(platform::TimerId timer) override;
+    platform::HttpRequest* postForm(const QUrl& url, const QList<std::pair<QString, QString>>& fields,
+                                    qint64 maxBytes) override;
+    void openUri(const QString& uri, const QString& target) override;
+    platform::StreetMap* newStreetMap() override;
+    void showStreetMap(platform::StreetMap* map) override;
+    void dropStreetMap(platform::StreetMap* map) override;
 
     // What the scripted driver reads.
     QJsonValue screenId() const override;
@@ -88,49 +110,45 @@ public:
 
 private:
     void initApp();
-    void buildScreenTable();
-    void checkForUpdates();
-    // The notice of a restored programme, for the main menu's first showing; empty after.
-    QString takeRestoreNotice();
+    void setLoadingStatus(const QString& text);
+    void goMainMenu();
     void updateDisplayTime();
     void onKeyEvent(platform::KeyEvent& event);
     void handleBackKey();
-    void show(const ScreenEntry& entry);
+    Screen& unit(ScreenId screen) const { return *m_units[static_cast<std::size_t>(screen)]; }
     // The device's size changed: the portrait size is taken again and everything on show is
     // laid out for it.
     void relayout();
     void takePortraitSize();
 
     platform::Services& m_services;
-    QString m_screenID;
     double m_theAppWidth = 0;
     double m_theAppHeight = 0;
     QDateTime m_todayDate;
-    std::optional<QDateTime> m_updateTimeStamp;
-    QString m_updateURL;
     platform::TextFormat m_boldFont;
     SharedFields m_shared;
+    SessionVO m_noSession;
+    SpeakerVO m_noSpeaker;
+    // Records in the programme's lists, never copies.
+    SessionVO* m_currentSession = &m_noSession;
+    SpeakerVO* m_currentSpeaker = &m_noSpeaker;
+    // The screen that the session details go back to; none until a list opens a session.
+    std::optional<ScreenId> m_sessionDetailsReturn;
     ScrollState m_scroll;
     KineticScroller m_scroller;
 
     ConferenceData m_data;
-    std::unique_ptr<platform::PreferencesStore> m_store;
     ConferenceDatabase m_database;
-    DataUpdater m_updater;
     SearchIndex m_search;
     Reminders m_reminders;
     MyScheduleExport m_scheduleExport;
+    std::unique_ptr<AttendeeStore> m_store;
+    std::unique_ptr<Startup> m_startup;
 
-    ScreenTable m_screens;
-    const ScreenEntry* m_onShow = nullptr;
-    // The screens whose own fields the driver's state shows.
-    const FavoritesScreen* m_favorites = nullptr;
-    const SessionDetailsScreen* m_details = nullptr;
-    const MapScreen* m_mapScreen = nullptr;
-    const SurveyScreen* m_survey = nullptr;
+    std::array<std::unique_ptr<Screen>, kScreenCount> m_units;
+    std::optional<ScreenId> m_onShow;
+    // The screen whose identifier is current: the Back key runs its exit.
+    std::optional<ScreenId> m_identified;
     platform::TextField* m_clockText = nullptr;
     QMetaObject::Connection m_resized;
-    SessionVO m_noSession;
-    SpeakerVO m_noSpeaker;
-    QString m_restoreNotice;
 };

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
-std::vector<SessionVO>& ConferenceData::day(int index) {
+const std::vector<SessionVO>& ConferenceData::day(int index) const {
     switch (std::clamp(index, 0, 3)) {
     case 0:
         return sundayData;
@@ -14,6 +15,10 @@ std::vector<SessionVO>& ConferenceData::day(int index) {
     default:
         return wednesdayData;
     }
+}
+
+std::vector<SessionVO>& ConferenceData::day(int index) {
+    return const_cast<std::vector<SessionVO>&>(std::as_const(*this).day(index));
 }
 
 const SessionVO* ConferenceData::session(std::uint32_t sessionID) const {

@@ -18,6 +18,7 @@ struct ConferenceData {
 
     // The day list of a day index 0 (Sunday) to 3 (Wednesday).
     std::vector<SessionVO>& day(int index);
+    const std::vector<SessionVO>& day(int index) const;
     // The record of a session by its key (the first, should several share it); nullptr when the
     // programme holds none.
     const SessionVO* session(std::uint32_t sessionID) const;

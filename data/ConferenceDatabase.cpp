@@ -1,7 +1,6 @@
 #include "ConferenceDatabase.h"
 
 #include "RowConversion.h"
-#include "Services.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,133 +31,98 @@ QString describe(const SqlError& error) {
 
 } // namespace
 
-ConferenceDatabase::ConferenceDatabase(platform::Services& services, ConferenceData& data, Hooks hooks)
-    : speakerDBConn(services.activity)
-    , sessionDBConn(services.activity)
-    , m_services(services)
-    , m_data(data)
-    , m_hooks(std::move(hooks))
-    , m_restore(services.folders, services.log)
-    , m_changes(sessionDBConn, services.log) {}
+ConferenceDatabase::ConferenceDatabase(platform::Activity& activity, std::function<void(const QString&)> log)
+    : m_activity(activity)
+    , m_log(std::move(log))
+    , m_speakerDBConn(activity)
+    , m_sessionDBConn(activity)
+    , m_changes(m_sessionDBConn, m_log) {}
 
-QString ConferenceDatabase::install(const platform::DatabaseFile& file) {
-    platform::Outcome<platform::StoredDatabase> installed = m_services.install(file);
-    if (installed && !installed->damage.isEmpty()) {
-        const platform::Outcome<QString> aside = m_restore.setAside(file);
-        if (aside) {
-            m_services.log(
-                QStringLiteral("%1 is damaged (%2); it is kept as %3, and the package's copy installed")
-                    .arg(file.name, installed->damage, aside.value()));
-            installed = m_services.install(file);
-        } else {
-            m_services.log(QStringLiteral("%1 is damaged (%2) and stays as it is: %3")
-                               .arg(file.name, installed->damage, aside.problem()));
-        }
-    }
-    if (!installed) {
-        m_services.log(QStringLiteral("database %1 not installed: %2").arg(file.name, installed.problem()));
-        // Opening a missing file would create an empty one, which a later run would then take
-        // for the installed programme; such a database stays closed this run.
-        return {};
-    }
-    return m_services.folders.storagePath(file.name);
-}
-
-void ConferenceDatabase::moveDatabases() {
-    m_restore.resume();
-    speakerDBFile = install(kSpeakerDatabase);
-    sessionDBFile = install(kSessionDatabase);
-    // Both files open side by side, each on its connection's thread.
+void ConferenceDatabase::open(const QString& speakerFile, const QString& sessionFile,
+                              std::function<void()> done) {
+    m_opened = std::move(done);
+    m_sessionDBFile = sessionFile;
     m_opensRunning = 2;
-    openSpeakerDatabaseConnection();
-    openSessionDatabaseConnection();
+    openSpeakerDatabaseConnection(speakerFile);
+    openSessionDatabaseConnection(sessionFile);
 }
 
-void ConferenceDatabase::openSpeakerDatabaseConnection() {
-    if (speakerDBFile.isEmpty()) {
+void ConferenceDatabase::openSpeakerDatabaseConnection(const QString& file) {
+    if (file.isEmpty()) {
         openEnded();
         return;
     }
-    QObject::connect(&speakerDBConn, &platform::SqlConnection::opened, &speakerDBConn, [this] {
-        QObject::disconnect(&speakerDBConn, nullptr, &speakerDBConn, nullptr);
+    QObject::connect(&m_speakerDBConn, &platform::SqlConnection::opened, &m_speakerDBConn, [this] {
+        QObject::disconnect(&m_speakerDBConn, nullptr, &m_speakerDBConn, nullptr);
         openEnded();
     });
-    QObject::connect(&speakerDBConn, &platform::SqlConnection::openFailed, &speakerDBConn,
+    QObject::connect(&m_speakerDBConn, &platform::SqlConnection::openFailed, &m_speakerDBConn,
                      [this](const SqlError& e) { openSpeakerFailure(e); });
-    speakerDBConn.openAsync(speakerDBFile);
+    m_speakerDBConn.openAsync(file);
 }
 
 void ConferenceDatabase::openSpeakerFailure(const SqlError& error) {
-    QObject::disconnect(&speakerDBConn, nullptr, &speakerDBConn, nullptr);
-    m_services.log(QStringLiteral("speaker database not opened: %1").arg(describe(error)));
+    QObject::disconnect(&m_speakerDBConn, nullptr, &m_speakerDBConn, nullptr);
+    m_log(QStringLiteral("speaker database not opened: %1").arg(describe(error)));
     openEnded();
 }
 
-void ConferenceDatabase::openSessionDatabaseConnection() {
-    if (sessionDBFile.isEmpty()) {
+void ConferenceDatabase::openSessionDatabaseConnection(const QString& file) {
+    if (file.isEmpty()) {
         openEnded();
         return;
     }
-    QObject::connect(&sessionDBConn, &platform::SqlConnection::opened, &sessionDBConn,
+    QObject::connect(&m_sessionDBConn, &platform::SqlConnection::opened, &m_sessionDBConn,
                      [this] { openSessionSuccess(); });
-    QObject::connect(&sessionDBConn, &platform::SqlConnection::openFailed, &sessionDBConn,
+    QObject::connect(&m_sessionDBConn, &platform::SqlConnection::openFailed, &m_sessionDBConn,
                      [this](const SqlError& e) { openSessionFailure(e); });
-    sessionDBConn.openAsync(sessionDBFile);
+    m_sessionDBConn.openAsync(file);
 }
 
 void ConferenceDatabase::openSessionSuccess() {
-    QObject::disconnect(&sessionDBConn, nullptr, &sessionDBConn, nullptr);
+    QObject::disconnect(&m_sessionDBConn, nullptr, &m_sessionDBConn, nullptr);
     m_sessionsOpen = true;
-    if (!sessionDBConn.readOnlyReason().isEmpty())
-        m_services.log(QStringLiteral("favourites cannot be saved this run: %1 can only be read (%2)")
-                           .arg(sessionDBFile, sessionDBConn.readOnlyReason()));
-    m_changes.opened(sessionDBConn.readOnlyReason().isEmpty());
+    if (!m_sessionDBConn.readOnlyReason().isEmpty())
+        m_log(QStringLiteral("favourites cannot be saved this run: %1 can only be read (%2)")
+                  .arg(m_sessionDBFile, m_sessionDBConn.readOnlyReason()));
+    m_changes.opened(m_sessionDBConn.readOnlyReason().isEmpty());
     openEnded();
 }
 
 void ConferenceDatabase::openSessionFailure(const SqlError& error) {
-    QObject::disconnect(&sessionDBConn, nullptr, &sessionDBConn, nullptr);
-    m_services.log(QStringLiteral("session database not opened: %1").arg(describe(error)));
+    QObject::disconnect(&m_sessionDBConn, nullptr, &m_sessionDBConn, nullptr);
+    m_log(QStringLiteral("session database not opened: %1").arg(describe(error)));
     openEnded();
 }
 
 void ConferenceDatabase::openEnded() {
     if (--m_opensRunning == 0)
-        m_hooks.bothOpen();
+        std::exchange(m_opened, nullptr)();
 }
 
-void ConferenceDatabase::loadSpeakerData() {
-    m_hooks.statusText(QStringLiteral("Loading Data..."));
-    if (m_restore.favourites().isEmpty() || !m_sessionsOpen) {
-        readProgramme();
-        return;
-    }
-    carryFavourites();
-}
-
-void ConferenceDatabase::carryFavourites() {
-    // Once the updates are in, so that a session that only an update adds is starred too. One
-    // statement: the favourites are in the file together or not at all. A favourite that an
-    // update has cancelled keeps its star in the record of its cancellation, by a statement of its
-    // own; should a stop come between the two, the restore's record still stands, and the next
-    // start carries them again.
+void ConferenceDatabase::starAgain(const QList<std::uint32_t>& sessionIDs,
+                                   const std::function<void()>& done) {
     QJsonArray ids;
-    for (const ProgrammeRestore::Favourite& f : m_restore.favourites())
-        ids.append(static_cast<qint64>(f.sessionID));
+    for (const std::uint32_t id : sessionIDs)
+        ids.append(static_cast<qint64>(id));
     const SqlValue idList =
         SqlValue::fromText(QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact)));
-    SqlStatement* sessions = sessionDBConn.execute(
+    SqlStatement* stmt = m_sessionDBConn.execute(
         QStringLiteral(
             "UPDATE sessions SET favorite = 1 WHERE sessionID IN (SELECT value FROM json_each(:ids))"),
         {{":ids", idList}});
-    QObject::connect(sessions, &SqlStatement::failed, sessions, [this](const SqlError& e) {
-        m_services.log(QStringLiteral("the favourites of the damaged programme are not starred again: %1")
-                           .arg(describe(e)));
+    QObject::connect(stmt, &SqlStatement::failed, stmt, [this](const SqlError& e) {
+        m_log(QStringLiteral("the favourites of the damaged programme are not starred again: %1")
+                  .arg(describe(e)));
     });
-    m_changes.starCancelled(idList, [this] { readProgramme(); });
+    // Should a stop come between the two statements, the restore's record still stands, and the
+    // next start stars them again.
+    m_changes.starCancelled(idList, done);
 }
 
-void ConferenceDatabase::readProgramme() {
+void ConferenceDatabase::load(ConferenceData& data, std::function<void()> done) {
+    m_data = &data;
+    m_loaded = std::move(done);
     // The two files are read side by side: the speakers on their connection's thread while the
     // sessions' days are read, and the change records on the session file's own connection.
     m_loadsRunning = m_sessionsOpen ? 3 : 2;
@@ -167,10 +131,9 @@ void ConferenceDatabase::readProgramme() {
     // Rows become records away from the event thread, while the connection reads the next
     // ones; the result brings the records over.
     auto loaded = std::make_shared<std::vector<SpeakerVO>>();
-    SqlStatement* stmt = speakerDBConn.execute(
+    SqlStatement* stmt = m_speakerDBConn.execute(
         QStringLiteral("SELECT * FROM speakers ORDER BY speaker_firstname,speaker_lastname"), {},
         appendRecords(loaded, &speakerFromRow));
-    selectStmt = stmt;
     QObject::connect(stmt, &SqlStatement::result, stmt,
                      [this, loaded](const SqlResult&) { getSpeakerResult(*loaded); });
     QObject::connect(stmt, &SqlStatement::failed, stmt, [this](const SqlError& e) { selectSpeakerError(e); });
@@ -178,15 +141,15 @@ void ConferenceDatabase::readProgramme() {
 }
 
 void ConferenceDatabase::getSpeakerResult(std::vector<SpeakerVO>& loaded) {
-    if (m_data.speakers.empty())
-        m_data.speakers = std::move(loaded);
+    if (m_data->speakers.empty())
+        m_data->speakers = std::move(loaded);
     else
-        m_data.speakers.insert(m_data.speakers.end(), loaded.begin(), loaded.end());
+        m_data->speakers.insert(m_data->speakers.end(), loaded.begin(), loaded.end());
     loadEnded();
 }
 
 void ConferenceDatabase::selectSpeakerError(const SqlError& error) {
-    m_services.log(QStringLiteral("speakers not loaded: %1").arg(describe(error)));
+    m_log(QStringLiteral("speakers not loaded: %1").arg(describe(error)));
     loadEnded();
 }
 
@@ -197,18 +160,18 @@ void ConferenceDatabase::loadSessionData() {
     // cache: four caches of the usual size would be megabytes allocated on four threads at once,
     // which costs more than the reading. Without an open session file the queries fail on the
     // main connection, one line each.
+    m_loadIndex = 0;
     for (unsigned day = 0; day < 4; ++day) {
-        platform::SqlConnection* reader = &sessionDBConn;
+        platform::SqlConnection* reader = &m_sessionDBConn;
         if (m_sessionsOpen) {
-            reader = new platform::SqlConnection(m_services.activity, &sessionDBConn);
-            reader->openAsync(sessionDBFile);
+            reader = new platform::SqlConnection(m_activity, &m_sessionDBConn);
+            reader->openAsync(m_sessionDBFile);
             reader->execute(QStringLiteral("PRAGMA cache_size = -64"));
             m_dayReaders.push_back(reader);
         }
         auto loaded = std::make_shared<std::vector<SessionVO>>();
         SqlStatement* stmt = reader->execute(QString::fromLatin1(kDayQueries[day]), {},
                                              appendRecords(loaded, &sessionFromRow));
-        selectStmt = stmt;
         QObject::connect(stmt, &SqlStatement::result, stmt,
                          [this, day, loaded](const SqlResult&) { getSessionResult(day, *loaded); });
         QObject::connect(stmt, &SqlStatement::failed, stmt,
@@ -217,7 +180,7 @@ void ConferenceDatabase::loadSessionData() {
 }
 
 void ConferenceDatabase::getSessionResult(unsigned day, std::vector<SessionVO>& loaded) {
-    std::vector<SessionVO>& list = m_data.day(static_cast<int>(day));
+    std::vector<SessionVO>& list = m_data->day(static_cast<int>(day));
     if (list.empty())
         list = std::move(loaded);
     else
@@ -226,12 +189,12 @@ void ConferenceDatabase::getSessionResult(unsigned day, std::vector<SessionVO>& 
 }
 
 void ConferenceDatabase::selectSessionError(unsigned day, const SqlError& error) {
-    m_services.log(QStringLiteral("sessions of day %1 not loaded: %2").arg(day).arg(describe(error)));
+    m_log(QStringLiteral("sessions of day %1 not loaded: %2").arg(day).arg(describe(error)));
     dayEnded();
 }
 
 void ConferenceDatabase::dayEnded() {
-    if (++loadIndex < 4)
+    if (++m_loadIndex < 4)
         return;
     for (platform::SqlConnection* reader : m_dayReaders)
         reader->deleteLater(); // not while its statement's outcome is being delivered
@@ -241,18 +204,17 @@ void ConferenceDatabase::dayEnded() {
 
 void ConferenceDatabase::loadEnded() {
     if (--m_loadsRunning == 0)
-        m_hooks.loaded();
+        std::exchange(m_loaded, nullptr)();
 }
 
 void ConferenceDatabase::updateFavorite(const SessionVO& session, std::function<void()> onSaved,
                                         std::function<void(const SqlError&)> onError) {
     if (m_favouriteChanged)
         m_favouriteChanged();
-    SqlStatement* stmt = sessionDBConn.execute(
+    SqlStatement* stmt = m_sessionDBConn.execute(
         QStringLiteral("UPDATE sessions SET favorite = :fav WHERE sessionID = :sessionID"),
         {{":fav", SqlValue::fromInteger(session.favorite ? 1 : 0)},
          {":sessionID", SqlValue::fromInteger(session.sessionID)}});
-    updateStmt = stmt;
     QObject::connect(stmt, &SqlStatement::result, stmt,
                      [onSaved = std::move(onSaved)](const SqlResult&) { onSaved(); });
     QObject::connect(stmt, &SqlStatement::failed, stmt, std::move(onError));

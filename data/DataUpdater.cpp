@@ -146,9 +146,9 @@ void DataUpdater::run(platform::SqlConnection& connection, const UpdateStatement
 
 void DataUpdater::updateConferenceData() {
     m_state = State::Sessions;
-    numberofUpdates = static_cast<unsigned>(updateData.size());
-    updateIndex = 0;
-    if (numberofUpdates == 0) {
+    m_numberofUpdates = static_cast<unsigned>(updateData.size());
+    m_updateIndex = 0;
+    if (m_numberofUpdates == 0) {
         checkForSpeakerUpdates();
         return;
     }
@@ -237,8 +237,8 @@ void DataUpdater::resumeLater(const Phase& phase) {
 void DataUpdater::processUpdate(const Phase& phase) {
     QElapsedTimer slice;
     slice.start();
-    for (; updateIndex < numberofUpdates; ++updateIndex) {
-        const qsizetype position = updateData.at(static_cast<qsizetype>(updateIndex));
+    for (; m_updateIndex < m_numberofUpdates; ++m_updateIndex) {
+        const qsizetype position = updateData.at(static_cast<qsizetype>(m_updateIndex));
         if (m_next.position != position)
             prepareNext(phase, position);
         if (!m_next.ready) {
@@ -250,7 +250,7 @@ void DataUpdater::processUpdate(const Phase& phase) {
         if (m_current.action == UpdateAction::Other) {
             // An action the app does not know changes nothing; the next element follows.
             if (slice.nsecsElapsed() > kSliceNs) {
-                ++updateIndex;
+                ++m_updateIndex;
                 resumeLater(phase);
                 return;
             }
@@ -270,8 +270,8 @@ void DataUpdater::processUpdate(const Phase& phase) {
                 },
                 failed);
         // While the statement runs on its connection's thread.
-        if (updateIndex + 1 < numberofUpdates)
-            prepareNext(phase, updateData.at(static_cast<qsizetype>(updateIndex) + 1));
+        if (m_updateIndex + 1 < m_numberofUpdates)
+            prepareNext(phase, updateData.at(static_cast<qsizetype>(m_updateIndex) + 1));
         return;
     }
     (this->*phase.then)();
@@ -306,22 +306,22 @@ void DataUpdater::recordChanged(const Phase& phase, const UpdateStatement& state
 }
 
 void DataUpdater::getNextUpdate(const Phase& phase) {
-    ++updateIndex;
+    ++m_updateIndex;
     processUpdate(phase);
 }
 
 void DataUpdater::updateDBError(const Phase& phase, const SqlError& error) {
     m_services.log(
-        QStringLiteral("%1 update %2 not applied: %3").arg(phase.what).arg(updateIndex).arg(error.message));
+        QStringLiteral("%1 update %2 not applied: %3").arg(phase.what).arg(m_updateIndex).arg(error.message));
     (this->*phase.then)();
 }
 
 void DataUpdater::checkForSpeakerUpdates() {
     m_state = State::Speakers;
     updateData = std::move(m_speakerElements);
-    numberofUpdates = static_cast<unsigned>(updateData.size());
-    updateIndex = 0;
-    if (numberofUpdates > 0)
+    m_numberofUpdates = static_cast<unsigned>(updateData.size());
+    m_updateIndex = 0;
+    if (m_numberofUpdates > 0)
         processUpdate(kSpeakerPhase);
     else
         finish();

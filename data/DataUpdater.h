@@ -63,8 +63,9 @@ public:
 
     State state() const { return m_state; }
     static QString stateName(State state);
-    unsigned updateIndex = 0;
-    unsigned numberofUpdates = 0;
+    // The element of the phase under way being applied, and how many the phase has.
+    unsigned updateIndex() const { return m_updateIndex; }
+    unsigned numberofUpdates() const { return m_numberofUpdates; }
 
 private:
     void updateTimeCheck_complete(const QByteArray& answer);
@@ -132,6 +133,8 @@ private:
     Hooks m_hooks;
     std::function<void(const RecordChange&)> m_changed;
     State m_state = State::Idle;
+    unsigned m_updateIndex = 0;
+    unsigned m_numberofUpdates = 0;
     QString m_updateURL;
     std::optional<QDateTime> m_updateTimeStamp;
     // Shared with the reading thread while it builds an element.

@@ -2,7 +2,6 @@
 
 #include "SessionTimes.h"
 #include "system/Notifier.h"
-#include "system/PreferencesStore.h"
 
 #include <algorithm>
 #include <limits>
@@ -30,12 +29,14 @@ Reminders::~Reminders() {
         m_clock.cancel(*m_timer);
 }
 
-void Reminders::start(platform::PreferencesStore& store) {
+void Reminders::start(int leadMinutes, KeepLead keep) {
     // Reading the system's zones takes a good part of a millisecond: after the first frame.
     QMetaObject::invokeMethod(
         &m_context,
-        [this, &store] {
-            m_store = &store;
+        [this, leadMinutes, keep = std::move(keep)]() mutable {
+            m_keep = std::move(keep);
+            if (reminder_lead::isChoice(leadMinutes))
+                m_lead = leadMinutes;
             begin();
         },
         Qt::QueuedConnection);
@@ -43,30 +44,13 @@ void Reminders::start(platform::PreferencesStore& store) {
 
 void Reminders::begin() {
     m_zone = conferenceZone(m_zoneName);
-    if (const std::optional<double> stored = m_store->number(kReminderMinutesKey)) {
-        const QList<int>& choices = reminder_lead::choices();
-        const auto chosen = std::find_if(choices.cbegin(), choices.cend(), [&](int minutes) {
-            return static_cast<double>(minutes) == *stored;
-        });
-        if (chosen != choices.cend())
-            m_lead = *chosen;
-        else
-            m_log(QStringLiteral(
-                      "the stored reminder time %1 is none the app offers; reminders come %2 minutes "
-                      "before")
-                      .arg(*stored)
-                      .arg(reminder_lead::kDefault));
-    } else if (m_store->contains(kReminderMinutesKey)) {
-        m_log(QStringLiteral("the stored reminder time is no number; reminders come %1 minutes before")
-                  .arg(reminder_lead::kDefault));
-    }
     plan(true);
     raiseDue();
     arm();
 }
 
 void Reminders::replan() {
-    if (!m_store)
+    if (!m_keep)
         return;
     plan(false);
     arm();
@@ -78,7 +62,7 @@ platform::Done Reminders::setLeadMinutes(int minutes) {
             QStringLiteral("%1 minutes is no reminder time the app offers").arg(minutes));
     m_lead = minutes;
     replan();
-    return m_store ? m_store->setNumber(kReminderMinutesKey, minutes) : platform::Done();
+    return m_keep ? m_keep(minutes) : platform::Done();
 }
 
 void Reminders::plan(bool appStarting) {

@@ -12,12 +12,8 @@
 
 namespace platform {
 class Notifier;
-class PreferencesStore;
 struct Notification;
 } // namespace platform
-
-// The store key that keeps how many minutes before a starred session the app reminds (0: off).
-inline const QString kReminderMinutesKey = QStringLiteral("reminderMinutes");
 
 // Reminders of the starred sessions while the app runs, in front or not: a notification the lead
 // time before each one starts, in the conference's time zone, through the platform's notifier.
@@ -35,11 +31,12 @@ public:
     Reminders(const Reminders&) = delete;
     Reminders& operator=(const Reminders&) = delete;
 
+    // What keeps the lead time for the next runs.
+    using KeepLead = std::function<platform::Done(int minutes)>;
     // Once the programme is loaded, just after the main menu's showing has been drawn (nothing of
-    // it holds the start up): the lead time read from the store (a value of it that is none of the
-    // choices is the default, with one line), the first plan, and the reminders of sessions that
-    // start within the lead time raised at once.
-    void start(platform::PreferencesStore& store);
+    // it holds the start up): the stored lead time, the first plan, and the reminders of sessions
+    // that start within the lead time raised at once.
+    void start(int leadMinutes, KeepLead keep);
     // A star or the programme changed: the reminders planned afresh (nothing missed is raised).
     void replan();
 
@@ -71,7 +68,7 @@ private:
     QString m_zoneName;
     QTimeZone m_zone;
     std::function<void(const QString&)> m_log;
-    platform::PreferencesStore* m_store = nullptr; // once started
+    KeepLead m_keep; // once started
     int m_lead = reminder_lead::kDefault;
     QList<Reminder> m_upcoming;
     QSet<RaisedReminder> m_raised;

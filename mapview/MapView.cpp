@@ -6,7 +6,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -52,13 +51,13 @@ MapView::MapView(const QString& accessKey, const MapConfig& config, QGraphicsIte
     : QGraphicsObject(parent)
     , m_ownClock(config.clock ? nullptr : std::make_unique<QtMapClock>())
     , m_clock(config.clock ? *config.clock : *m_ownClock)
-    , m_memory(kMemoryBytes)
     , m_balloon(new Balloon(this, config.fontFamily))
     , m_overlay(new MapOverlay(this, config.fontFamily))
     , m_gestures(m_clock, gestureHandlers())
-    , m_fetcher(std::make_unique<TileFetcher>(withScale(config.tileUrl, config.pixelRatio), accessKey,
-                                              config.network, config.cacheFolder, config.requestTimeoutMs,
-                                              asksSharperTiles(config) ? 2 * kTileSize : kTileSize)) {
+    , m_tiles(m_clock,
+              std::make_unique<TileFetcher>(withScale(config.tileUrl, config.pixelRatio), accessKey,
+                                            config.network, config.cacheFolder, config.requestTimeoutMs,
+                                            asksSharperTiles(config) ? 2 * kTileSize : kTileSize)) {
     setFlag(ItemClipsChildrenToShape);
     m_balloon->setZValue(1);
     m_balloon->hide();
@@ -67,14 +66,14 @@ MapView::MapView(const QString& accessKey, const MapConfig& config, QGraphicsIte
     setColours(config.colours);
     m_overlay->setAttribution(config.attribution);
     m_overlay->setNotice(noticeText());
-    connect(m_fetcher.get(), &TileFetcher::arrived, this, &MapView::onTileArrived);
-    connect(m_fetcher.get(), &TileFetcher::failed, this, &MapView::onTileFailed);
-    connect(m_fetcher.get(), &TileFetcher::problem, this, &MapView::problem);
+    connect(&m_tiles, &MapTiles::arrivedInView, this, &MapView::tileArrived);
+    connect(&m_tiles, &MapTiles::failedInView, this, &MapView::viewHasFailed);
+    connect(&m_tiles, &MapTiles::viewWhole, this, &MapView::viewIsWhole);
+    connect(&m_tiles, &MapTiles::problem, this, &MapView::problem);
 }
 
 MapView::~MapView() {
     stopGlide();
-    m_clock.cancel(m_retryTimer);
     m_clock.cancel(m_unavailableTimer);
 }
 
@@ -220,7 +219,7 @@ void MapView::zoomAbout(int level, QPointF posInView) {
 void MapView::viewMoved() {
     placeMarkers();
     placeBalloon();
-    refreshTiles();
+    m_tiles.show(QRectF(worldTopLeft(), m_size), m_zoom);
     update();
     emit viewChanged();
 }
@@ -260,133 +259,13 @@ void MapView::keepNoticeClear() {
     m_overlay->keepNoticeClearOf(std::move(rects));
 }
 
-void MapView::refreshTiles() {
-    const QRectF view(worldTopLeft(), m_size);
-    // A pan within the same tiles, with none arrived or failed since, wants what it wanted.
-    const std::array<int, 5> covered{
-        m_zoom, int(std::floor(view.left() / kTileSize)), int(std::floor(view.top() / kTileSize)),
-        int(std::ceil(view.right() / kTileSize)), int(std::ceil(view.bottom() / kTileSize))};
-    if (covered == m_covered && !m_tilesChanged)
-        return;
-    m_covered = covered;
-    m_tilesChanged = false;
-    const std::vector<TileSlot> placed = tilesCovering(view, m_zoom, kRing);
-    m_visible.clear();
-    QSet<TileId> onShow;
-    std::vector<TileId> visibleWanted;
-    std::vector<TileId> ringWanted;
-    for (const TileSlot& slot : placed) {
-        const bool inView = QRectF(slot.origin, QSizeF(kTileSize, kTileSize)).intersects(view);
-        if (inView)
-            m_visible.push_back(slot);
-        onShow.insert(slot.tile);
-        if (isWanted(slot.tile))
-            (inView ? visibleWanted : ringWanted).push_back(slot.tile);
-    }
-    // Failed tiles are asked for again only while they are on show.
-    m_retries.keepOnly(onShow);
-    m_stale.removeIf([this](const TileId& tile) { return !m_memory.contains(tile); });
-    scheduleRetry();
-    // What the attendee sees first, then the ring, each nearest the centre first.
-    m_urgentWanted = visibleWanted.size();
-    visibleWanted.insert(visibleWanted.end(), ringWanted.begin(), ringWanted.end());
-    m_wanted = std::move(visibleWanted);
-    countShown();
-    if (m_tilesShown == tilesInView()) {
-        // A whole view says nothing of tiles that could not be had.
-        m_clock.cancel(m_unavailableTimer);
-        m_unavailableTimer = 0;
-        if (m_notice == Notice::Unavailable)
-            setNotice(Notice::None);
-    }
-    // Asked once the host's calls of this turn are done: setting the size, the centre and the
-    // level one after another, or the moves of one batch of touches, send one set of requests.
-    if (m_wantPending)
-        return;
-    m_wantPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_wantPending = false;
-            m_fetcher->want(m_wanted, m_urgentWanted);
-        },
-        Qt::QueuedConnection);
-}
-
-bool MapView::isWanted(const TileId& tile) const {
-    const qint64 now = m_clock.milliseconds();
-    if (m_memory.contains(tile))
-        return m_stale.contains(tile) && !m_retries.isWaiting(tile, now);
-    return !m_retries.isWaiting(tile, now);
-}
-
-void MapView::scheduleRetry() {
-    const qint64 now = m_clock.milliseconds();
-    const std::optional<qint64> next = m_retries.nextDueAfter(now);
-    if (m_retryTimer != 0 && next == m_retryAtMs)
-        return;
-    m_clock.cancel(m_retryTimer);
-    m_retryTimer = 0;
-    // No timer while nothing waits to be asked for again.
-    if (!next)
-        return;
-    m_retryAtMs = *next;
-    m_retryTimer = m_clock.startOneShot(int(*next - now), [this] {
-        m_retryTimer = 0;
-        m_tilesChanged = true;
-        refreshTiles();
-    });
-}
-
-void MapView::countShown() {
-    m_tilesShown = int(std::count_if(m_visible.begin(), m_visible.end(),
-                                     [this](const TileSlot& s) { return m_memory.contains(s.tile); }));
-}
-
-int MapView::staleTilesShown() const {
-    return int(std::count_if(m_visible.begin(), m_visible.end(), [this](const TileSlot& s) {
-        return m_memory.contains(s.tile) && m_stale.contains(s.tile);
-    }));
-}
-
-bool MapView::isInView(const TileId& tile) const {
-    return std::any_of(m_visible.begin(), m_visible.end(), [&](const TileSlot& s) { return s.tile == tile; });
-}
-
-void MapView::onTileArrived(const TileId& tile, const QImage& image, Freshness freshness) {
-    m_tilesChanged = true;
-    m_memory.insert(tile, new QImage(image), image.sizeInBytes());
-    if (freshness == Freshness::Stale) {
-        // Shown for now, and asked for again as a failed tile is.
-        m_stale.insert(tile);
-        m_retries.failed(tile, m_clock.milliseconds(), QRandomGenerator::global()->generateDouble());
-        scheduleRetry();
-    } else {
-        m_stale.remove(tile);
-        m_retries.succeeded(tile);
-    }
-    // Only what the view shows tells that the map has tiles: one beyond it changes no notice.
-    if (!isInView(tile))
-        return;
+void MapView::tileArrived() {
     m_anyTileShown = true;
     m_clock.cancel(m_unavailableTimer);
     m_unavailableTimer = 0;
     setNotice(Notice::None);
-    countShown();
     update();
     emit viewChanged();
-}
-
-void MapView::onTileFailed(const TileId& tile, TileError error) {
-    m_tilesChanged = true;
-    // A refused key or a tile the service does not have stays so; anything else may pass.
-    if (error == TileError::Refused || error == TileError::Missing)
-        m_retries.failedForGood(tile);
-    else
-        m_retries.failed(tile, m_clock.milliseconds(), QRandomGenerator::global()->generateDouble());
-    scheduleRetry();
-    if (isInView(tile))
-        viewHasFailed(error);
 }
 
 void MapView::viewHasFailed(TileError error) {
@@ -398,15 +277,17 @@ void MapView::viewHasFailed(TileError error) {
         return;
     m_unavailableTimer = m_clock.startOneShot(kUnavailableAfterMs, [this] {
         m_unavailableTimer = 0;
-        if (hasFailedHole())
+        if (m_tiles.hasFailedHole())
             setNotice(Notice::Unavailable);
     });
 }
 
-bool MapView::hasFailedHole() const {
-    return std::any_of(m_visible.begin(), m_visible.end(), [this](const TileSlot& s) {
-        return !m_memory.contains(s.tile) && m_retries.hasFailed(s.tile);
-    });
+void MapView::viewIsWhole() {
+    // A whole view says nothing of tiles that could not be had.
+    m_clock.cancel(m_unavailableTimer);
+    m_unavailableTimer = 0;
+    if (m_notice == Notice::Unavailable)
+        setNotice(Notice::None);
 }
 
 void MapView::setNotice(Notice notice, TileError cause) {
@@ -535,11 +416,11 @@ void MapView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
     // Whole pixels, so that every tile is a plain copy.
     const QPointF topLeft(std::round(worldTopLeft().x()), std::round(worldTopLeft().y()));
     QRectF covered;
-    for (const TileSlot& slot : m_visible) {
+    for (const TileSlot& slot : m_tiles.visible()) {
         const QRectF target(slot.origin - topLeft, QSizeF(kTileSize, kTileSize));
         covered |= target;
         const QRectF inView = previewing ? target : (target & bounds);
-        if (const QImage* image = m_memory.object(slot.tile))
+        if (const QImage* image = m_tiles.picture(slot.tile))
             painter->drawImage(inView, *image, inPicture(*image, inView.translated(-target.topLeft())));
         else
             paintFallback(painter, slot, inView);
@@ -556,7 +437,7 @@ void MapView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
 void MapView::paintFallback(QPainter* painter, const TileSlot& slot, const QRectF& target) {
     for (int up = 1; up <= kFallbackLevels && slot.tile.zoom - up >= 0; ++up) {
         const TileId ancestor{slot.tile.zoom - up, slot.tile.x >> up, slot.tile.y >> up};
-        const QImage* image = m_memory.object(ancestor);
+        const QImage* image = m_tiles.picture(ancestor);
         if (!image)
             continue;
         const double part = double(kTileSize >> up);

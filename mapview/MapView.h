@@ -2,16 +2,12 @@
 
 #include "MapClock.h"
 #include "MapColours.h"
-#include "TileFetcher.h"
+#include "MapTiles.h"
 #include "TileMath.h"
-#include "TileRetries.h"
 #include "TouchGestures.h"
 
-#include <QCache>
 #include <QGraphicsObject>
 #include <QPointer>
-#include <QSet>
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,8 +59,8 @@ struct BalloonState {
     QRectF closeRect;
 };
 
-// An interactive street map: tiles from a tile server, markers with info balloons, and the
-// gestures that pan and zoom it, fed by the host as touch points in view coordinates.
+// An interactive street map: tiles from a tile server (MapTiles), markers with info balloons, and
+// the gestures that pan and zoom it, fed by the host as touch points in view coordinates.
 //
 // Markers: the picture is drawn from its own (0, 0) over the declared width and height, with its
 // centre on the marker's position. A picture without a parent item becomes the view's child
@@ -74,12 +70,10 @@ class MapView : public QGraphicsObject {
     Q_OBJECT
 
 public:
-    // Tiles requested beyond the view on every side, so a short pan finds them in hand.
-    static constexpr int kRing = 1;
+    // Tiles requested beyond the view on every side (see MapTiles).
+    static constexpr int kRing = MapTiles::kRing;
     static constexpr int kGlideMs = 500;
     static constexpr int kFrameMs = 16;
-    // The bytes of the tiles kept in memory (a 256 × 256 tile is 256 KiB).
-    static constexpr qsizetype kMemoryBytes = qsizetype{48} * 1024 * 1024;
     // How long tiles of the view fail, with none of them coming, before the map says so.
     static constexpr int kUnavailableAfterMs = 4000;
 
@@ -116,18 +110,18 @@ public:
     QRectF markerRect(int index) const;
     QPointF viewPointOf(const GeoPoint& point) const;
     GeoPoint geoPointAt(QPointF posInView) const;
-    int tilesInView() const { return int(m_visible.size()); }
+    int tilesInView() const { return int(m_tiles.visible().size()); }
     // Tiles of the current level drawn in the view.
-    int tilesShown() const { return m_tilesShown; }
+    int tilesShown() const { return m_tiles.shown(); }
     // The requests on their way (the view asks for its tiles once the event loop runs).
-    std::vector<TileId> tilesRequested() const { return m_fetcher->inFlight(); }
-    QUrl tileUrl(const TileId& tile) const { return m_fetcher->urlOf(tile); }
+    std::vector<TileId> tilesRequested() const { return m_tiles.requested(); }
+    QUrl tileUrl(const TileId& tile) const { return m_tiles.urlOf(tile); }
     Notice notice() const { return m_notice; }
     QString noticeText() const;
     // Where the notice stands in the view; empty while there is none.
     QRectF noticeRect() const;
     // Tiles drawn from a copy kept from before that the service could not confirm.
-    int staleTilesShown() const;
+    int staleTilesShown() const { return m_tiles.staleShown(); }
     std::optional<BalloonState> balloon() const;
     bool isGliding() const { return m_glideTimer != 0; }
     QRectF attributionRect() const;
@@ -169,16 +163,9 @@ private:
     void viewMoved();
     void placeMarkers();
     void placeBalloon();
-    void refreshTiles();
-    bool isWanted(const TileId& tile) const;
-    void scheduleRetry();
-    void countShown();
-    bool isInView(const TileId& tile) const;
-    void onTileArrived(const TileId& tile, const QImage& image, Freshness freshness);
-    void onTileFailed(const TileId& tile, TileError error);
+    void tileArrived();
     void viewHasFailed(TileError error);
-    // A tile of the view is missing, and the last time it was asked for, it failed.
-    bool hasFailedHole() const;
+    void viewIsWhole();
     void setNotice(Notice notice, TileError cause = TileError::Unreachable);
     void keepNoticeClear();
     bool tapAt(QPointF posInView);
@@ -196,21 +183,8 @@ private:
     double m_previewScale = 1;
     QPointF m_previewAnchor;
 
-    QCache<TileId, QImage> m_memory;
-    // Tiles in memory that are copies kept from before, to be replaced once the service answers.
-    QSet<TileId> m_stale;
-    TileRetries m_retries;
-    int m_retryTimer = 0;
-    qint64 m_retryAtMs = 0;
     // Running while tiles of the view fail and none of them comes.
     int m_unavailableTimer = 0;
-    std::vector<TileSlot> m_visible;
-    std::vector<TileId> m_wanted;
-    std::size_t m_urgentWanted = 0;
-    std::array<int, 5> m_covered{};
-    bool m_tilesChanged = true;
-    bool m_wantPending = false;
-    int m_tilesShown = 0;
     Notice m_notice = Notice::Loading;
     TileError m_noticeCause = TileError::Unreachable;
     bool m_anyTileShown = false;
@@ -227,7 +201,7 @@ private:
 
     TouchGestures m_gestures;
     // Last, so that it goes first: no tile arrives into a view half torn down.
-    std::unique_ptr<TileFetcher> m_fetcher;
+    MapTiles m_tiles;
 };
 
 } // namespace mapview

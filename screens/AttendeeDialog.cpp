@@ -5,26 +5,16 @@
 #include "Label.h"
 #include "NumberText.h"
 #include "ScreenContext.h"
-#include "Services.h"
 #include "SurveyService.h"
 #include "TextInput.h"
+#include "display/Picture.h"
 #include "display/TextField.h"
 #include "net/HttpClient.h"
-#include "system/PreferencesStore.h"
-#include "time/Tweens.h"
+#include "system/Settings.h"
 
 #include <cmath>
 
-using platform::ElementKind;
-
 namespace {
-
-const QString kDialog = QStringLiteral("attendeeInputDialog_mc");
-const QString kGround = QStringLiteral("attendeeDialogPanel");
-const QString kEdge = QStringLiteral("attendeeDialogEdge");
-const QString kSpinner = QStringLiteral("spinner_mc");
-const QString kStatus = QStringLiteral("statusMsg_txt");
-const QString kDetailsLayout = QStringLiteral("details");
 
 constexpr double kShownY = 104;
 // Out of view on the reference 480 x 800: its ground ends behind the header.
@@ -45,31 +35,21 @@ const QString kNotSaved = QStringLiteral("There was a problem saving your attend
 
 } // namespace
 
-std::vector<platform::NeededElement> AttendeeDialog::elements() {
-    // Literal names: the details screen declares its needs while the program starts.
-    return {{QStringLiteral("attendeeInputDialog_mc"), ElementKind::Group},
-            {QStringLiteral("attendeeDialogPanel"), ElementKind::Picture},
-            {QStringLiteral("attendeeDialogEdge"), ElementKind::Picture},
-            {QStringLiteral("spinner_mc"), ElementKind::Picture},
-            {QStringLiteral("statusMsg_txt"), ElementKind::Text}};
-}
-
 bool AttendeeDialog::hasNoID(double attendeeID) {
     return std::isnan(attendeeID) || attendeeID == 0;
 }
 
 void AttendeeDialog::reset() {
-    ++m_showing;
     m_hiddenY = kHiddenY;
     m_instructionLabel = nullptr;
     m_attendeeTextInput = nullptr;
     m_dialogFooter = nullptr;
-    m_url = surveyService::validationAddress(m_context.services().settings.surveyServiceUrl);
+    m_url = surveyService::validationAddress(m_context.settings().surveyServiceUrl);
 }
 
 void AttendeeDialog::prepare() {
-    const WidgetKit kit = WidgetKit::from(m_context.services());
-    platform::Element& dialog = m_context.element(kDialog);
+    const WidgetKit kit = m_context.widgets();
+    platform::Element& dialog = m_context.element(m_parts.dialog);
     fitToTheDisplay(dialog);
 
     m_instructionLabel = new Label(kit, QStringLiteral("Enter your Attendee ID:"));
@@ -82,15 +62,15 @@ void AttendeeDialog::prepare() {
     m_attendeeTextInput->setPos(kInputPlace);
     dialog.addChild(m_attendeeTextInput);
 
-    m_context.element(kSpinner).hide();
-    platform::TextField& status = m_context.text(kStatus);
+    m_context.element(m_parts.spinner).hide();
+    platform::TextField& status = m_context.element(m_parts.status);
     status.hide();
     status.setText(kValidating);
 
     m_dialogFooter = new Footer(kit, QStringLiteral("Save"), QStringLiteral("Cancel"));
     m_dialogFooter->setName(QStringLiteral("dialogFooter"));
     // At the foot of the ground, so that Save and Cancel are on the display whatever its height.
-    m_dialogFooter->setPos(0, m_context.element(kGround).height() - m_dialogFooter->height());
+    m_dialogFooter->setPos(0, m_context.element(m_parts.ground).height() - m_dialogFooter->height());
     m_dialogFooter->listenEvent(FooterEvent::OK, QStringLiteral("doIDSubmit"),
                                 [this](platform::Event&) { doIDSubmit(); });
     m_dialogFooter->listenEvent(FooterEvent::CANCEL, QStringLiteral("doIDCancel"),
@@ -105,27 +85,26 @@ void AttendeeDialog::fitToTheDisplay(platform::Element& dialog) {
     // display is taller, behind the header.
     const double taller = m_context.height() - kReferenceHeight;
     coverTheWidth(dialog);
-    platform::Element& ground = m_context.element(kGround);
+    platform::Picture& ground = m_context.element(m_parts.ground);
     ground.setHeight(ground.height() + taller);
     m_hiddenY = kHiddenY - taller;
     dialog.setY(m_hiddenY);
 }
 
 void AttendeeDialog::coverTheWidth(platform::Element& dialog) {
-    for (const QString& name : {kGround, kEdge}) {
-        platform::Element& part = m_context.element(name);
-        part.setX(-dialog.x());
-        part.setWidth(m_context.width());
+    for (platform::Picture* part : {&m_context.element(m_parts.ground), &m_context.element(m_parts.edge)}) {
+        part->setX(-dialog.x());
+        part->setWidth(m_context.width());
     }
 }
 
 void AttendeeDialog::refit(QSizeF previous) {
     if (!m_dialogFooter)
         return;
-    platform::Element& dialog = m_context.element(kDialog);
+    platform::Element& dialog = m_context.element(m_parts.dialog);
     const double taller = m_context.height() - previous.height();
     coverTheWidth(dialog);
-    platform::Element& ground = m_context.element(kGround);
+    platform::Picture& ground = m_context.element(m_parts.ground);
     ground.setHeight(ground.height() + taller);
     const bool waiting = dialog.y() == m_hiddenY;
     m_hiddenY -= taller;
@@ -136,11 +115,11 @@ void AttendeeDialog::refit(QSizeF previous) {
 
 void AttendeeDialog::goSurvey(platform::TouchEvent&) {
     if (hasNoID(m_context.shared().attendeeID)) {
-        m_context.services().positionTweens.start(&m_context.element(kDialog), kShownY, kSlideInSeconds);
+        m_context.slide(m_context.element(m_parts.dialog), kShownY, kSlideInSeconds);
         return;
     }
     m_removeSessionDetailsLO();
-    m_context.showScreen(QStringLiteral("survey"));
+    m_context.showScreen(ScreenId::Survey);
 }
 
 void AttendeeDialog::doIDSubmit() {
@@ -149,7 +128,7 @@ void AttendeeDialog::doIDSubmit() {
 }
 
 void AttendeeDialog::doIDCancel() {
-    m_context.services().positionTweens.start(&m_context.element(kDialog), m_hiddenY, kSlideOutSeconds);
+    m_context.slide(m_context.element(m_parts.dialog), m_hiddenY, kSlideOutSeconds);
 }
 
 // Completion: every request ends in exactly one outcome, completed or failed. When the answer
@@ -158,19 +137,17 @@ void AttendeeDialog::doIDCancel() {
 void AttendeeDialog::checkAttendeeID() {
     const double number = numberFromText(m_attendeeTextInput->getText());
     const int request = ++m_latestRequest;
-    const int showing = m_showing;
+    const platform::Stage::Showing showing = m_context.stage().showing();
     platform::HttpRequest* sent =
-        m_context.services().http.postForm(QUrl(m_url), surveyService::validationFields(number), kReplyLimit);
+        m_context.postForm(QUrl(m_url), surveyService::validationFields(number), kReplyLimit);
     QObject::connect(sent, &platform::HttpRequest::completed, sent,
                      [this, number, request, showing](const QByteArray& answer) {
                          if (request != m_latestRequest)
                              return;
-                         if (answerCounts(request, showing)) {
+                         if (answerCounts(request, showing))
                              idCheckCompleteHandler(answer, number);
-                         } else if (surveyService::attendeeAccepted(answer)) {
-                             m_context.shared().attendeeID = number;
-                             storeAttendeeID(number);
-                         }
+                         else if (surveyService::attendeeAccepted(answer))
+                             m_context.acceptAttendee(number);
                      });
     QObject::connect(sent, &platform::HttpRequest::failed, sent,
                      [this, request, showing](const platform::HttpError& error) {
@@ -180,38 +157,29 @@ void AttendeeDialog::checkAttendeeID() {
                      });
 }
 
-bool AttendeeDialog::answerCounts(int request, int showing) const {
-    return request == m_latestRequest && showing == m_showing &&
-           m_context.screenNeeds().layout == kDetailsLayout;
+bool AttendeeDialog::answerCounts(int request, platform::Stage::Showing showing) const {
+    return request == m_latestRequest && m_context.stage().isOnShow(showing);
 }
 
 void AttendeeDialog::idCheckCompleteHandler(const QByteArray& answer, double number) {
     if (!surveyService::attendeeAccepted(answer)) {
-        m_context.shared().attendeeID = 0;
+        m_context.refuseAttendee();
         showStatus(kNotVerified, false);
         return;
     }
-    m_context.shared().attendeeID = number;
-    storeAttendeeID(number);
+    m_context.acceptAttendee(number);
     m_removeSessionDetailsLO();
-    m_context.showScreen(QStringLiteral("survey"));
-}
-
-void AttendeeDialog::storeAttendeeID(double number) {
-    const platform::Done stored = m_context.store().setNumber(QStringLiteral("attendeeID"), number);
-    if (!stored)
-        m_context.services().log(
-            QStringLiteral("the attendee ID could not be stored: %1").arg(stored.problem()));
+    m_context.showScreen(ScreenId::Survey);
 }
 
 void AttendeeDialog::ioErrorHandler() {
-    m_context.shared().attendeeID = 0;
+    m_context.refuseAttendee();
     showStatus(kNotSaved, false);
 }
 
 void AttendeeDialog::showStatus(const QString& text, bool busy) {
-    platform::TextField& status = m_context.text(kStatus);
+    platform::TextField& status = m_context.element(m_parts.status);
     status.setText(text);
     status.show();
-    m_context.element(kSpinner).setShown(busy);
+    m_context.element(m_parts.spinner).setShown(busy);
 }

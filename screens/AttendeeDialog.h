@@ -1,6 +1,7 @@
 #pragma once
 
-#include "display/LayoutNeeds.h"
+#include "display/NamedElements.h"
+#include "display/Stage.h"
 #include "input/TouchEvent.h"
 
 #include <QPointer>
@@ -13,23 +14,37 @@ class ScreenContext;
 class TextInput;
 
 namespace platform {
-class Element;
-}
+class Picture;
+class TextField;
+} // namespace platform
 
 // The way from the session details' survey button to the survey: while the attendee has no
 // validated badge number, the button slides down a dialog in which they type it; the survey
 // service validates it, and a valid number is stored for good and opens the survey.
 //
-// Answers are acted on only while the details screen shown when the request went out is still
-// on show, and only the answer to the latest request counts; a valid number is stored in any
-// case.
+// Answers are acted on only while the showing of the details screen from which the request went
+// out is still on show, and only the answer to the latest request counts; a valid number is
+// stored in any case.
 class AttendeeDialog {
 public:
-    // The dialog's elements in the details layout.
-    static std::vector<platform::NeededElement> elements();
+    // The dialog's elements, declared among those of the details layout.
+    struct Parts {
+        explicit Parts(platform::LayoutNeeds& layout)
+            : dialog{layout, "attendeeInputDialog_mc"}
+            , ground{layout, "attendeeDialogPanel"}
+            , edge{layout, "attendeeDialogEdge"}
+            , spinner{layout, "spinner_mc"}
+            , status{layout, "statusMsg_txt"} {}
+        platform::Needed<platform::Element> dialog;
+        platform::Needed<platform::Picture> ground;
+        platform::Needed<platform::Picture> edge;
+        platform::Needed<platform::Picture> spinner;
+        platform::Needed<platform::TextField> status;
+    };
 
-    AttendeeDialog(ScreenContext& context, std::function<void()> removeSessionDetailsLO)
+    AttendeeDialog(ScreenContext& context, const Parts& parts, std::function<void()> removeSessionDetailsLO)
         : m_context(context)
+        , m_parts(parts)
         , m_removeSessionDetailsLO(std::move(removeSessionDetailsLO)) {}
 
     // On every entry of the details screen: the widgets of the previous showing are gone and the
@@ -49,21 +64,20 @@ private:
     void checkAttendeeID();
     void idCheckCompleteHandler(const QByteArray& answer, double number);
     void ioErrorHandler();
-    void storeAttendeeID(double number);
     // Whether an answer that arrives now finds its dialog: the latest request, sent from the
     // showing of the details screen that is still on show.
-    bool answerCounts(int request, int showing) const;
+    bool answerCounts(int request, platform::Stage::Showing showing) const;
     void showStatus(const QString& text, bool busy);
     void fitToTheDisplay(platform::Element& dialog);
     void coverTheWidth(platform::Element& dialog);
 
     ScreenContext& m_context;
+    const Parts& m_parts;
     std::function<void()> m_removeSessionDetailsLO;
     QString m_url;
     QPointer<Label> m_instructionLabel;
     QPointer<TextInput> m_attendeeTextInput;
     QPointer<Footer> m_dialogFooter;
-    int m_showing = 0;
     int m_latestRequest = 0;
     // Where the dialog waits out of view on this display (set on every entry).
     double m_hiddenY = 0;

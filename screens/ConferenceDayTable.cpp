@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-const ConferenceDay kDays[4] = {
+const ConferenceDay kDays[kLastDay + 1] = {
     {"Sunday", "Sunday, April 15", "Sun, April 15"},
     {"Monday", "Monday, April 16", "Mon, April 16"},
     {"Tuesday", "Tuesday, April 17", "Tues, April 17"},
@@ -12,7 +12,7 @@ const ConferenceDay kDays[4] = {
 } // namespace
 
 const ConferenceDay& conferenceDay(int index) {
-    return kDays[std::clamp(index, 0, 3)];
+    return kDays[std::clamp(index, 0, kLastDay)];
 }
 
 QString shortDayLabel(const QString& recordDay) {

@@ -10,6 +10,9 @@ struct ConferenceDay {
     const char* shortLabel;
 };
 
+// The highest day index, Wednesday's; the day arrows wrap around from it to Sunday and back.
+constexpr int kLastDay = 3;
+
 const ConferenceDay& conferenceDay(int index);
 // The short label of a record's day name, compared exactly; empty for any other text.
 QString shortDayLabel(const QString& recordDay);

@@ -17,7 +17,7 @@ public:
     explicit CreditsScreen(ScreenContext& context)
         : m_context(context) {}
 
-    const platform::LayoutNeeds& needs() const override { return kNeeds; }
+    const platform::LayoutNeeds& needs() const override;
     void enter() override;
     void exit() override { exitAboutScreen(); }
 
@@ -27,7 +27,5 @@ public:
     void exitAboutScreen();
 
 private:
-    static const platform::LayoutNeeds kNeeds;
-
     ScreenContext& m_context;
 };

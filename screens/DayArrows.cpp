@@ -2,63 +2,54 @@
 
 #include "ConferenceDayTable.h"
 #include "ScreenContext.h"
-#include "Services.h"
+#include "display/Picture.h"
 #include "display/TextField.h"
-#include "time/Tweens.h"
 
-using platform::ElementKind;
 using platform::InputKind;
+using platform::Picture;
 using platform::TouchEvent;
 
 namespace {
-const QString kPrevious = QStringLiteral("previousDayBtn_mc");
-const QString kNext = QStringLiteral("nextDayBtn_mc");
+const QString kDayChangePress = QStringLiteral("dayChangePress");
 } // namespace
 
-const std::vector<platform::NeededElement> DayArrows::kElements = {
-    {"dayHeaderBand", ElementKind::Picture},
-    {"day_txt", ElementKind::Text},
-    {kPrevious, ElementKind::Picture},
-    {kNext, ElementKind::Picture},
-};
-
-DayArrows::DayArrows(ScreenContext& context, QString previousHandler, QString nextHandler,
+DayArrows::DayArrows(ScreenContext& context, const Parts& parts, QString previousHandler, QString nextHandler,
                      std::function<void(int)> onStep)
     : m_context(context)
+    , m_parts(parts)
     , m_previousHandler(std::move(previousHandler))
     , m_nextHandler(std::move(nextHandler))
     , m_onStep(std::move(onStep)) {}
 
-int DayArrows::stepped(int day, int step, int dayCount) {
+int DayArrows::stepped(int day, int step) {
     const int next = day + step;
     if (next < 0)
-        return dayCount;
-    if (next > dayCount)
+        return kLastDay;
+    if (next > kLastDay)
         return 0;
     return next;
 }
 
 void DayArrows::attach() {
-    for (const QString& arrow : {kPrevious, kNext})
-        m_context.element(arrow).listen(InputKind::TouchBegin, "dayChangePress",
-                                        [this](TouchEvent& t) { dayChangePress(t); });
-    m_context.element(kPrevious).listen(InputKind::TouchEnd, m_previousHandler,
-                                        [this](TouchEvent& t) { arrowEnd(t, -1); });
-    m_context.element(kNext).listen(InputKind::TouchEnd, m_nextHandler,
-                                    [this](TouchEvent& t) { arrowEnd(t, +1); });
+    Picture& previous = m_context.element(m_parts.previous);
+    Picture& next = m_context.element(m_parts.next);
+    for (Picture* arrow : {&previous, &next})
+        arrow->listen(InputKind::TouchBegin, kDayChangePress, [this](TouchEvent& t) { dayChangePress(t); });
+    previous.listen(InputKind::TouchEnd, m_previousHandler, [this](TouchEvent& t) { arrowEnd(t, -1); });
+    next.listen(InputKind::TouchEnd, m_nextHandler, [this](TouchEvent& t) { arrowEnd(t, +1); });
 }
 
 void DayArrows::detach() {
-    platform::Element& previous = m_context.element(kPrevious);
-    previous.unlisten(InputKind::TouchBegin, "dayChangePress");
+    Picture& previous = m_context.element(m_parts.previous);
+    previous.unlisten(InputKind::TouchBegin, kDayChangePress);
     previous.unlisten(InputKind::TouchEnd, m_previousHandler);
-    platform::Element& next = m_context.element(kNext);
-    next.unlisten(InputKind::TouchBegin, "dayChangePress");
+    Picture& next = m_context.element(m_parts.next);
+    next.unlisten(InputKind::TouchBegin, kDayChangePress);
     next.unlisten(InputKind::TouchEnd, m_nextHandler);
 }
 
 void DayArrows::showDay(int day) {
-    platform::TextField& label = m_context.text(QStringLiteral("day_txt"));
+    platform::TextField& label = m_context.element(m_parts.day);
     label.setText(QString::fromLatin1(conferenceDay(day).longLabel));
     label.setBold(true);
 }
@@ -73,6 +64,6 @@ void DayArrows::arrowEnd(TouchEvent& touch, int step) {
     m_itemPress = nullptr;
     // The new day fills the same list element: a glide or snap still running would carry it
     // off to where the old day's list was going.
-    m_context.services().positionTweens.stopAll();
+    m_context.stopSlides();
     m_onStep(step);
 }

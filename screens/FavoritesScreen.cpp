@@ -1,26 +1,42 @@
 #include "FavoritesScreen.h"
 
 #include "ScreenContext.h"
-#include "Services.h"
 #include "SessionRows.h"
+#include "display/Picture.h"
 
 using platform::Element;
 using platform::InputKind;
 using platform::TouchEvent;
 
 namespace {
-const QString kList = QStringLiteral("sessionList_mc");
-const QString kHelp = QStringLiteral("favoriteHelp_mc");
+
+struct FavoritesLayout : SessionListLayout {
+    FavoritesLayout()
+        : SessionListLayout(QStringLiteral("favorites")) {}
+    platform::Needed<platform::Picture> help{*this, "favoriteHelp_mc"};
+};
+const FavoritesLayout kLayout;
+
 const QString kScrollHandlers = QStringLiteral("favoriteSessionList");
+const QString kFavoriteSessionSelect = QStringLiteral("favoriteSessionSelect");
+
 } // namespace
 
 FavoritesScreen::FavoritesScreen(ScreenContext& context)
     : m_context(context)
-    , m_needs{QStringLiteral("favorites"), false, DayArrows::kElements}
-    , m_arrows(context, QStringLiteral("previousFavDay"), QStringLiteral("nextFavDay"),
-               [this](int step) { changeDay(step); }) {
-    m_needs.elements.push_back({kList, platform::ElementKind::Group});
-    m_needs.elements.push_back({kHelp});
+    , m_arrows(context, kLayout.header, QStringLiteral("previousFavDay"), QStringLiteral("nextFavDay"),
+               [this](int step) { changeDay(step); }) {}
+
+const platform::LayoutNeeds& FavoritesScreen::needs() const {
+    return kLayout;
+}
+
+std::vector<const platform::LayoutNeeds*> FavoritesScreen::symbols() const {
+    return {&sessionRowNeeds()};
+}
+
+void FavoritesScreen::describe(QJsonObject& state, bool) const {
+    state[QStringLiteral("favDay")] = m_favDay;
 }
 
 void FavoritesScreen::enter() {
@@ -32,7 +48,7 @@ void FavoritesScreen::enter() {
 void FavoritesScreen::initFavoriteScreen() {
     displayFavDayName();
     m_arrows.attach();
-    m_context.scroller().attach(&m_context.element(kList), ScrollRow::Favorites, kScrollHandlers);
+    m_context.scroll(m_context.element(kLayout.list), ScrollRow::Favorites, kScrollHandlers);
     displayFavoriteSessions();
     m_context.clearFocus();
 }
@@ -42,35 +58,33 @@ void FavoritesScreen::displayFavDayName() {
 }
 
 void FavoritesScreen::displayFavoriteSessions() {
-    Element& list = m_context.element(kList);
-    list.setY(180);
-    std::vector<SessionVO>* day = &m_context.data().day(static_cast<int>(m_favDay));
-    m_context.shared().sessions = day;
+    Element& list = m_context.element(kLayout.list);
+    list.setY(SessionListLayout::kListTop);
+    const std::vector<SessionVO>& day = m_context.programme().day(static_cast<int>(m_favDay));
     // The k-th row shows the k-th favourite of the day; its index is the record's position.
     m_favorites.clear();
-    for (std::size_t i = 0; i < day->size(); ++i) {
-        if ((*day)[i].favorite)
+    for (std::size_t i = 0; i < day.size(); ++i) {
+        if (day[i].favorite)
             m_favorites.push_back(i);
     }
     m_favoriteCount = static_cast<unsigned>(m_favorites.size());
-    m_rows.fill(list, m_favorites.size(), m_context.height(), [this, day](std::size_t k) {
+    m_rows.fill(list, m_favorites.size(), m_context.height(), [this, &day](std::size_t k) {
         const std::size_t i = m_favorites[k];
         // Every row here is a favourite: the star keeps its laid-out (shown) state.
-        Element* row = buildSessionRow(m_context.services().layouts, m_context.width(), (*day)[i],
-                                       static_cast<int>(i), false);
+        Element* row = buildSessionRow(m_context, day[i], i, false);
         row->setName(QStringLiteral("session") + QString::number(k));
-        row->listen(InputKind::Tap, "favoriteSessionSelect",
+        row->listen(InputKind::Tap, kFavoriteSessionSelect,
                     [this](TouchEvent& t) { favoriteSessionSelect(t); });
         row->setPos(0, 100.0 * static_cast<double>(k));
         return row;
     });
-    m_context.scroller().setBounds(ScrollRow::Favorites,
-                                   {m_favoriteCount, 0, m_context.width(), m_context.height()});
-    m_context.element(kHelp).setShown(m_favoriteCount == 0);
+    m_context.setScrollBounds(ScrollRow::Favorites,
+                              {m_favoriteCount, 0, m_context.width(), m_context.height()});
+    m_context.element(kLayout.help).setShown(m_favoriteCount == 0);
 }
 
 void FavoritesScreen::relayout(QSizeF) {
-    Element& list = m_context.element(kList);
+    Element& list = m_context.element(kLayout.list);
     const double scrolled = list.y();
     clearFavoriteSessionItems();
     displayFavoriteSessions();
@@ -78,8 +92,7 @@ void FavoritesScreen::relayout(QSizeF) {
 }
 
 void FavoritesScreen::changeDay(int step) {
-    m_favDay =
-        DayArrows::stepped(static_cast<int>(m_favDay), step, static_cast<int>(m_context.shared().dayCount));
+    m_favDay = DayArrows::stepped(static_cast<int>(m_favDay), step);
     displayFavDayName();
     clearFavoriteSessionItems();
     displayFavoriteSessions();
@@ -90,26 +103,27 @@ void FavoritesScreen::clearFavoriteSessionItems() {
 }
 
 void FavoritesScreen::favoriteSessionSelect(TouchEvent& tap) {
-    SessionVO* session = tappedSession(tap, m_context.scroll().listMoved, m_context.shared().sessions);
-    if (!session)
+    const int day = static_cast<int>(m_favDay);
+    const std::optional<std::size_t> row =
+        tappedRow(tap, m_context.listMoved(), m_context.programme().day(day).size());
+    if (!row)
         return;
-    m_context.shared().currentSession = session;
-    if (session->sessionID != 0)
+    m_context.selectSession(day, *row);
+    if (m_context.currentSession().sessionID != 0)
         goFavoriteSession();
 }
 
 void FavoritesScreen::goFavoriteSession() {
     removeFavoriteLO();
-    m_context.shared().sessionDetailsReturn = QStringLiteral("favorites");
-    m_context.showScreen(QStringLiteral("details"));
+    m_context.openSession(ScreenId::Favorites);
 }
 
 void FavoritesScreen::removeFavoriteLO() {
     m_arrows.detach();
-    m_context.scroller().detach(&m_context.element(kList), kScrollHandlers);
+    m_context.stopScrolling(m_context.element(kLayout.list), kScrollHandlers);
 }
 
 void FavoritesScreen::exitFavoritesScreen() {
     removeFavoriteLO();
-    m_context.showScreen(QStringLiteral("main"));
+    m_context.showScreen(ScreenId::Main);
 }

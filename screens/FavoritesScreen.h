@@ -15,9 +15,12 @@ class FavoritesScreen : public Screen {
 public:
     explicit FavoritesScreen(ScreenContext& context);
 
-    const platform::LayoutNeeds& needs() const override { return m_needs; }
+    const platform::LayoutNeeds& needs() const override;
+    std::vector<const platform::LayoutNeeds*> symbols() const override;
     void enter() override;
     void exit() override { exitFavoritesScreen(); }
+    // The day this screen shows (favDay).
+    void describe(QJsonObject& state, bool onShow) const override;
     void relayout(QSizeF previous) override;
 
     void initFavoriteScreen();
@@ -27,17 +30,14 @@ public:
     void removeFavoriteLO();
     void exitFavoritesScreen();
 
-    // The day this screen shows, 0 to 3; set to the schedule's day on every showing.
-    double favDay() const { return m_favDay; }
-
 private:
     void changeDay(int step);
     void favoriteSessionSelect(platform::TouchEvent& tap);
     void goFavoriteSession();
 
     ScreenContext& m_context;
-    platform::LayoutNeeds m_needs;
     DayArrows m_arrows;
+    // The day this screen shows, 0 to 3; set to the schedule's day on every showing.
     double m_favDay = 0;
     unsigned m_favoriteCount = 0;
     // The positions in the day list of the day's favourites, and their rows.

@@ -1,31 +1,30 @@
 #include "MapLoadingScreen.h"
 
+#include "LoadingDialog.h"
 #include "ScreenContext.h"
-#include "Services.h"
 #include "display/TextField.h"
 
 namespace {
 constexpr int kPauseMs = 2000;
 } // namespace
 
-const platform::LayoutNeeds MapLoadingScreen::kNeeds{
-    QStringLiteral("startup"),
-    false,
-    {{"loadingDialog", platform::ElementKind::Group}, {"statusMsg_txt", platform::ElementKind::Text}}};
-
 MapLoadingScreen::~MapLoadingScreen() {
     if (m_uiDelay)
-        m_context.services().clock.cancel(m_uiDelay);
+        m_context.cancelTimer(m_uiDelay);
+}
+
+const platform::LayoutNeeds& MapLoadingScreen::needs() const {
+    return loadingLayout();
 }
 
 void MapLoadingScreen::enter() {
-    m_uiDelay = m_context.services().clock.startOneShot(kPauseMs, [this] { getMap(); });
+    m_uiDelay = m_context.startOneShot(kPauseMs, [this] { getMap(); });
     // One ellipsis character, as the map's own texts write it.
-    m_context.text(QStringLiteral("statusMsg_txt")).setText(QStringLiteral("Loading Map\u2026"));
+    m_context.element(loadingLayout().status).setText(QStringLiteral("Loading Map\u2026"));
 }
 
 void MapLoadingScreen::getMap() {
-    m_context.services().clock.cancel(m_uiDelay);
+    m_context.cancelTimer(m_uiDelay);
     m_uiDelay = 0;
-    m_context.showScreen(m_context.checkNetwork() ? QStringLiteral("liveMap") : QStringLiteral("staticMap"));
+    m_context.showScreen(m_context.checkNetwork() ? ScreenId::LiveMap : ScreenId::StaticMap);
 }

@@ -14,15 +14,13 @@ public:
         : m_context(context) {}
     ~MapLoadingScreen() override;
 
-    const platform::LayoutNeeds& needs() const override { return kNeeds; }
+    const platform::LayoutNeeds& needs() const override;
     void enter() override;
     void exit() override {}
 
     void getMap();
 
 private:
-    static const platform::LayoutNeeds kNeeds;
-
     ScreenContext& m_context;
     platform::TimerId m_uiDelay = 0;
 };

@@ -1,14 +1,15 @@
 #include "MapScreen.h"
 
 #include "ScreenContext.h"
-#include "Services.h"
 #include "VenueTable.h"
-#include "display/Layouts.h"
-#include "display/Stage.h"
 #include "display/StreetMap.h"
-#include "system/NetworkInfo.h"
 
 namespace {
+
+const platform::LayoutNeeds kLayout{QStringLiteral("liveMap")};
+// The two marker symbols.
+const platform::LayoutNeeds kEventMarker{QStringLiteral("EventMarker"), true};
+const platform::LayoutNeeds kFoodMarker{QStringLiteral("FoodMarker"), true};
 
 const QString kMapName = QStringLiteral("myMap");
 constexpr double kMapTop = 102;
@@ -20,36 +21,31 @@ QString infoText(const QString& title, const char* address) {
 
 } // namespace
 
-const platform::LayoutNeeds MapScreen::kNeeds{QStringLiteral("liveMap"), false, {}};
-const platform::LayoutNeeds MapScreen::kEventMarker{QStringLiteral("EventMarker"), true, {}};
-const platform::LayoutNeeds MapScreen::kFoodMarker{QStringLiteral("FoodMarker"), true, {}};
+const platform::LayoutNeeds& MapScreen::needs() const {
+    return kLayout;
+}
+
+std::vector<const platform::LayoutNeeds*> MapScreen::symbols() const {
+    return {&kEventMarker, &kFoodMarker};
+}
+
+void MapScreen::describe(QJsonObject& state, bool) const {
+    state[QStringLiteral("map")] = m_map ? QJsonValue(m_map->describe()) : QJsonValue();
+}
 
 void MapScreen::enter() {
-    platform::Services& services = m_context.services();
-    const platform::StreetMap::Service service{services.settings.mapTileUrl,
-                                               services.settings.mapAttribution,
-                                               services.folders.cacheDir().isEmpty()
-                                                   ? QString()
-                                                   : services.folders.cacheDir() + QStringLiteral("/tiles"),
-                                               services.settings.networkTimeoutMs,
-                                               services.network.offline(),
-                                               services.stage.pixelRatio()};
-    m_map = new platform::StreetMap(services.settings.mapAccessKey, service, services.clock, services.stage,
-                                    services.activity, services.look);
-    m_map->onProblem(services.log);
+    m_map = m_context.newStreetMap();
     initMapScreen();
 }
 
 void MapScreen::initMapScreen() {
-    platform::Stage& stage = m_context.services().stage;
-    stage.setInputMode(platform::Stage::InputMode::Gestures);
     m_map->setSize(m_context.width(), m_context.height() - kMapTop);
     m_map->setCenter(venue().latitude, venue().longitude);
     m_map->setZoomLevel(kVenueZoom);
     m_map->setName(kMapName);
     m_map->setY(kMapTop);
     buildMarkers();
-    stage.root().addChild(m_map);
+    m_context.showStreetMap(m_map);
 }
 
 void MapScreen::relayout(QSizeF) {
@@ -58,24 +54,19 @@ void MapScreen::relayout(QSizeF) {
 }
 
 void MapScreen::buildMarkers() {
-    const platform::Layouts& layouts = m_context.services().layouts;
-    m_map->addMarker(venue().latitude, venue().longitude,
-                     layouts.create(kEventMarker.layout, m_context.width()), 48, 48,
+    m_map->addMarker(venue().latitude, venue().longitude, m_context.buildSymbol(kEventMarker), 48, 48,
                      infoText(QString::fromUtf8(venue().title), venue().subtitle));
     // The venue is what the map is about: its pin stands above the restaurants' near it.
     m_map->keepMarkerOnTop(0);
     for (const MapPlace& place : restaurants())
-        m_map->addMarker(place.latitude, place.longitude,
-                         layouts.create(kFoodMarker.layout, m_context.width()), 30, 31,
+        m_map->addMarker(place.latitude, place.longitude, m_context.buildSymbol(kFoodMarker), 30, 31,
                          infoText(QString::fromUtf8(place.title), place.subtitle));
 }
 
 void MapScreen::exitMapScreen() {
-    platform::Stage& stage = m_context.services().stage;
-    // The map lives on the root, not in the screen's layout, so it would stay over the next screen.
-    if (platform::Element* map = stage.root().child(kMapName))
-        stage.root().removeChild(map);
+    // The map lives above the screen, not in the screen's layout, so it would stay over the next
+    // screen.
+    m_context.dropStreetMap(m_map);
     m_map = nullptr;
-    stage.setInputMode(platform::Stage::InputMode::TouchPoints);
-    m_context.showScreen(QStringLiteral("main"));
+    m_context.showScreen(ScreenId::Main);
 }

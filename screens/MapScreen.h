@@ -15,25 +15,19 @@ public:
     explicit MapScreen(ScreenContext& context)
         : m_context(context) {}
 
-    const platform::LayoutNeeds& needs() const override { return kNeeds; }
+    const platform::LayoutNeeds& needs() const override;
+    std::vector<const platform::LayoutNeeds*> symbols() const override;
     void enter() override;
     void exit() override { exitMapScreen(); }
+    // The map of the current visit (map); null while none is shown.
+    void describe(QJsonObject& state, bool onShow) const override;
     void relayout(QSizeF previous) override;
 
     void initMapScreen();
     void buildMarkers();
     void exitMapScreen();
 
-    // The map of the current visit; null while none is shown.
-    const platform::StreetMap* map() const { return m_map; }
-
-    // The two marker symbols, which the layouts must hold.
-    static const platform::LayoutNeeds kEventMarker;
-    static const platform::LayoutNeeds kFoodMarker;
-
 private:
-    static const platform::LayoutNeeds kNeeds;
-
     ScreenContext& m_context;
     QPointer<platform::StreetMap> m_map;
 };

@@ -1,7 +1,6 @@
 #include "ScheduleScreen.h"
 
 #include "ScreenContext.h"
-#include "Services.h"
 #include "SessionRows.h"
 #include "display/Stage.h"
 
@@ -10,17 +9,22 @@ using platform::InputKind;
 using platform::TouchEvent;
 
 namespace {
-const QString kList = QStringLiteral("sessionList_mc");
+const SessionListLayout kLayout{QStringLiteral("schedule")};
 const QString kScrollHandlers = QStringLiteral("sessionList");
-constexpr double kListTop = 180;
+const QString kSessionSelect = QStringLiteral("sessionSelect");
 } // namespace
 
 ScheduleScreen::ScheduleScreen(ScreenContext& context)
     : m_context(context)
-    , m_needs{QStringLiteral("schedule"), false, DayArrows::kElements}
-    , m_arrows(context, QStringLiteral("previousDay"), QStringLiteral("nextDay"),
-               [this](int step) { changeDay(step); }) {
-    m_needs.elements.push_back({kList, platform::ElementKind::Group});
+    , m_arrows(context, kLayout.header, QStringLiteral("previousDay"), QStringLiteral("nextDay"),
+               [this](int step) { changeDay(step); }) {}
+
+const platform::LayoutNeeds& ScheduleScreen::needs() const {
+    return kLayout;
+}
+
+std::vector<const platform::LayoutNeeds*> ScheduleScreen::symbols() const {
+    return {&sessionRowNeeds()};
 }
 
 void ScheduleScreen::enter() {
@@ -30,7 +34,7 @@ void ScheduleScreen::enter() {
 void ScheduleScreen::initSessionScreen() {
     displayDayName();
     m_arrows.attach();
-    m_context.scroller().attach(&m_context.element(kList), ScrollRow::Schedule, kScrollHandlers);
+    m_context.scroll(m_context.element(kLayout.list), ScrollRow::Schedule, kScrollHandlers);
     displaySessions();
     m_context.clearFocus();
 }
@@ -40,32 +44,30 @@ void ScheduleScreen::displayDayName() {
 }
 
 void ScheduleScreen::displaySessions() {
-    SharedFields& shared = m_context.shared();
-    Element& list = m_context.element(kList);
-    shared.sessions = &m_context.data().day(shared.currentDay);
-    const std::vector<SessionVO>& sessions = *shared.sessions;
+    Element& list = m_context.element(kLayout.list);
+    const std::vector<SessionVO>& sessions = m_context.programme().day(m_context.shared().currentDay);
     // The list is a cached picture before its rows go in: they are drawn into it, once, and
     // never enter the scene one by one.
     list.setCachedAsPicture(true);
-    list.setOnGround(m_context.services().stage.background());
+    list.setOnGround(m_context.stage().background());
     // The list shows below the day header only; what scrolls under the header is not drawn.
-    list.setVisibleWindow(QRectF(0, kListTop, m_context.width(), m_context.height() - kListTop));
-    list.setY(shared.savedScrollY);
+    list.setVisibleWindow(QRectF(0, SessionListLayout::kListTop, m_context.width(),
+                                 m_context.height() - SessionListLayout::kListTop));
+    list.setY(m_context.shared().savedScrollY);
     m_rows.fill(list, sessions.size(), m_context.height(), [this, &sessions](std::size_t i) {
-        Element* row = buildSessionRow(m_context.services().layouts, m_context.width(), sessions[i],
-                                       static_cast<int>(i), true);
+        Element* row = buildSessionRow(m_context, sessions[i], i, true);
         row->setName(QStringLiteral("session") + QString::number(i));
-        row->listen(InputKind::Tap, "sessionSelect", [this](TouchEvent& t) { sessionSelect(t); });
+        row->listen(InputKind::Tap, kSessionSelect, [this](TouchEvent& t) { sessionSelect(t); });
         row->setPos(0, 100.0 * static_cast<double>(i));
         return row;
     });
-    m_context.scroller().setBounds(ScrollRow::Schedule,
-                                   {sessions.size(), 0, m_context.width(), m_context.height()});
+    m_context.setScrollBounds(ScrollRow::Schedule,
+                              {sessions.size(), 0, m_context.width(), m_context.height()});
 }
 
 void ScheduleScreen::relayout(QSizeF) {
     // The rows are built again at the new width, the list where it was scrolled to.
-    Element& list = m_context.element(kList);
+    Element& list = m_context.element(kLayout.list);
     const double scrolled = list.y();
     clearSessionItems();
     displaySessions();
@@ -73,10 +75,9 @@ void ScheduleScreen::relayout(QSizeF) {
 }
 
 void ScheduleScreen::changeDay(int step) {
-    SharedFields& shared = m_context.shared();
-    shared.currentDay = DayArrows::stepped(shared.currentDay, step, static_cast<int>(shared.dayCount));
+    m_context.setCurrentDay(DayArrows::stepped(m_context.shared().currentDay, step));
     displayDayName();
-    shared.savedScrollY = 180;
+    m_context.keepListPosition(SessionListLayout::kListTop);
     clearSessionItems();
     displaySessions();
 }
@@ -86,30 +87,31 @@ void ScheduleScreen::clearSessionItems() {
 }
 
 void ScheduleScreen::sessionSelect(TouchEvent& tap) {
-    SessionVO* session = tappedSession(tap, m_context.scroll().listMoved, m_context.shared().sessions);
-    if (!session)
+    const int day = m_context.shared().currentDay;
+    const std::optional<std::size_t> row =
+        tappedRow(tap, m_context.listMoved(), m_context.programme().day(day).size());
+    if (!row)
         return;
-    m_context.shared().currentSession = session;
-    if (session->sessionID != 0)
+    m_context.selectSession(day, *row);
+    if (m_context.currentSession().sessionID != 0)
         goSession();
 }
 
 void ScheduleScreen::goSession() {
-    const double listY = m_context.element(kList).y();
+    const double listY = m_context.element(kLayout.list).y();
     removeSessionListLO();
-    m_context.shared().savedScrollY = listY;
-    m_context.shared().sessionDetailsReturn = QStringLiteral("schedule");
-    m_context.showScreen(QStringLiteral("details"));
+    m_context.keepListPosition(listY);
+    m_context.openSession(ScreenId::Schedule);
 }
 
 void ScheduleScreen::removeSessionListLO() {
     m_arrows.detach();
-    m_context.scroller().detach(&m_context.element(kList), kScrollHandlers);
+    m_context.stopScrolling(m_context.element(kLayout.list), kScrollHandlers);
     clearSessionItems();
 }
 
 void ScheduleScreen::exitScheduleScreen() {
     removeSessionListLO();
-    m_context.shared().savedScrollY = 0;
-    m_context.showScreen(QStringLiteral("main"));
+    m_context.keepListPosition(0);
+    m_context.showScreen(ScreenId::Main);
 }

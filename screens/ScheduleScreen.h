@@ -13,7 +13,8 @@ class ScheduleScreen : public Screen {
 public:
     explicit ScheduleScreen(ScreenContext& context);
 
-    const platform::LayoutNeeds& needs() const override { return m_needs; }
+    const platform::LayoutNeeds& needs() const override;
+    std::vector<const platform::LayoutNeeds*> symbols() const override;
     void enter() override;
     void exit() override { exitScheduleScreen(); }
     void relayout(QSizeF previous) override;
@@ -31,7 +32,6 @@ private:
     void goSession();
 
     ScreenContext& m_context;
-    platform::LayoutNeeds m_needs;
     DayArrows m_arrows;
     // The rows of the day on show (displayIndex is their count).
     RowWindow m_rows{100};

@@ -1,12 +1,7 @@
 #include "ScreenContext.h"
 
-#include "display/Picture.h"
-#include "display/TextField.h"
-
-platform::TextField& ScreenContext::text(const QString& name) {
-    return platform::required<platform::TextField>(screenRoot(), screenNeeds(), name);
-}
-
-platform::Picture& ScreenContext::picture(const QString& name) {
-    return platform::required<platform::Picture>(screenRoot(), screenNeeds(), name);
+void ScreenContext::checkOnShow(const platform::LayoutNeeds& layout) const {
+    if (&layout != &screenNeeds())
+        qFatal("layout %s: looked up while %s is on show", qPrintable(layout.layout),
+               qPrintable(screenNeeds().layout));
 }

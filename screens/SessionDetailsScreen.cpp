@@ -1,75 +1,77 @@
 #include "SessionDetailsScreen.h"
 
-#include "ConferenceDatabase.h"
-#include "ConferenceDayTable.h"
 #include "NumberText.h"
 #include "ScreenContext.h"
-#include "Services.h"
+#include "SessionHeading.h"
 #include "TrackStyle.h"
 #include "display/Picture.h"
 #include "display/TextField.h"
-#include "time/Tweens.h"
+#include "sql/SqlConnection.h"
 
 #include <algorithm>
 #include <cmath>
 
 using platform::Element;
-using platform::ElementKind;
 using platform::InputKind;
+using platform::Needed;
+using platform::Picture;
 using platform::TextField;
 using platform::TouchEvent;
 
 namespace {
 
-const QString kContent = QStringLiteral("sessionDetails_mc");
-const QString kScrollHandlers = QStringLiteral("sessionDetails");
 constexpr int kNameFields = 6;
+
+struct DetailsLayout : platform::LayoutNeeds {
+    DetailsLayout()
+        : LayoutNeeds{QStringLiteral("details")} {
+        for (int i = 1; i <= kNameFields; ++i)
+            speakers.emplace_back(*this, QStringLiteral("sessionSpeaker%1_txt").arg(i));
+    }
+    Needed<Element> content{*this, "sessionDetails_mc"};
+    Needed<Picture> panel{*this, "detailsPanel"};
+    Needed<Picture> badge{*this, "sessionType_mc"};
+    SessionHeading heading{*this};
+    Needed<Picture> star{*this, "favoriteStatus_mc"};
+    Needed<TextField> track{*this, "sessionType_txt"};
+    Needed<TextField> room{*this, "sessionRoom_txt"};
+    Needed<Picture> survey{*this, "survey_mc"};
+    Needed<Picture> ruleTop{*this, "whiteRuleTop"};
+    Needed<Picture> ruleBottom{*this, "whiteRuleBottom"};
+    Needed<TextField> description{*this, "sessionDetails_txt"};
+    Needed<TextField> trace{*this, "debug_txt"};
+    AttendeeDialog::Parts attendee{*this};
+    // sessionSpeaker1_txt to sessionSpeaker6_txt, a name each.
+    std::vector<Needed<TextField>> speakers;
+};
+const DetailsLayout kLayout;
+
+const QString kScrollHandlers = QStringLiteral("sessionDetails");
+const QString kToggleFavorite = QStringLiteral("toggleFavorite");
+const QString kGoSurvey = QStringLiteral("goSurvey");
 constexpr double kBlockTop = 165;
 
-QString nameField(int i) {
-    return QStringLiteral("sessionSpeaker%1_txt").arg(i);
-}
-
 } // namespace
 
-namespace {
+SessionDetailsScreen::SessionDetailsScreen(ScreenContext& context)
+    : m_context(context)
+    , m_attendeeDialog(context, kLayout.attendee, [this] { removeSessionDetailsLO(); }) {}
 
-std::vector<platform::NeededElement> detailsElements() {
-    std::vector<platform::NeededElement> elements{{QStringLiteral("sessionDetails_mc"), ElementKind::Group},
-                                                  {"detailsPanel", ElementKind::Picture},
-                                                  {"sessionType_mc", ElementKind::Picture},
-                                                  {"sessionTitle_txt", ElementKind::Text},
-                                                  {"favoriteStatus_mc", ElementKind::Picture},
-                                                  {"sessionTime_txt", ElementKind::Text},
-                                                  {"sessionType_txt", ElementKind::Text},
-                                                  {"sessionRoom_txt", ElementKind::Text},
-                                                  {"survey_mc", ElementKind::Picture},
-                                                  {"whiteRuleTop", ElementKind::Picture},
-                                                  {"whiteRuleBottom", ElementKind::Picture},
-                                                  {nameField(1), ElementKind::Text},
-                                                  {nameField(2), ElementKind::Text},
-                                                  {nameField(3), ElementKind::Text},
-                                                  {nameField(4), ElementKind::Text},
-                                                  {nameField(5), ElementKind::Text},
-                                                  {nameField(6), ElementKind::Text},
-                                                  {"sessionDetails_txt", ElementKind::Text},
-                                                  {"debug_txt", ElementKind::Text}};
-    for (platform::NeededElement& e : AttendeeDialog::elements())
-        elements.push_back(std::move(e));
-    return elements;
+const platform::LayoutNeeds& SessionDetailsScreen::needs() const {
+    return kLayout;
 }
 
-} // namespace
-
-const platform::LayoutNeeds SessionDetailsScreen::kNeeds{QStringLiteral("details"), false, detailsElements()};
+void SessionDetailsScreen::describe(QJsonObject& state, bool) const {
+    state[QStringLiteral("debug_txt")] = m_debugText;
+}
 
 void SessionDetailsScreen::fitPanel() {
-    const TextField& description = m_context.text(QStringLiteral("sessionDetails_txt"));
-    Element& panel = m_context.element(QStringLiteral("detailsPanel"));
-    panel.setHeight(std::max(description.y() + description.height() + 100, m_context.height()));
-    const std::size_t length =
-        static_cast<std::size_t>(QString::fromUtf8(m_context.shared().currentSession->details).size());
-    m_context.scroller().setBounds(ScrollRow::Details, {0, length, m_context.width(), m_context.height()});
+    const TextField& description = m_context.element(kLayout.description);
+    m_context.element(kLayout.panel)
+        .setHeight(std::max(description.y() + description.height() + 100, m_context.height()));
+    const auto length =
+        static_cast<std::size_t>(QString::fromUtf8(m_context.currentSession().details).size());
+    m_context.setScrollBounds(ScrollRow::Details, {0, length, m_context.width(), m_context.height()});
 }
 
 void SessionDetailsScreen::relayout(QSizeF previous) {
@@ -78,37 +80,35 @@ void SessionDetailsScreen::relayout(QSizeF previous) {
 }
 
 void SessionDetailsScreen::initSessionDetails() {
-    const SessionVO& s = *m_context.shared().currentSession;
+    m_showing = m_context.stage().showing();
+    const SessionVO& s = m_context.currentSession();
     if (AttendeeDialog::hasNoID(m_context.shared().attendeeID))
         m_attendeeDialog.prepare();
 
-    TextField& title = m_context.text(QStringLiteral("sessionTitle_txt"));
+    TextField& title = m_context.element(kLayout.heading.title);
     const double titleRoom = title.height();
-    title.setText(s.title);
-    title.setBold(true);
+    kLayout.heading.show(m_context, s);
     // A long title is set smaller than the layout's size.
     if (s.title.size() > 60)
         title.setSize(24);
-    m_context.picture(QStringLiteral("sessionType_mc")).setLook(trackStyle(s.sessionType).badge);
-    m_context.text(QStringLiteral("sessionTime_txt"))
-        .setText(shortDayLabel(s.day) + QStringLiteral(" from ") + s.time);
-    m_context.text(QStringLiteral("sessionType_txt")).setText(s.sessionType);
-    m_context.text(QStringLiteral("sessionRoom_txt")).setText(s.room);
+    m_context.element(kLayout.badge).setLook(trackStyle(s.sessionType).badge);
+    m_context.element(kLayout.track).setText(s.sessionType);
+    m_context.element(kLayout.room).setText(s.room);
 
     double descriptionTop = kBlockTop;
     fillSpeakers(descriptionTop);
     const QString details = QString::fromUtf8(s.details);
-    TextField& description = m_context.text(QStringLiteral("sessionDetails_txt"));
+    TextField& description = m_context.element(kLayout.description);
     description.setY(descriptionTop);
     description.setHtml(details);
-    m_context.picture(QStringLiteral("favoriteStatus_mc")).setLook(s.favorite ? 2 : 1);
+    Picture& star = m_context.element(kLayout.star);
+    star.setLook(s.favorite ? 2 : 1);
     makeRoomForTheTitle(title, titleRoom);
 
     fitPanel();
-    m_context.scroller().attach(&m_context.element(kContent), ScrollRow::Details, kScrollHandlers);
-    m_context.element(QStringLiteral("favoriteStatus_mc"))
-        .listen(InputKind::Tap, "toggleFavorite", [this](TouchEvent& t) { toggleFavorite(t); });
-    m_context.element(QStringLiteral("survey_mc")).listen(InputKind::Tap, "goSurvey", [this](TouchEvent& t) {
+    m_context.scroll(m_context.element(kLayout.content), ScrollRow::Details, kScrollHandlers);
+    star.listen(InputKind::Tap, kToggleFavorite, [this](TouchEvent& t) { toggleFavorite(t); });
+    m_context.element(kLayout.survey).listen(InputKind::Tap, kGoSurvey, [this](TouchEvent& t) {
         m_attendeeDialog.goSurvey(t);
     });
     m_debugText.clear();
@@ -120,26 +120,27 @@ void SessionDetailsScreen::makeRoomForTheTitle(const TextField& title, double la
     const double grown = title.height() - laidOut;
     if (grown <= 0)
         return;
-    for (Element* part : m_context.element(kContent).children()) {
+    for (Element* part : m_context.element(kLayout.content).children()) {
         if (part != &title && part->y() >= title.y() + laidOut)
             part->setY(part->y() + grown);
     }
 }
 
 void SessionDetailsScreen::fillSpeakers(double& descriptionTop) {
-    const SessionVO& s = *m_context.shared().currentSession;
+    const SessionVO& s = m_context.currentSession();
     const int count = static_cast<int>(std::min<std::uint32_t>(s.speakerCount, kNameFields));
     // The block's layout for `count` names: that many fields between the two rules.
     for (int i = 1; i <= kNameFields; ++i)
-        m_context.element(nameField(i)).setShown(i <= count);
-    for (const char* rule : {"whiteRuleTop", "whiteRuleBottom"})
-        m_context.element(QLatin1String(rule)).setShown(count > 0);
-    m_context.element(QStringLiteral("whiteRuleBottom")).setY(25 + 30.0 * count);
+        m_context.element(kLayout.speakers[static_cast<std::size_t>(i - 1)]).setShown(i <= count);
+    Picture& ruleBottom = m_context.element(kLayout.ruleBottom);
+    for (Picture* rule : {&m_context.element(kLayout.ruleTop), &ruleBottom})
+        rule->setShown(count > 0);
+    ruleBottom.setY(25 + 30.0 * count);
     if (s.speakerCount == 0)
         return;
     descriptionTop = kBlockTop + 50 + 30.0 * s.speakerCount;
-    const std::vector<SpeakerVO>& speakers = m_context.data().speakers;
-    int filled = 0;
+    const std::vector<SpeakerVO>& speakers = m_context.programme().speakers;
+    std::size_t filled = 0;
     for (const QString& piece : s.speakerID.split(QLatin1Char(','))) {
         if (filled == kNameFields)
             break;
@@ -149,39 +150,37 @@ void SessionDetailsScreen::fillSpeakers(double& descriptionTop) {
                                      [id](const SpeakerVO& sp) { return sp.speaker_id == id; });
         if (it == speakers.end())
             continue;
+        m_context.element(kLayout.speakers[filled]).setText(it->fullName());
         ++filled;
-        m_context.text(nameField(filled)).setText(it->fullName());
     }
 }
 
 void SessionDetailsScreen::toggleFavorite(TouchEvent&) {
-    SessionVO& s = *m_context.shared().currentSession;
-    s.favorite = !s.favorite;
-    m_context.picture(QStringLiteral("favoriteStatus_mc")).setLook(s.favorite ? 2 : 1);
-    appendTrace(QStringLiteral("fav") + (s.favorite ? QLatin1Char('1') : QLatin1Char('0')));
-    m_context.database().updateFavorite(
-        s, [this] { appendTrace(QStringLiteral("saved")); },
+    const bool favorite = m_context.toggleFavorite(
+        [this] { appendTrace(QStringLiteral("saved")); },
         [this](const platform::SqlError& e) {
             appendTrace(QStringLiteral("event.error.message:") + e.message + QLatin1Char('\n') +
                         QStringLiteral("event.error.details:") + e.details);
         });
+    m_context.element(kLayout.star).setLook(favorite ? 2 : 1);
+    appendTrace(QStringLiteral("fav") + (favorite ? QLatin1Char('1') : QLatin1Char('0')));
 }
 
 void SessionDetailsScreen::appendTrace(const QString& text) {
     m_debugText += text;
     // The outcome of a statement can come after the screen was left.
-    if (m_context.screenNeeds().layout == kNeeds.layout)
-        m_context.text(QStringLiteral("debug_txt")).setText(m_debugText);
+    if (m_context.stage().isOnShow(m_showing))
+        m_context.element(kLayout.trace).setText(m_debugText);
 }
 
 void SessionDetailsScreen::removeSessionDetailsLO() {
-    m_context.scroller().detach(&m_context.element(kContent), kScrollHandlers);
-    m_context.element(QStringLiteral("favoriteStatus_mc")).unlisten(InputKind::Tap, "toggleFavorite");
-    m_context.element(QStringLiteral("survey_mc")).unlisten(InputKind::Tap, "goSurvey");
+    m_context.stopScrolling(m_context.element(kLayout.content), kScrollHandlers);
+    m_context.element(kLayout.star).unlisten(InputKind::Tap, kToggleFavorite);
+    m_context.element(kLayout.survey).unlisten(InputKind::Tap, kGoSurvey);
 }
 
 void SessionDetailsScreen::exitSessionDetails() {
     removeSessionDetailsLO();
-    m_context.services().positionTweens.stopAll();
-    m_context.showScreen(m_context.shared().sessionDetailsReturn);
+    m_context.stopSlides();
+    m_context.leaveSession();
 }

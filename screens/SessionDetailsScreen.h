@@ -2,6 +2,7 @@
 
 #include "AttendeeDialog.h"
 #include "Screen.h"
+#include "display/Stage.h"
 #include "input/TouchEvent.h"
 
 #include <QString>
@@ -17,28 +18,23 @@ class TextField;
 // session survey.
 class SessionDetailsScreen : public Screen {
 public:
-    explicit SessionDetailsScreen(ScreenContext& context)
-        : m_context(context)
-        , m_attendeeDialog(context, [this] { removeSessionDetailsLO(); }) {}
+    explicit SessionDetailsScreen(ScreenContext& context);
 
-    const platform::LayoutNeeds& needs() const override { return kNeeds; }
+    const platform::LayoutNeeds& needs() const override;
     void enter() override {
         m_attendeeDialog.reset();
         initSessionDetails();
     }
     void exit() override { exitSessionDetails(); }
+    // The trace of the favourite toggles since the screen was last entered (debug_txt).
+    void describe(QJsonObject& state, bool onShow) const override;
     void relayout(QSizeF previous) override;
 
     void initSessionDetails();
     void exitSessionDetails();
     void removeSessionDetailsLO();
 
-    // The trace of the favourite toggles since the screen was last entered.
-    const QString& debugText() const { return m_debugText; }
-
 private:
-    static const platform::LayoutNeeds kNeeds;
-
     void fillSpeakers(double& descriptionTop);
     // The panel reaches below the description, and the content scrolls to its end.
     void fitPanel();
@@ -49,4 +45,6 @@ private:
     ScreenContext& m_context;
     AttendeeDialog m_attendeeDialog;
     QString m_debugText;
+    // The latest showing of the screen, on which the trace is shown while it is on show.
+    platform::Stage::Showing m_showing = 0;
 };

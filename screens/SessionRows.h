@@ -1,27 +1,36 @@
 #pragma once
 
-#include "display/LayoutNeeds.h"
+#include "DayArrows.h"
+#include "display/NamedElements.h"
 #include "input/TouchEvent.h"
 #include "valueObjects/SessionVO.h"
 
-#include <vector>
+#include <optional>
 
-namespace platform {
-class Element;
-class Layouts;
-} // namespace platform
+class ScreenContext;
+
+// The layout of a screen that lists the sessions of a day (the schedule, my schedule): the day
+// header and the list.
+struct SessionListLayout : platform::LayoutNeeds {
+    explicit SessionListLayout(QString layout)
+        : LayoutNeeds{std::move(layout)} {}
+    // Where the list stands at its top, just below the day header.
+    static constexpr double kListTop = 180;
+    DayArrows::Parts header{*this};
+    platform::Needed<platform::Element> list{*this, "sessionList_mc"};
+};
 
 // The session row symbol and the parts of it that the rows fill.
-extern const platform::LayoutNeeds kSessionRowNeeds;
+const platform::LayoutNeeds& sessionRowNeeds();
 
 // A session row (the "sessionRowItem" symbol, 100 pixels high, adapted to the screen width by
 // its layout) filled from its record: title, speaker line, time, room by track, badge and
 // background look; with `setsStar` the star shows exactly for a favourite, otherwise it keeps
 // its laid-out state. The row is not placed yet; `index` is the record's position in its day
 // list.
-platform::Element* buildSessionRow(const platform::Layouts& layouts, double screenWidth,
-                                   const SessionVO& session, int index, bool setsStar);
+platform::Element* buildSessionRow(ScreenContext& context, const SessionVO& session, std::size_t index,
+                                   bool setsStar);
 
-// The record of a tapped row (by its `index` in the day list on show), or nullptr for a tap
-// that closes a drag. A tap that is taken goes no further.
-SessionVO* tappedSession(platform::TouchEvent& tap, bool listMoved, std::vector<SessionVO>* sessions);
+// The position in its day list (of `rows` records) of the record of a tapped row, or nothing for
+// a tap that closes a drag. A tap that is taken goes no further.
+std::optional<std::size_t> tappedRow(platform::TouchEvent& tap, bool listMoved, std::size_t rows);

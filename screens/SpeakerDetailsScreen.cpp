@@ -8,23 +8,32 @@
 #include <algorithm>
 
 using platform::Element;
-using platform::ElementKind;
+using platform::Needed;
+using platform::Picture;
 using platform::TextField;
 
 namespace {
-const QString kPanel = QStringLiteral("speakerDetails_mc");
+
+struct SpeakerBioLayout : platform::LayoutNeeds {
+    SpeakerBioLayout()
+        : LayoutNeeds{QStringLiteral("speakerBio")} {}
+    Needed<Element> panel{*this, "speakerDetails_mc"};
+    Needed<Picture> ground{*this, "speakerPanel"};
+    Needed<Picture> photo{*this, "speakerPhoto_mc"};
+    Needed<TextField> firstName{*this, "speakerFirstName_txt"};
+    Needed<TextField> lastName{*this, "speakerLastName_txt"};
+    Needed<Picture> rule{*this, "bioRule"};
+    Needed<TextField> bio{*this, "speakerBio_txt"};
+};
+const SpeakerBioLayout kLayout;
+
 const QString kScrollHandlers = QStringLiteral("speakerDetails");
+
 } // namespace
 
-const platform::LayoutNeeds SpeakerDetailsScreen::kNeeds{QStringLiteral("speakerBio"),
-                                                         false,
-                                                         {{kPanel, ElementKind::Group},
-                                                          {"speakerPanel", ElementKind::Picture},
-                                                          {"speakerPhoto_mc", ElementKind::Picture},
-                                                          {"speakerFirstName_txt", ElementKind::Text},
-                                                          {"speakerLastName_txt", ElementKind::Text},
-                                                          {"bioRule", ElementKind::Picture},
-                                                          {"speakerBio_txt", ElementKind::Text}}};
+const platform::LayoutNeeds& SpeakerDetailsScreen::needs() const {
+    return kLayout;
+}
 
 QString SpeakerDetailsScreen::shownBiography(const QString& bio) {
     QString shown = bio;
@@ -34,12 +43,11 @@ QString SpeakerDetailsScreen::shownBiography(const QString& bio) {
 }
 
 void SpeakerDetailsScreen::fitPanel() {
-    const TextField& bio = m_context.text(QStringLiteral("speakerBio_txt"));
-    m_context.element(QStringLiteral("speakerPanel"))
-        .setHeight(std::max(bio.y() + bio.height() + 100, m_context.height()));
+    const TextField& bio = m_context.element(kLayout.bio);
+    m_context.element(kLayout.ground).setHeight(std::max(bio.y() + bio.height() + 100, m_context.height()));
     const auto length =
-        static_cast<std::size_t>(QString::fromUtf8(m_context.shared().currentSpeaker->speaker_bio).size());
-    m_context.scroller().setBounds(ScrollRow::SpeakerBio, {0, length, m_context.width(), m_context.height()});
+        static_cast<std::size_t>(QString::fromUtf8(m_context.currentSpeaker().speaker_bio).size());
+    m_context.setScrollBounds(ScrollRow::SpeakerBio, {0, length, m_context.width(), m_context.height()});
 }
 
 void SpeakerDetailsScreen::relayout(QSizeF) {
@@ -47,19 +55,19 @@ void SpeakerDetailsScreen::relayout(QSizeF) {
 }
 
 void SpeakerDetailsScreen::initSpeakerDetails() {
-    const SpeakerVO& s = *m_context.shared().currentSpeaker;
-    TextField& first = m_context.text(QStringLiteral("speakerFirstName_txt"));
-    TextField& last = m_context.text(QStringLiteral("speakerLastName_txt"));
-    TextField& bio = m_context.text(QStringLiteral("speakerBio_txt"));
+    const SpeakerVO& s = m_context.currentSpeaker();
+    TextField& first = m_context.element(kLayout.firstName);
+    TextField& last = m_context.element(kLayout.lastName);
+    TextField& bio = m_context.element(kLayout.bio);
 
     if (s.speaker_photo == QLatin1String("-")) {
-        m_context.element(QStringLiteral("speakerPhoto_mc")).hide();
+        m_context.element(kLayout.photo).hide();
         first.setX(5);
         last.setX(5);
-        m_context.element(QStringLiteral("bioRule")).setY(130);
+        m_context.element(kLayout.rule).setY(130);
         bio.setY(135);
     } else {
-        m_context.picture(QStringLiteral("speakerPhoto_mc")).setLook(getPhotoIndex(s.speaker_photo));
+        m_context.element(kLayout.photo).setLook(getPhotoIndex(s.speaker_photo));
     }
     first.setText(s.speaker_firstname);
     first.setBold(true);
@@ -67,13 +75,13 @@ void SpeakerDetailsScreen::initSpeakerDetails() {
     last.setBold(true);
     bio.setHtml(shownBiography(QString::fromUtf8(s.speaker_bio)));
     fitPanel();
-    Element& panel = m_context.element(kPanel);
+    Element& panel = m_context.element(kLayout.panel);
     panel.setCachedAsPicture(true);
-    m_context.scroller().attach(&panel, ScrollRow::SpeakerBio, kScrollHandlers);
+    m_context.scroll(panel, ScrollRow::SpeakerBio, kScrollHandlers);
     m_context.clearFocus();
 }
 
 void SpeakerDetailsScreen::exitSpeakerDetails() {
-    m_context.scroller().detach(&m_context.element(kPanel), kScrollHandlers);
-    m_context.showScreen(QStringLiteral("speakers"));
+    m_context.stopScrolling(m_context.element(kLayout.panel), kScrollHandlers);
+    m_context.showScreen(ScreenId::Speakers);
 }

@@ -13,7 +13,7 @@ public:
     explicit SpeakerDetailsScreen(ScreenContext& context)
         : m_context(context) {}
 
-    const platform::LayoutNeeds& needs() const override { return kNeeds; }
+    const platform::LayoutNeeds& needs() const override;
     void enter() override { initSpeakerDetails(); }
     void exit() override { exitSpeakerDetails(); }
     void relayout(QSizeF previous) override;
@@ -28,7 +28,6 @@ public:
 private:
     // The panel reaches below the biography, and the content scrolls to its end.
     void fitPanel();
-    static const platform::LayoutNeeds kNeeds;
 
     ScreenContext& m_context;
 };

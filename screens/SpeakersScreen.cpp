@@ -1,60 +1,81 @@
 #include "SpeakersScreen.h"
 
+#include "RowIndex.h"
 #include "ScreenContext.h"
-#include "Services.h"
 #include "SpeakerPhotoTable.h"
-#include "display/Layouts.h"
 #include "display/Picture.h"
 #include "display/TextField.h"
 
 using platform::Element;
-using platform::ElementKind;
 using platform::InputKind;
+using platform::Needed;
 using platform::TouchEvent;
 
 namespace {
-const QString kList = QStringLiteral("speakerList_mc");
+
+struct SpeakersLayout : platform::LayoutNeeds {
+    SpeakersLayout()
+        : LayoutNeeds{QStringLiteral("speakers")} {}
+    Needed<Element> list{*this, "speakerList_mc"};
+};
+const SpeakersLayout kLayout;
+
+// The speaker row symbol and the parts of it that the rows fill.
+struct SpeakerRowLayout : platform::LayoutNeeds {
+    SpeakerRowLayout()
+        : LayoutNeeds{QStringLiteral("speakerRowItem"), true} {}
+    Needed<platform::TextField> name{*this, "speakerName_txt"};
+    Needed<platform::Picture> thumbnail{*this, "speakerThumbnail"};
+};
+const SpeakerRowLayout kRow;
+
 const QString kScrollHandlers = QStringLiteral("speakerList");
+constexpr double kRowPitch = 75;
+
 } // namespace
 
-const platform::LayoutNeeds SpeakersScreen::kNeeds{
-    QStringLiteral("speakers"), false, {{kList, ElementKind::Group}}};
-const platform::LayoutNeeds SpeakersScreen::kRowNeeds{
-    QStringLiteral("speakerRowItem"),
-    true,
-    {{"speakerName_txt", ElementKind::Text}, {"speakerThumbnail", ElementKind::Picture}}};
+SpeakersScreen::SpeakersScreen(ScreenContext& context)
+    : m_context(context)
+    , m_rows(kRowPitch) {}
+
+const platform::LayoutNeeds& SpeakersScreen::needs() const {
+    return kLayout;
+}
+
+std::vector<const platform::LayoutNeeds*> SpeakersScreen::symbols() const {
+    return {&kRow};
+}
 
 void SpeakersScreen::initSpeakers() {
-    Element& list = m_context.element(kList);
-    m_context.scroller().attach(&list, ScrollRow::Speakers, kScrollHandlers);
+    Element& list = m_context.element(kLayout.list);
+    m_context.scroll(list, ScrollRow::Speakers, kScrollHandlers);
     list.setY(m_context.shared().savedScrollY);
     displaySpeakers();
     m_context.clearFocus();
 }
 
 void SpeakersScreen::displaySpeakers() {
-    Element& list = m_context.element(kList);
-    const std::vector<SpeakerVO>& speakers = m_context.data().speakers;
+    Element& list = m_context.element(kLayout.list);
+    const std::vector<SpeakerVO>& speakers = m_context.programme().speakers;
     m_rows.fill(list, speakers.size(), m_context.height(), [this, &speakers](std::size_t i) {
-        Element* row = m_context.services().layouts.create(kRowNeeds.layout, m_context.width());
+        Element* row = m_context.buildSymbol(kRow);
         row->setName(QStringLiteral("speaker_") + QString::number(i));
-        row->setAttribute(QStringLiteral("index"), static_cast<int>(i));
-        auto& name =
-            platform::required<platform::TextField>(*row, kRowNeeds, QStringLiteral("speakerName_txt"));
+        setRowIndex(*row, i);
+        platform::TextField& name = kRow.name.in(*row);
         name.setText(speakers[i].fullName());
         name.setBold(true);
-        platform::required<platform::Picture>(*row, kRowNeeds, QStringLiteral("speakerThumbnail"))
-            .setLook(getPhotoIndex(speakers[i].speaker_photo));
-        row->listen(InputKind::Tap, "speakerSelect", [this](TouchEvent& t) { speakerSelect(t); });
-        row->setPos(0, 75.0 * static_cast<double>(i));
+        kRow.thumbnail.in(*row).setLook(getPhotoIndex(speakers[i].speaker_photo));
+        row->listen(InputKind::Tap, QStringLiteral("speakerSelect"),
+                    [this](TouchEvent& t) { speakerSelect(t); });
+        row->setPos(0, kRowPitch * static_cast<double>(i));
         return row;
     });
-    m_context.scroller().setBounds(ScrollRow::Speakers,
-                                   {speakers.size(), 0, m_context.width(), m_context.height()});
+    m_context.setScrollBounds(ScrollRow::Speakers,
+                              {speakers.size(), 0, m_context.width(), m_context.height()});
 }
 
 void SpeakersScreen::relayout(QSizeF) {
-    Element& list = m_context.element(kList);
+    Element& list = m_context.element(kLayout.list);
     const double scrolled = list.y();
     m_rows.clear();
     displaySpeakers();
@@ -62,31 +83,28 @@ void SpeakersScreen::relayout(QSizeF) {
 }
 
 void SpeakersScreen::speakerSelect(TouchEvent& tap) {
-    if (m_context.scroll().listMoved)
+    if (m_context.listMoved())
         return;
     tap.stopPropagation();
-    std::vector<SpeakerVO>& speakers = m_context.data().speakers;
-    const int index = tap.currentTarget->attribute(QStringLiteral("index"));
-    if (index < 0 || index >= static_cast<int>(speakers.size()))
-        return;
-    m_context.shared().currentSpeaker = &speakers[static_cast<std::size_t>(index)];
-    goSpeaker();
+    if (const std::optional<std::size_t> index =
+            rowIndex(*tap.currentTarget, m_context.programme().speakers.size()))
+        goSpeaker(*index);
 }
 
-void SpeakersScreen::goSpeaker() {
-    const double listY = m_context.element(kList).y();
+void SpeakersScreen::goSpeaker(std::size_t index) {
+    const double listY = m_context.element(kLayout.list).y();
     removeSpeakerLO();
-    m_context.shared().savedScrollY = listY;
-    m_context.showScreen(QStringLiteral("speakerBio"));
+    m_context.keepListPosition(listY);
+    m_context.openSpeaker(index);
 }
 
 void SpeakersScreen::exitSpeakerScreen() {
     removeSpeakerLO();
-    m_context.shared().savedScrollY = 0;
-    m_context.showScreen(QStringLiteral("main"));
+    m_context.keepListPosition(0);
+    m_context.showScreen(ScreenId::Main);
 }
 
 void SpeakersScreen::removeSpeakerLO() {
-    m_context.scroller().detach(&m_context.element(kList), kScrollHandlers);
+    m_context.stopScrolling(m_context.element(kLayout.list), kScrollHandlers);
     m_rows.clear();
 }

@@ -9,10 +9,10 @@ class ScreenContext;
 // Every speaker, a small photo and the full name on a row; a tap opens the speaker's page.
 class SpeakersScreen : public Screen {
 public:
-    explicit SpeakersScreen(ScreenContext& context)
-        : m_context(context) {}
+    explicit SpeakersScreen(ScreenContext& context);
 
-    const platform::LayoutNeeds& needs() const override { return kNeeds; }
+    const platform::LayoutNeeds& needs() const override;
+    std::vector<const platform::LayoutNeeds*> symbols() const override;
     void enter() override { initSpeakers(); }
     void exit() override { exitSpeakerScreen(); }
     void relayout(QSizeF previous) override;
@@ -22,15 +22,10 @@ public:
     void exitSpeakerScreen();
     void removeSpeakerLO();
 
-    // The speaker row symbol and the parts of it that the rows fill.
-    static const platform::LayoutNeeds kRowNeeds;
-
 private:
-    static const platform::LayoutNeeds kNeeds;
-
     void speakerSelect(platform::TouchEvent& tap);
-    void goSpeaker();
+    void goSpeaker(std::size_t index);
 
     ScreenContext& m_context;
-    RowWindow m_rows{75};
+    RowWindow m_rows;
 };

@@ -11,7 +11,7 @@ public:
     explicit SponsorsScreen(ScreenContext& context)
         : m_context(context) {}
 
-    const platform::LayoutNeeds& needs() const override { return kNeeds; }
+    const platform::LayoutNeeds& needs() const override;
     void enter() override { initSponsorPage(); }
     void exit() override { exitSponsorsScreen(); }
     void relayout(QSizeF previous) override;
@@ -20,7 +20,5 @@ public:
     void exitSponsorsScreen();
 
 private:
-    static const platform::LayoutNeeds kNeeds;
-
     ScreenContext& m_context;
 };

@@ -2,8 +2,20 @@
 
 #include "ScreenContext.h"
 
-const platform::LayoutNeeds StaticMapScreen::kNeeds{
-    QStringLiteral("staticMap"), false, {{"staticMap", platform::ElementKind::Group}}};
+namespace {
+
+struct StaticMapLayout : platform::LayoutNeeds {
+    StaticMapLayout()
+        : LayoutNeeds{QStringLiteral("staticMap")} {}
+    platform::Needed<platform::Element> map{*this, "staticMap"};
+};
+const StaticMapLayout kLayout;
+
+} // namespace
+
+const platform::LayoutNeeds& StaticMapScreen::needs() const {
+    return kLayout;
+}
 
 void StaticMapScreen::enter() {
     // The picture stands by its middle: its group's origin is the picture's centre line.
@@ -12,9 +24,9 @@ void StaticMapScreen::enter() {
 }
 
 void StaticMapScreen::exitStaticMap() {
-    m_context.showScreen(QStringLiteral("main"));
+    m_context.showScreen(ScreenId::Main);
 }
 
 void StaticMapScreen::relayout(QSizeF) {
-    m_context.element(QStringLiteral("staticMap")).setX(m_context.width() / 2);
+    m_context.element(kLayout.map).setX(m_context.width() / 2);
 }

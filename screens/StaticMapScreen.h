@@ -11,7 +11,7 @@ public:
     explicit StaticMapScreen(ScreenContext& context)
         : m_context(context) {}
 
-    const platform::LayoutNeeds& needs() const override { return kNeeds; }
+    const platform::LayoutNeeds& needs() const override;
     void enter() override;
     void exit() override { exitStaticMap(); }
     void relayout(QSizeF previous) override;
@@ -19,7 +19,5 @@ public:
     void exitStaticMap();
 
 private:
-    static const platform::LayoutNeeds kNeeds;
-
     ScreenContext& m_context;
 };

@@ -1,35 +1,65 @@
 #include "SurveyScreen.h"
 
 #include "ComboBox.h"
-#include "ConferenceDayTable.h"
 #include "Footer.h"
 #include "FooterEvent.h"
 #include "Label.h"
 #include "ListEvent.h"
 #include "ListPicker.h"
 #include "ScreenContext.h"
-#include "Services.h"
+#include "SessionHeading.h"
 #include "display/AccessibleDeclaration.h"
 #include "display/Picture.h"
 #include "display/TextField.h"
 #include "net/HttpClient.h"
-#include "time/Tweens.h"
+#include "system/Settings.h"
 
+#include <QJsonArray>
 #include <algorithm>
 #include <memory>
 
-using platform::ElementKind;
 using platform::InputKind;
+using platform::Needed;
 using platform::Picture;
 using platform::TextField;
 using platform::TouchEvent;
 
 namespace {
 
-const QString kContent = QStringLiteral("surveyScreen_mc");
-const QString kStatusDialog = QStringLiteral("surveyStatusDialog_mc");
+constexpr int kYesNoQuestions = 4;
+
+// The answer buttons of a yes/no question: q1y_rb and q1n_rb for the first, and so on.
+struct AnswerButtons {
+    AnswerButtons(platform::LayoutNeeds& layout, int question)
+        : yes{layout, QStringLiteral("q%1y_rb").arg(question)}
+        , no{layout, QStringLiteral("q%1n_rb").arg(question)} {}
+    Needed<Picture> yes;
+    Needed<Picture> no;
+};
+
+struct SurveyLayout : platform::LayoutNeeds {
+    SurveyLayout()
+        : LayoutNeeds{QStringLiteral("survey")} {
+        for (int question = 1; question <= kYesNoQuestions; ++question)
+            answers.emplace_back(*this, question);
+    }
+    Needed<platform::Element> content{*this, "surveyScreen_mc"};
+    Needed<Picture> panel{*this, "surveyPanel"};
+    SessionHeading heading{*this};
+    Needed<TextField> presenterLabel{*this, "presenterLabel_txt"};
+    Needed<TextField> speaker{*this, "sessionSpeaker_txt"};
+    // The text inside each answer button.
+    Needed<TextField> answerLabel{*this, "label_txt"};
+    Needed<platform::Element> statusDialog{*this, "surveyStatusDialog_mc"};
+    Needed<Picture> spinner{*this, "spinner_mc"};
+    Needed<TextField> status{*this, "statusMsg_txt"};
+    std::vector<AnswerButtons> answers;
+};
+const SurveyLayout kLayout;
+
 const QString kScrollHandlers = QStringLiteral("surveyDetails");
-const QString kSurveyLayout = QStringLiteral("survey");
+// The question an answer button answers, 1 to 4.
+const QString kGroup = QStringLiteral("group");
 
 const std::array<QString, 5> kQuestions{
     QStringLiteral("Was this session what you expected?"), QStringLiteral("Was the speaker authoritative?"),
@@ -53,58 +83,45 @@ constexpr double kStatusSlideSeconds = 0.25;
 constexpr double kFingerRoom = 5;
 constexpr qint64 kReplyLimit = qint64{64} * 1024;
 
-QString buttonName(int group, char yesOrNo) {
-    return QStringLiteral("q%1%2_rb").arg(group).arg(QLatin1Char(yesOrNo));
-}
-
-std::vector<platform::NeededElement> surveyElements() {
-    std::vector<platform::NeededElement> elements{
-        {QStringLiteral("surveyScreen_mc"), ElementKind::Group},
-        {QStringLiteral("surveyPanel"), ElementKind::Picture},
-        {QStringLiteral("sessionTitle_txt"), ElementKind::Text},
-        {QStringLiteral("sessionTime_txt"), ElementKind::Text},
-        {QStringLiteral("presenterLabel_txt"), ElementKind::Text},
-        {QStringLiteral("sessionSpeaker_txt"), ElementKind::Text},
-        {QStringLiteral("label_txt"), ElementKind::Text},
-        {QStringLiteral("surveyStatusDialog_mc"), ElementKind::Group},
-        {QStringLiteral("spinner_mc"), ElementKind::Picture},
-        {QStringLiteral("statusMsg_txt"), ElementKind::Text}};
-    for (int group = 1; group <= 4; ++group) {
-        for (char yesOrNo : {'y', 'n'})
-            elements.push_back({buttonName(group, yesOrNo), ElementKind::Picture});
-    }
-    return elements;
-}
-
 } // namespace
 
-const platform::LayoutNeeds SurveyScreen::kNeeds{QStringLiteral("survey"), false, surveyElements()};
+const platform::LayoutNeeds& SurveyScreen::needs() const {
+    return kLayout;
+}
+
+void SurveyScreen::describe(QJsonObject& state, bool) const {
+    QJsonArray answers;
+    for (double a : m_answers)
+        answers.append(a);
+    state[QStringLiteral("answers")] = answers;
+}
 
 void SurveyScreen::enter() {
-    ++m_showing;
+    m_showing = m_context.stage().showing();
     m_questionLabels = {};
     m_ratingScale = nullptr;
     m_ratingListing = nullptr;
     m_ftr = nullptr;
     m_sending = false;
     m_answers = {-1, -1, -1, -1, -1};
-    m_query = surveyService::submissionAddress(m_context.services().settings.surveyServiceUrl);
+    m_query = surveyService::submissionAddress(m_context.settings().surveyServiceUrl);
     m_context.clearFocus();
     initSurvey();
 }
 
-Picture& SurveyScreen::answerButton(int group, char yesOrNo) {
-    return m_context.picture(buttonName(group, yesOrNo));
+Picture& SurveyScreen::answerButton(int group, bool yes) {
+    const AnswerButtons& buttons = kLayout.answers.at(static_cast<std::size_t>(group - 1));
+    return m_context.element(yes ? buttons.yes : buttons.no);
 }
 
 void SurveyScreen::initSurvey() {
-    for (int group = 1; group <= 4; ++group) {
-        for (char yesOrNo : {'y', 'n'}) {
-            Picture& button = answerButton(group, yesOrNo);
-            const QString answer = yesOrNo == 'y' ? QStringLiteral("Yes") : QStringLiteral("No");
-            platform::required<TextField>(button, kNeeds, QStringLiteral("label_txt")).setText(answer);
+    for (int group = 1; group <= kYesNoQuestions; ++group) {
+        for (const bool yes : {true, false}) {
+            Picture& button = answerButton(group, yes);
+            const QString answer = yes ? QStringLiteral("Yes") : QStringLiteral("No");
+            kLayout.answerLabel.in(button).setText(answer);
             nameForScreenReaders(button, kQuestions.at(static_cast<std::size_t>(group - 1)), answer);
-            button.setAttribute(QStringLiteral("group"), group);
+            button.setAttribute(kGroup, group);
             button.listen(InputKind::TouchBegin, QStringLiteral("doRadioButtonPress"),
                           [this](TouchEvent& t) { doRadioButtonPress(t); });
             button.listen(InputKind::TouchEnd, QStringLiteral("doRadioButtonRelease"),
@@ -115,16 +132,16 @@ void SurveyScreen::initSurvey() {
     showSession();
 
     placeFooter();
-    m_context.scroller().attach(&m_context.element(kContent), ScrollRow::Survey, kScrollHandlers);
-    m_context.scroller().setDragListener([this] {
+    m_context.scroll(m_context.element(kLayout.content), ScrollRow::Survey, kScrollHandlers);
+    m_context.onScrollDrag([this] {
         if (m_pressedRB)
             m_pressedRB->setLook(1);
     });
 }
 
 void SurveyScreen::buildWidgets() {
-    const WidgetKit kit = WidgetKit::from(m_context.services());
-    platform::Element& content = m_context.element(kContent);
+    const WidgetKit kit = m_context.widgets();
+    platform::Element& content = m_context.element(kLayout.content);
     for (int i = 0; i < 5; ++i) {
         auto* label = new Label(kit, kQuestions.at(static_cast<std::size_t>(i)));
         label->setName(QStringLiteral("q%1Label").arg(i + 1));
@@ -162,10 +179,10 @@ void SurveyScreen::placeFooter() {
     const double height = m_context.height();
     m_ftr->setPos(0, height > kTallScreen ? height - kFooterFromBottom : kFooterY);
     // The form's ground reaches the footer, which on a tall display stands far below the rating.
-    Picture& panel = m_context.picture(QStringLiteral("surveyPanel"));
+    Picture& panel = m_context.element(kLayout.panel);
     panel.setHeight(std::max(panel.height(), m_ftr->y() + m_ftr->height() - panel.y()));
     const double reach = m_ftr->y() + m_ftr->buttonsBottom() + kFingerRoom;
-    m_context.scroller().setBounds(ScrollRow::Survey, {0, 0, m_context.width(), height, reach});
+    m_context.setScrollBounds(ScrollRow::Survey, {0, 0, m_context.width(), height, reach});
 }
 
 void SurveyScreen::relayout(QSizeF) {
@@ -183,17 +200,13 @@ void SurveyScreen::nameForScreenReaders(Picture& button, const QString& question
 }
 
 void SurveyScreen::showSession() {
-    const SessionVO& s = *m_context.shared().currentSession;
-    TextField& title = m_context.text(QStringLiteral("sessionTitle_txt"));
-    title.setText(s.title);
-    title.setBold(true);
-    m_context.text(QStringLiteral("sessionTime_txt"))
-        .setText(shortDayLabel(s.day) + QStringLiteral(" from ") + s.time);
-    TextField& presenter = m_context.text(QStringLiteral("presenterLabel_txt"));
+    const SessionVO& s = m_context.currentSession();
+    kLayout.heading.show(m_context, s);
+    TextField& presenter = m_context.element(kLayout.presenterLabel);
     presenter.setText(s.speaker.contains(QLatin1Char(',')) ? QStringLiteral("Presenters")
                                                            : QStringLiteral("Presenter"));
     presenter.setBold(true);
-    m_context.text(QStringLiteral("sessionSpeaker_txt")).setText(s.speaker);
+    m_context.element(kLayout.speaker).setText(s.speaker);
 }
 
 void SurveyScreen::doRadioButtonPress(TouchEvent& touch) {
@@ -205,13 +218,12 @@ void SurveyScreen::doRadioButtonPress(TouchEvent& touch) {
 void SurveyScreen::doRadioButtonRelease(TouchEvent& touch) {
     m_releasedRB = qobject_cast<Picture*>(touch.currentTarget);
     if (m_releasedRB) {
-        const int group = m_releasedRB->attribute(QStringLiteral("group"));
-        answerButton(group, 'y').setLook(1);
-        answerButton(group, 'n').setLook(1);
+        const int group = m_releasedRB->attribute(kGroup);
+        answerButton(group, true).setLook(1);
+        answerButton(group, false).setLook(1);
         // The button hears the touch end before the form does: listMoved is as the touch left it.
-        if (!m_context.scroll().listMoved) {
-            const QString label =
-                platform::required<TextField>(*m_releasedRB, kNeeds, QStringLiteral("label_txt")).plainText();
+        if (!m_context.listMoved()) {
+            const QString label = kLayout.answerLabel.in(*m_releasedRB).plainText();
             m_answers.at(static_cast<std::size_t>(group - 1)) = label == QLatin1String("No") ? 0 : 1;
             m_releasedRB->setLook(3);
         }
@@ -234,8 +246,7 @@ void SurveyScreen::doFooterDone() {
     if (m_sending)
         return;
     m_sending = true;
-    m_context.services().positionTweens.start(&m_context.element(kStatusDialog), kStatusShownY,
-                                              kStatusSlideSeconds);
+    m_context.slide(m_context.element(kLayout.statusDialog), kStatusShownY, kStatusSlideSeconds);
     submitSurvey();
 }
 
@@ -244,15 +255,13 @@ void SurveyScreen::doFooterDone() {
 // Submit send again; a security refusal does nothing (the busy indicator keeps turning and
 // Submit keeps waiting), nor does any outcome that comes after the survey was left.
 void SurveyScreen::submitSurvey() {
-    m_context.element(QStringLiteral("spinner_mc")).show();
-    const SessionVO& s = *m_context.shared().currentSession;
-    platform::HttpRequest* sent = m_context.services().http.postForm(
+    m_context.element(kLayout.spinner).show();
+    const SessionVO& s = m_context.currentSession();
+    platform::HttpRequest* sent = m_context.postForm(
         QUrl(m_query), surveyService::submissionFields(m_context.shared().attendeeID, s.sessionID, m_answers),
         kReplyLimit);
-    const int showing = m_showing;
-    auto onShow = [this, showing] {
-        return showing == m_showing && m_context.screenNeeds().layout == kSurveyLayout;
-    };
+    const platform::Stage::Showing showing = m_showing;
+    auto onShow = [this, showing] { return m_context.stage().isOnShow(showing); };
     QObject::connect(sent, &platform::HttpRequest::completed, sent, [this, onShow](const QByteArray&) {
         if (onShow())
             exitSurveyScreen();
@@ -267,14 +276,13 @@ void SurveyScreen::submitSurvey() {
 void SurveyScreen::surveyIOErrorHandler() {
     m_sending = false;
     // A touch on the form may have stopped the slide on its way: the failure is shown in full.
-    m_context.services().positionTweens.start(&m_context.element(kStatusDialog), kStatusShownY, 0);
-    m_context.element(QStringLiteral("spinner_mc")).hide();
-    m_context.text(QStringLiteral("statusMsg_txt"))
-        .setText(QStringLiteral("There was a problem saving your feedback."));
+    m_context.slide(m_context.element(kLayout.statusDialog), kStatusShownY, 0);
+    m_context.element(kLayout.spinner).hide();
+    m_context.element(kLayout.status).setText(QStringLiteral("There was a problem saving your feedback."));
 }
 
 void SurveyScreen::exitSurveyScreen() {
-    platform::Element& content = m_context.element(kContent);
+    platform::Element& content = m_context.element(kLayout.content);
     for (const QPointer<Label>& label : m_questionLabels) {
         if (label)
             content.removeChild(label);
@@ -284,7 +292,7 @@ void SurveyScreen::exitSurveyScreen() {
         if (widget)
             content.removeChild(widget);
     }
-    m_context.scroller().detach(&content, kScrollHandlers);
-    m_context.scroller().setDragListener({});
-    m_context.showScreen(QStringLiteral("details"));
+    m_context.stopScrolling(content, kScrollHandlers);
+    m_context.onScrollDrag({});
+    m_context.showScreen(ScreenId::Details);
 }

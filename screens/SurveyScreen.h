@@ -2,6 +2,7 @@
 
 #include "Screen.h"
 #include "SurveyService.h"
+#include "display/Stage.h"
 #include "input/TouchEvent.h"
 
 #include <QPointer>
@@ -26,20 +27,17 @@ public:
     explicit SurveyScreen(ScreenContext& context)
         : m_context(context) {}
 
-    const platform::LayoutNeeds& needs() const override { return kNeeds; }
+    const platform::LayoutNeeds& needs() const override;
     void enter() override;
     void exit() override { exitSurveyScreen(); }
+    // The answers by question; -1 = not answered.
+    void describe(QJsonObject& state, bool onShow) const override;
     void relayout(QSizeF previous) override;
 
     void initSurvey();
     void exitSurveyScreen();
 
-    // The answers by question; -1 = not answered.
-    const surveyService::Answers& answers() const { return m_answers; }
-
 private:
-    static const platform::LayoutNeeds kNeeds;
-
     void buildWidgets();
     // The footer at its place for the display's height, and the form's scrolling down to it.
     void placeFooter();
@@ -53,7 +51,7 @@ private:
     void surveyIOErrorHandler();
     static void nameForScreenReaders(platform::Picture& button, const QString& question,
                                      const QString& answer);
-    platform::Picture& answerButton(int group, char yesOrNo);
+    platform::Picture& answerButton(int group, bool yes);
 
     ScreenContext& m_context;
     surveyService::Answers m_answers{-1, -1, -1, -1, -1};
@@ -64,8 +62,8 @@ private:
     QPointer<Footer> m_ftr;
     QPointer<platform::Picture> m_pressedRB;
     QPointer<platform::Picture> m_releasedRB;
-    // Counts the showings, so that a submission answered after the screen was left is ignored.
-    int m_showing = 0;
+    // The showing of the survey, so that a submission answered after it was left is ignored.
+    platform::Stage::Showing m_showing = 0;
     // A submission of this showing is under way: Submit waits for its outcome.
     bool m_sending = false;
 };

@@ -2,6 +2,7 @@
 
 #include "CommandLineRules.h"
 #include "OneLine.h"
+#include "SurveyStore.h"
 
 #include <charconv>
 #include <chrono>
@@ -13,6 +14,8 @@ namespace {
 
 // A client's time limit, in milliseconds: up to an hour.
 constexpr long kLongestLimitMs = 3600000;
+// Far beyond what one server can keep busy, and within what a database allows by default in all.
+constexpr int kMostSurveyConnections = 1000;
 
 std::optional<int> portOf(const std::string& text) {
     int port = 0;
@@ -21,6 +24,15 @@ std::optional<int> portOf(const std::string& text) {
     if (error != std::errc() || rest != end || port < 0 || port > 65535)
         return std::nullopt;
     return port;
+}
+
+std::optional<int> connectionsOf(const std::string& text) {
+    int connections = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, connections);
+    if (error != std::errc() || rest != end || connections < 1 || connections > kMostSurveyConnections)
+        return std::nullopt;
+    return connections;
 }
 
 std::optional<std::chrono::milliseconds> limitOf(const std::string& text) {
@@ -38,12 +50,15 @@ platform::Done rolesChecked(const ServerOptions& options) {
     if (options.exportSurveys) {
         if (options.surveyDb.empty())
             return refused("--export-surveys needs --survey-db");
-        if (!options.dataDir.empty() || !options.badges.empty() || options.tiles)
+        if (!options.dataDir.empty() || !options.badges.empty() || options.tiles ||
+            options.surveyConnections != 0)
             return refused("--export-surveys takes --survey-db only");
         return {};
     }
     if (options.surveyDb.empty() != options.badges.empty())
         return refused("--survey-db and --badges go together");
+    if (options.surveyConnections != 0 && !surveys::isPostgresUri(options.surveyDb))
+        return refused("--survey-connections needs a PostgreSQL --survey-db");
     if (options.tiles != !options.mapKey.empty())
         return refused(options.tiles ? "--tiles needs --map-key KEY" : "--map-key needs --tiles");
     if (options.dataDir.empty() && options.surveyDb.empty() && !options.tiles)
@@ -59,9 +74,10 @@ platform::Outcome<ServerOptions> parseOptions(const QStringList& arguments) {
     const auto valued = platform::CommandLineOption::withValue;
     const auto flag = platform::CommandLineOption::flag;
     const auto read = platform::readCommandLine(
-        arguments, {valued("port"), valued("data-dir"), valued("data-path"), valued("survey-db"),
-                    valued("badges"), valued("map-key"), valued("port-file"), valued("request-ms"),
-                    valued("idle-ms"), valued("write-ms"), flag("export-surveys"), flag("tiles")});
+        arguments,
+        {valued("port"), valued("data-dir"), valued("data-path"), valued("survey-db"), valued("badges"),
+         valued("survey-connections"), valued("map-key"), valued("port-file"), valued("request-ms"),
+         valued("idle-ms"), valued("write-ms"), flag("export-surveys"), flag("tiles")});
     if (!read)
         return Parsed::failure(read.problem());
     const platform::ParsedCommandLine& line = read.value();
@@ -84,6 +100,14 @@ platform::Outcome<ServerOptions> parseOptions(const QStringList& arguments) {
         if (!port)
             return refused("--port needs a number from 0 to 65535, not '" + value("port") + "'");
         options.port = *port;
+    }
+    if (given("survey-connections")) {
+        const auto connections = connectionsOf(value("survey-connections"));
+        if (!connections)
+            return refused("--survey-connections needs a number from 1 to " +
+                           std::to_string(kMostSurveyConnections) + ", not '" + value("survey-connections") +
+                           "'");
+        options.surveyConnections = *connections;
     }
     if (given("data-path")) {
         const std::string path = value("data-path");
@@ -125,6 +149,10 @@ const char* usage() {
            "                    can share; the URI's password is never shown\n"
            "  --badges FILE     survey role: the registered badge numbers, one per line\n"
            "                    (blank lines and lines starting with # are skipped)\n"
+           "  --survey-connections N\n"
+           "                    survey role on PostgreSQL: the most connections to the database, each\n"
+           "                    committing a batch of the surveys that came meanwhile (1 to 1000;\n"
+           "                    default one per core, from 2 to 16)\n"
            "  --export-surveys  write the stored surveys of --survey-db as CSV to standard output\n"
            "                    and exit\n"
            "  --tiles           tile role: map tiles at /tiles/{z}/{x}/{y}[@2x].png?key=KEY\n"

@@ -14,6 +14,7 @@ struct ServerOptions {
     std::string dataPath = "/clients/mobile/quillon/2012/";
     std::string surveyDb;
     std::string badges;
+    int surveyConnections = 0; // at most, to a PostgreSQL survey database; 0: the store's default
     bool exportSurveys = false;
     std::string portFile;
     bool tiles = false;

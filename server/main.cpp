@@ -52,7 +52,9 @@ Started addRoles(const server::ServerOptions& options, server::Dispatcher& dispa
         auto badges = server::BadgeList::load(options.badges);
         if (!badges)
             return Started::failure(badges.problem());
-        auto store = surveys::SurveyStore::open(options.surveyDb);
+        const int connections =
+            options.surveyConnections > 0 ? options.surveyConnections : surveys::defaultConnections();
+        auto store = surveys::SurveyStore::open(options.surveyDb, connections);
         if (!store)
             return Started::failure(store.problem());
         dispatcher.add(

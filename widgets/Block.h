@@ -9,7 +9,7 @@ class Block : public Widget {
     Q_OBJECT
 
 public:
-    static const platform::LayoutNeeds kSkin;
+    static const platform::LayoutNeeds& kSkin;
 
     explicit Block(const WidgetKit& kit);
 

@@ -1,26 +1,35 @@
 #include "Button.h"
 
 #include "WidgetKit.h"
+#include "display/Picture.h"
 #include "display/TextField.h"
 
-using platform::ElementKind;
 using platform::InputKind;
 
-const platform::LayoutNeeds Button::kSkin{QStringLiteral("button"),
-                                          true,
-                                          {{"up", ElementKind::Picture},
-                                           {"down", ElementKind::Picture},
-                                           {"field", ElementKind::Text},
-                                           {"hit", ElementKind::Picture}}};
+namespace {
+
+struct ButtonSkin : platform::LayoutNeeds {
+    ButtonSkin()
+        : LayoutNeeds{QStringLiteral("button"), true} {}
+    platform::Needed<platform::Picture> up{*this, "up"};
+    platform::Needed<platform::Picture> down{*this, "down"};
+    platform::Needed<platform::TextField> field{*this, "field"};
+    platform::Needed<platform::Picture> hit{*this, "hit"};
+};
+const ButtonSkin kButtonSkin;
+
+} // namespace
+
+const platform::LayoutNeeds& Button::kSkin = kButtonSkin;
 const QString Button::REGULAR = QStringLiteral("regular");
 const QString Button::TRIGGER = QStringLiteral("trigger");
 
 Button::Button(const WidgetKit& kit, std::optional<QString> label, double width, QString style)
     : Widget(kit, kSkin)
-    , m_up(part(QStringLiteral("up")))
-    , m_down(part(QStringLiteral("down")))
-    , m_field(part<platform::TextField>(QStringLiteral("field")))
-    , m_hit(part(QStringLiteral("hit")))
+    , m_up(part(kButtonSkin.up))
+    , m_down(part(kButtonSkin.down))
+    , m_field(part(kButtonSkin.field))
+    , m_hit(part(kButtonSkin.hit))
     , m_label(std::move(label))
     , m_width(width)
     , m_style(std::move(style)) {}

@@ -14,7 +14,7 @@ class Button : public Widget {
     Q_OBJECT
 
 public:
-    static const platform::LayoutNeeds kSkin;
+    static const platform::LayoutNeeds& kSkin;
     static const QString REGULAR;
     static const QString TRIGGER;
 

@@ -13,7 +13,7 @@ class ComboBox : public Widget {
     Q_OBJECT
 
 public:
-    static const platform::LayoutNeeds kSkin;
+    static const platform::LayoutNeeds& kSkin;
 
     ComboBox(const WidgetKit& kit, QString label, double width = 451);
 

@@ -2,28 +2,34 @@
 
 #include "Button.h"
 #include "FooterEvent.h"
+#include "display/Picture.h"
 
 #include <algorithm>
-
-using platform::ElementKind;
 
 namespace {
 constexpr double kTwoButtonWidth = 224;
 constexpr double kThreeButtonWidth = 146;
 constexpr QPointF kOptionPlace{323, 9};
 constexpr double kThreeButtonCancelX = 167;
+
+struct FooterSkin : platform::LayoutNeeds {
+    FooterSkin()
+        : LayoutNeeds{QStringLiteral("footer"), true} {}
+    platform::Needed<platform::Picture> bar{*this, "bar"};
+    platform::Needed<platform::Element> ok{*this, "ok"};
+    platform::Needed<platform::Element> cancel{*this, "cancel"};
+};
+const FooterSkin kFooterSkin;
+
 } // namespace
 
-const platform::LayoutNeeds Footer::kSkin{
-    QStringLiteral("footer"),
-    true,
-    {{"bar", ElementKind::Picture}, {"ok", ElementKind::Group}, {"cancel", ElementKind::Group}}};
+const platform::LayoutNeeds& Footer::kSkin = kFooterSkin;
 
 Footer::Footer(const WidgetKit& kit, std::optional<QString> ok, std::optional<QString> cancel,
                std::optional<QString> option)
     : Widget(kit, kSkin)
-    , m_ok(replacePart(QStringLiteral("ok"), new Button(kit)))
-    , m_cancel(replacePart(QStringLiteral("cancel"), new Button(kit)))
+    , m_ok(replacePart(kFooterSkin.ok, new Button(kit)))
+    , m_cancel(replacePart(kFooterSkin.cancel, new Button(kit)))
     , m_okLabel(std::move(ok))
     , m_cancelLabel(std::move(cancel))
     , m_optionLabel(std::move(option)) {}

@@ -12,7 +12,7 @@ class Footer : public Widget {
     Q_OBJECT
 
 public:
-    static const platform::LayoutNeeds kSkin;
+    static const platform::LayoutNeeds& kSkin;
 
     explicit Footer(const WidgetKit& kit, std::optional<QString> ok = QStringLiteral("Ok"),
                     std::optional<QString> cancel = QStringLiteral("Cancel"),

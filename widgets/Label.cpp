@@ -3,13 +3,22 @@
 #include "WidgetKit.h"
 #include "display/TextField.h"
 
-using platform::ElementKind;
+namespace {
 
-const platform::LayoutNeeds Label::kSkin{QStringLiteral("label"), true, {{"field", ElementKind::Text}}};
+struct LabelSkin : platform::LayoutNeeds {
+    LabelSkin()
+        : LayoutNeeds{QStringLiteral("label"), true} {}
+    platform::Needed<platform::TextField> field{*this, "field"};
+};
+const LabelSkin kLabelSkin;
+
+} // namespace
+
+const platform::LayoutNeeds& Label::kSkin = kLabelSkin;
 
 Label::Label(const WidgetKit& kit, std::optional<QString> text)
     : Widget(kit, kSkin)
-    , m_field(part<platform::TextField>(QStringLiteral("field")))
+    , m_field(part(kLabelSkin.field))
     , m_text(std::move(text)) {}
 
 void Label::setText(std::optional<QString> text) {

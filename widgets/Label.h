@@ -13,7 +13,7 @@ class Label : public Widget {
     Q_OBJECT
 
 public:
-    static const platform::LayoutNeeds kSkin;
+    static const platform::LayoutNeeds& kSkin;
 
     explicit Label(const WidgetKit& kit, std::optional<QString> text = std::nullopt);
 

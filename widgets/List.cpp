@@ -11,9 +11,16 @@ using platform::InputKind;
 
 namespace {
 constexpr double kClipCornerRadius = 4;
+
+struct ListSkin : platform::LayoutNeeds {
+    ListSkin()
+        : LayoutNeeds{QStringLiteral("list"), true} {}
+};
+const ListSkin kListSkin;
+
 } // namespace
 
-const platform::LayoutNeeds List::kSkin{QStringLiteral("list"), true, {}};
+const platform::LayoutNeeds& List::kSkin = kListSkin;
 
 List::List(const WidgetKit& kit)
     : Widget(kit, kSkin)

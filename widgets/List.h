@@ -21,7 +21,7 @@ class List : public Widget {
     Q_OBJECT
 
 public:
-    static const platform::LayoutNeeds kSkin;
+    static const platform::LayoutNeeds& kSkin;
     static constexpr double kRowPitch = 97;
     static constexpr double kClipHeightCap = 625;
     static constexpr double kClipWidth = 435;

@@ -1,24 +1,33 @@
 #include "ListDialog.h"
 
 #include "List.h"
+#include "display/Picture.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
 
 #include <algorithm>
 #include <cmath>
 
-using platform::ElementKind;
+namespace {
 
-const platform::LayoutNeeds ListDialog::kSkin{
-    QStringLiteral("listDialog"),
-    true,
-    {{"frame", ElementKind::Picture}, {"field", ElementKind::Text}, {"list", ElementKind::Group}}};
+struct ListDialogSkin : platform::LayoutNeeds {
+    ListDialogSkin()
+        : LayoutNeeds{QStringLiteral("listDialog"), true} {}
+    platform::Needed<platform::Picture> frame{*this, "frame"};
+    platform::Needed<platform::TextField> field{*this, "field"};
+    platform::Needed<platform::Element> list{*this, "list"};
+};
+const ListDialogSkin kListDialogSkin;
+
+} // namespace
+
+const platform::LayoutNeeds& ListDialog::kSkin = kListDialogSkin;
 
 ListDialog::ListDialog(const WidgetKit& kit, std::optional<QString> title)
     : Widget(kit, kSkin)
-    , m_frame(part(QStringLiteral("frame")))
-    , m_field(part<platform::TextField>(QStringLiteral("field")))
-    , m_list(replacePart(QStringLiteral("list"), new List(kit)))
+    , m_frame(part(kListDialogSkin.frame))
+    , m_field(part(kListDialogSkin.field))
+    , m_list(replacePart(kListDialogSkin.list, new List(kit)))
     , m_title(std::move(title)) {}
 
 void ListDialog::setTitle(std::optional<QString> title) {

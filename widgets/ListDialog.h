@@ -17,7 +17,7 @@ class ListDialog : public Widget {
     Q_OBJECT
 
 public:
-    static const platform::LayoutNeeds kSkin;
+    static const platform::LayoutNeeds& kSkin;
     static constexpr double kFrameExtra = 85 - 1;
     static constexpr double kFrameHeightCap = 711;
 

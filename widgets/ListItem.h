@@ -14,7 +14,7 @@ class ListItem : public Widget {
     Q_OBJECT
 
 public:
-    static const platform::LayoutNeeds kSkin;
+    static const platform::LayoutNeeds& kSkin;
 
     explicit ListItem(const WidgetKit& kit, std::optional<QString> label = std::nullopt);
 

@@ -5,15 +5,24 @@
 #include "ListEvent.h"
 #include "time/Tweens.h"
 
-using platform::ElementKind;
+namespace {
 
-const platform::LayoutNeeds ListPicker::kSkin{
-    QStringLiteral("listPicker"), true, {{"block", ElementKind::Group}, {"dlg", ElementKind::Group}}};
+struct ListPickerSkin : platform::LayoutNeeds {
+    ListPickerSkin()
+        : LayoutNeeds{QStringLiteral("listPicker"), true} {}
+    platform::Needed<platform::Element> block{*this, "block"};
+    platform::Needed<platform::Element> dlg{*this, "dlg"};
+};
+const ListPickerSkin kListPickerSkin;
+
+} // namespace
+
+const platform::LayoutNeeds& ListPicker::kSkin = kListPickerSkin;
 
 ListPicker::ListPicker(const WidgetKit& kit)
     : Widget(kit, kSkin)
-    , m_block(replacePart(QStringLiteral("block"), new Block(kit)))
-    , m_dlg(replacePart(QStringLiteral("dlg"), new ListDialog(kit))) {}
+    , m_block(replacePart(kListPickerSkin.block, new Block(kit)))
+    , m_dlg(replacePart(kListPickerSkin.dlg, new ListDialog(kit))) {}
 
 void ListPicker::show(const QStringList& items, std::optional<QString> title) {
     if (title)

@@ -19,7 +19,7 @@ class ListPicker : public Widget {
     Q_OBJECT
 
 public:
-    static const platform::LayoutNeeds kSkin;
+    static const platform::LayoutNeeds& kSkin;
     static constexpr double kFadeSeconds = 0.35;
 
     explicit ListPicker(const WidgetKit& kit);

@@ -1,21 +1,29 @@
 #include "TextInput.h"
 
 #include "WidgetKit.h"
+#include "display/Picture.h"
 #include "display/TextField.h"
 
-using platform::ElementKind;
+namespace {
 
-const platform::LayoutNeeds TextInput::kSkin{QStringLiteral("textInput"),
-                                             true,
-                                             {{"up", ElementKind::Picture},
-                                              {"down", ElementKind::Picture},
-                                              {"focus", ElementKind::Picture},
-                                              {"field", ElementKind::Text}}};
+struct TextInputSkin : platform::LayoutNeeds {
+    TextInputSkin()
+        : LayoutNeeds{QStringLiteral("textInput"), true} {}
+    platform::Needed<platform::Picture> up{*this, "up"};
+    platform::Needed<platform::Picture> down{*this, "down"};
+    platform::Needed<platform::Picture> focus{*this, "focus"};
+    platform::Needed<platform::TextField> field{*this, "field"};
+};
+const TextInputSkin kTextInputSkin;
+
+} // namespace
+
+const platform::LayoutNeeds& TextInput::kSkin = kTextInputSkin;
 
 TextInput::TextInput(const WidgetKit& kit, std::optional<QString> placeholder, double width)
     : Widget(kit, kSkin)
-    , m_field(part<platform::TextField>(QStringLiteral("field")))
-    , m_focus(part(QStringLiteral("focus")))
+    , m_field(part(kTextInputSkin.field))
+    , m_focus(part(kTextInputSkin.focus))
     , m_placeholder(std::move(placeholder))
     , m_width(width) {}
 
@@ -24,8 +32,8 @@ QString TextInput::getText() const {
 }
 
 void TextInput::setUp() {
-    part(QStringLiteral("up")).setWidth(m_width - 6);
-    platform::Element& down = part(QStringLiteral("down"));
+    part(kTextInputSkin.up).setWidth(m_width - 6);
+    platform::Element& down = part(kTextInputSkin.down);
     down.setWidth(m_width);
     down.hide();
     m_focus.setWidth(m_width);

@@ -15,7 +15,7 @@ class TextInput : public Widget {
     Q_OBJECT
 
 public:
-    static const platform::LayoutNeeds kSkin;
+    static const platform::LayoutNeeds& kSkin;
     static constexpr unsigned COLOR = 0x838183;
 
     explicit TextInput(const WidgetKit& kit, std::optional<QString> placeholder = std::nullopt,

@@ -8,8 +8,7 @@ constexpr double kSkinWidth = 480;
 } // namespace
 
 Widget::Widget(const WidgetKit& kit, const platform::LayoutNeeds& skin)
-    : m_kit(kit)
-    , m_skin(skin) {
+    : m_kit(kit) {
     platform::Element* built = kit.skins.create(skin.layout, kSkinWidth);
     setName(built->name());
     setAccessibleDeclaration(built->accessibleDeclaration());

@@ -18,13 +18,11 @@ protected:
     bool isSetUp() const { return m_setUp; }
     const WidgetKit& kit() const { return m_kit; }
 
-    template <typename T = platform::Element> T& part(const QString& name) {
-        return platform::required<T>(*this, m_skin, name);
-    }
-    // Puts the widget in the place of the skin's stand-in of that name: its name, position and
-    // drawing index.
-    template <typename T> T* replacePart(const QString& name, T* widget) {
-        placeInstead(part(name), *widget);
+    // A part of the widget's skin, declared in it.
+    template <typename T> T& part(const platform::Needed<T>& needed) { return needed.in(*this); }
+    // Puts the widget in the place of the skin's stand-in: its name, position and drawing index.
+    template <typename T, typename W> W* replacePart(const platform::Needed<T>& standIn, W* widget) {
+        placeInstead(part(standIn), *widget);
         return widget;
     }
 
@@ -33,6 +31,5 @@ private:
     void placeInstead(platform::Element& standIn, platform::Element& widget);
 
     WidgetKit m_kit;
-    const platform::LayoutNeeds& m_skin;
     bool m_setUp = false;
 };

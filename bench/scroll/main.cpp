@@ -137,12 +137,12 @@ std::vector<QJsonObject> measure(const std::vector<int>& sizes) {
     };
     const QPointF nextArrow(448, 141);
     auto showDay = [&](int d) {
-        app.shared().currentDay = d;
-        app.shared().savedScrollY = 180;
-        app.showScreen(QStringLiteral("schedule"));
+        app.setCurrentDay(d);
+        app.keepListPosition(180);
+        app.showScreen(ScreenId::Schedule);
         handle();
     };
-    auto list = [&] { return &app.element(QStringLiteral("sessionList_mc")); };
+    auto list = [&] { return app.screenRoot().find(QStringLiteral("sessionList_mc")); };
     const std::size_t days = sizes.size();
 
     // Building the day: entering the screen on it, and the arrow to it from the day before.
@@ -150,10 +150,10 @@ std::vector<QJsonObject> measure(const std::vector<int>& sizes) {
     std::vector<std::vector<double>> dayChanges(days);
     for (int i = 0; i < 15; ++i) {
         for (std::size_t d = 0; d < days; ++d) {
-            app.showScreen(QStringLiteral("main"));
+            app.showScreen(ScreenId::Main);
             handle();
-            app.shared().currentDay = static_cast<int>(d);
-            entries[d].push_back(micros([&] { app.showScreen(QStringLiteral("schedule")); }));
+            app.setCurrentDay(static_cast<int>(d));
+            entries[d].push_back(micros([&] { app.showScreen(ScreenId::Schedule); }));
             showDay(d == 0 ? kEmptyDay : static_cast<int>(d) - 1);
             dayChanges[d].push_back(micros([&] {
                 stage.touchBegin(0, nextArrow);

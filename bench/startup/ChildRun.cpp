@@ -1,5 +1,7 @@
 #include "ChildRun.h"
 
+#include "CpuTime.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
@@ -54,7 +56,7 @@ double relayOutput(int from, const timespec& started) {
 
 // usage: --launch-measured RESULT_FILE PROGRAM [ARGUMENT...]; the program inherits the launcher's
 // standard input and error, its output passes through the launcher, and RESULT_FILE gets
-// "WALL_MS FIRST_LINE_MS PEAK_KIB EXIT".
+// "WALL_MS FIRST_LINE_MS PEAK_KIB EXIT CPU_MS".
 int runAsLauncher(int argc, char** argv) {
     if (argc < 4 || std::strcmp(argv[1], kLauncherFlag) != 0)
         return -1;
@@ -89,8 +91,9 @@ int runAsLauncher(int argc, char** argv) {
     std::FILE* result = std::fopen(argv[2], "w");
     if (!result)
         return 1;
-    std::fprintf(result, "%.4f %.4f %ld %d\n", millisecondsBetween(started, ended), firstLineMs,
-                 usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status));
+    std::fprintf(result, "%.4f %.4f %ld %d %.4f\n", millisecondsBetween(started, ended), firstLineMs,
+                 usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status),
+                 cpuMsOf(usage));
     return std::fclose(result) == 0 ? 0 : 1;
 }
 
@@ -112,12 +115,12 @@ ChildRun runChild(const QString& program, const QStringList& arguments, const QB
     // of the stream.
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return {0, -1, 0, -1, systemError("pipe", errno)};
+        return {0, 0, -1, 0, -1, systemError("pipe", errno)};
     const ssize_t written = write(pipeEnds[1], input.constData(), static_cast<std::size_t>(input.size()));
     close(pipeEnds[1]);
     if (written != input.size()) {
         close(pipeEnds[0]);
-        return {0, -1, 0, -1, QStringLiteral("the input did not fit in the pipe")};
+        return {0, 0, -1, 0, -1, QStringLiteral("the input did not fit in the pipe")};
     }
 
     posix_spawn_file_actions_t actions;
@@ -132,23 +135,24 @@ ChildRun runChild(const QString& program, const QStringList& arguments, const QB
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[0]);
     if (spawned != 0)
-        return {0, -1, 0, -1, systemError("the launcher", spawned)};
+        return {0, 0, -1, 0, -1, systemError("the launcher", spawned)};
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
-            return {0, -1, 0, -1, systemError("waitpid", errno)};
+            return {0, 0, -1, 0, -1, systemError("waitpid", errno)};
     }
 
     QFile result(resultFile);
     const QList<QByteArray> fields =
         result.open(QIODevice::ReadOnly) ? result.readAll().simplified().split(' ') : QList<QByteArray>();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || fields.size() != 4)
-        return {0, -1, 0, -1, QStringLiteral("the launcher could not run %1").arg(program)};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || fields.size() != 5)
+        return {0, 0, -1, 0, -1, QStringLiteral("the launcher could not run %1").arg(program)};
     ChildRun run;
     run.wallMs = fields[0].toDouble();
     run.firstLineMs = fields[1].toDouble();
     run.peakMiB = fields[2].toDouble() / 1024.0; // ru_maxrss counts KiB on Linux
     run.exitCode = fields[3].toInt();
+    run.cpuMs = fields[4].toDouble();
     if (run.exitCode == 127)
         run.problem = QStringLiteral("%1 could not be started").arg(program);
     return run;

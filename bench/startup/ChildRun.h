@@ -5,10 +5,11 @@
 #include <QStringList>
 
 // One run of a program to its exit: the wall time from just before the start to the reap, the
-// time at which its first line of output arrived, and the peak resident memory that the kernel
-// counted for the child.
+// time at which its first line of output arrived, the CPU time of all its threads, and the peak
+// resident memory that the kernel counted for the child.
 struct ChildRun {
     double wallMs = 0;
+    double cpuMs = 0;
     double firstLineMs = -1; // -1 when it wrote nothing
     double peakMiB = 0;
     int exitCode = -1; // the signal number, negated, when a signal ended it

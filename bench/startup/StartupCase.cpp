@@ -37,9 +37,10 @@ QString firstLines(const QString& path) {
 
 } // namespace
 
-StartupCase::StartupCase(QString name, QString floorProgram)
+StartupCase::StartupCase(QString name, QString program, QStringList arguments)
     : m_name(std::move(name))
-    , m_program(std::move(floorProgram)) {}
+    , m_program(std::move(program))
+    , m_arguments(std::move(arguments)) {}
 
 StartupCase::StartupCase(QString name, QString app, QString package, QString source, Storage storage)
     : m_name(std::move(name))
@@ -70,7 +71,7 @@ ChildRun StartupCase::runOnce(const QByteArray& script, QString& storageUsed) {
                       ? work.filePath(QStringLiteral("storage"))
                       : work.filePath(QStringLiteral("storage-%1").arg(m_runCount));
     ++m_runCount;
-    QStringList arguments;
+    QStringList arguments = m_arguments;
     if (m_storage != Storage::None) {
         QDir().mkpath(storageUsed);
         arguments = {"--script", "-", "--storage", storageUsed, "--package", m_package, "--network", "none"};
@@ -155,6 +156,7 @@ QString StartupCase::measure() {
     // The floor writes nothing: it has shown its view when it ends.
     m_shownMs.push_back(run.firstLineMs >= 0 ? run.firstLineMs : run.wallMs);
     m_wallMs.push_back(run.wallMs);
+    m_cpuMs.push_back(run.cpuMs);
     m_peakMiB.push_back(run.peakMiB);
     return {};
 }

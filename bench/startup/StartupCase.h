@@ -11,8 +11,8 @@ class StartupCase {
 public:
     enum class Storage { None, Fresh, Installed };
 
-    // The floor program, which takes no arguments.
-    StartupCase(QString name, QString floorProgram);
+    // A program that is no app: the floor, which takes no arguments, or raw SQLite's reading.
+    StartupCase(QString name, QString program, QStringList arguments = {});
     // The app on the package built from `source`; a Fresh case gets an empty storage folder for
     // every run, an Installed one keeps its folder from its untimed first run on.
     StartupCase(QString name, QString app, QString package, QString source, Storage storage);
@@ -32,6 +32,8 @@ public:
     // From the start to the main menu shown (the floor: to its end), and to the exit.
     const std::vector<double>& shownMs() const { return m_shownMs; }
     const std::vector<double>& wallMs() const { return m_wallMs; }
+    // The CPU time of all the process's threads, to its exit.
+    const std::vector<double>& cpuMs() const { return m_cpuMs; }
     const std::vector<double>& peakMiB() const { return m_peakMiB; }
     // What the checking run wrote to its standard error, if anything.
     const QString& notes() const { return m_notes; }
@@ -43,6 +45,7 @@ private:
 
     QString m_name;
     QString m_program;
+    QStringList m_arguments; // of a program that is no app
     QString m_package;
     QString m_source;
     Storage m_storage = Storage::None;
@@ -54,5 +57,6 @@ private:
     int m_runCount = 0;
     std::vector<double> m_shownMs;
     std::vector<double> m_wallMs;
+    std::vector<double> m_cpuMs;
     std::vector<double> m_peakMiB;
 };

@@ -1,10 +1,12 @@
 // Measures the app's start-up, from the start of its process to its main menu shown (the state
 // line that its driver writes once the menu is painted), and its peak memory, against a floor
 // measured in the same run: the least a Qt widgets program does to show one painted view, to
-// its end. The time to the app's exit is shown beside it. Cases: the bundled programme and generated
+// its end. The time to the app's exit is shown beside it, and the CPU time of all its threads to
+// the exit. Cases: the bundled programme and generated
 // ones of 1,000 and 10,000 sessions, each on a first run (an empty storage folder, so the
-// databases are copied in) and a later run (the databases installed); and, for the peak memory
-// of a long day, later runs of 10,000 sessions that open the schedule on the longest day.
+// databases are copied in) and a later run (the databases installed); for the peak memory
+// of a long day, later runs of 10,000 sessions that open the schedule on the longest day; and,
+// for the CPU time of the load, raw SQLite reading the 10,000 sessions' databases whole.
 //
 // usage: bench-startup [--runs N] [--app PATH] [--generator PATH] [--builder PATH] [--floor PATH]
 //                      [--package DIR]
@@ -12,6 +14,7 @@
 #include "ChildRun.h"
 #include "GeneratedPackage.h"
 #include "MachineFacts.h"
+#include "RawRead.h"
 #include "Report.h"
 #include "StartupCase.h"
 
@@ -35,6 +38,8 @@ int fail(const QString& problem) {
 int main(int argc, char** argv) {
     if (const int launched = runAsLauncher(argc, argv); launched >= 0)
         return launched;
+    if (const int read = runAsRawRead(argc, argv); read >= 0)
+        return read;
     // Every child inherits this: the app and the floor paint into memory, as on a machine without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
@@ -94,6 +99,9 @@ int main(int argc, char** argv) {
         cases.emplace_back(QStringLiteral("%1 sessions, later run").arg(label), appPath, package, source,
                            StartupCase::Storage::Installed);
         if (sessions == 10000) {
+            cases.emplace_back(QStringLiteral("raw SQLite: %1 sessions read").arg(label),
+                               QCoreApplication::applicationFilePath(),
+                               QStringList{QStringLiteral("--read-programme"), package});
             cases.emplace_back(QStringLiteral("%1 sessions, longest day open").arg(label), appPath, package,
                                source, StartupCase::Storage::Installed);
             cases.back().openLongestDay();

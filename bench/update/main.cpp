@@ -21,6 +21,7 @@
 //        (with --actions, one size, as one line of JSON; --dir: where the files go, default /tmp)
 
 #include "ChangeRecords.h"
+#include "CpuTime.h"
 #include "DataUpdater.h"
 #include "Device.h"
 #include "MachineFacts.h"
@@ -175,8 +176,14 @@ std::vector<Step> steps(const UpdateDocument& document) {
     return out;
 }
 
+// How long a span took, in wall time and in CPU time of the whole process.
+struct Span {
+    double ms = 0;
+    double cpuMs = 0;
+};
+
 // The same statements straight through SQLite, each its own commit, as the updater sends them.
-double baseline(const QString& dir, const std::vector<Step>& plan) {
+Span baseline(const QString& dir, const std::vector<Step>& plan) {
     sqlite3* sessions = nullptr;
     sqlite3* speakers = nullptr;
     sqlite3_open((dir + "/sessions.db").toUtf8().constData(), &sessions);
@@ -203,6 +210,7 @@ double baseline(const QString& dir, const std::vector<Step>& plan) {
     };
     QElapsedTimer t;
     t.start();
+    const double cpuAtStart = processCpuMs();
     for (const Step& step : plan) {
         sqlite3* db = step.sessions ? sessions : speakers;
         if (step.action == UpdateAction::Update || step.action == UpdateAction::Delete)
@@ -210,17 +218,19 @@ double baseline(const QString& dir, const std::vector<Step>& plan) {
         else if (step.action == UpdateAction::Add && !exec(db, step.statement))
             exec(db, step.insert);
     }
-    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const Span span{static_cast<double>(t.nsecsElapsed()) / 1e6, processCpuMs() - cpuAtStart};
     sqlite3_close(sessions);
     sqlite3_close(speakers);
-    return ms;
+    return span;
 }
 
 // What applying the file through the app's updater took: the milliseconds from the arrival of the
-// update file to the end of its application (negative when it did not arrive), and the longest
-// the event thread was held meanwhile (between two turns of its loop, as a 1 ms timer sees them).
+// update file to the end of its application (negative when it did not arrive), the CPU time of
+// the process meanwhile, and the longest the event thread was held meanwhile (between two turns
+// of its loop, as a 1 ms timer sees them).
 struct UpdaterRun {
     double ms = -1;
+    double cpuMs = 0;
     double heldMs = 0;
 };
 
@@ -268,6 +278,7 @@ UpdaterRun throughTheUpdater(const QString& dir, const QString& serverDir, bool 
     // The clock starts when the update file has arrived: what is measured is applying it.
     QElapsedTimer t;
     QElapsedTimer sinceTurn;
+    double cpuAtStart = 0;
     UpdaterRun run;
     QTimer turns;
     turns.setTimerType(Qt::PreciseTimer);
@@ -280,6 +291,7 @@ UpdaterRun throughTheUpdater(const QString& dir, const QString& serverDir, bool 
                         {[] { return true; },
                          [&](const QString& status) {
                              if (status == QLatin1String("Updating...")) {
+                                 cpuAtStart = processCpuMs();
                                  t.start();
                                  sinceTurn.start();
                                  turns.start();
@@ -290,8 +302,10 @@ UpdaterRun throughTheUpdater(const QString& dir, const QString& serverDir, bool 
                             std::nullopt);
     loop.exec();
     // An update file that never arrived applied nothing: no figure.
-    if (t.isValid())
+    if (t.isValid()) {
         run.ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        run.cpuMs = processCpuMs() - cpuAtStart;
+    }
     server.terminate();
     server.waitForFinished();
     return run;
@@ -537,7 +551,7 @@ QJsonObject measure(int actions, const QString& dir) {
         std::fputs("bench-update: the generated update file does not read\n", stderr);
         return {};
     }
-    const double base = baseline(theirs, steps(*document));
+    const Span base = baseline(theirs, steps(*document));
     const UpdaterRun run = throughTheUpdater(ours, served, true);
     const double updater = run.ms;
     // The same updater without the records, in the same process: what the records themselves cost.
@@ -570,7 +584,41 @@ QJsonObject measure(int actions, const QString& dir) {
             {"updaterMs", updater},
             {"withoutRecordsMs", plain},
             {"heldMs", run.heldMs},
-            {"baselineMs", base}};
+            {"baselineMs", base.ms},
+            {"updaterCpuMs", run.cpuMs},
+            {"baselineCpuMs", base.cpuMs}};
+}
+
+// The CPU time of the same spans, each size's round of the median CPU ratio with the spread;
+// whether the updater's CPU per action is at most 1.5 x the baseline's at the smallest and the
+// largest size.
+bool printCpuTime(const std::vector<std::vector<QJsonObject>>& roundsOfSizes, int rounds) {
+    const auto ratioOf = [](const QJsonObject& m) {
+        return m.value("updaterCpuMs").toDouble() / m.value("baselineCpuMs").toDouble();
+    };
+    std::printf("\nCPU time of the same spans, every thread of the process (the baseline runs on one): the "
+                "round of the median ratio of %d, and the ratio's spread\n\n",
+                rounds);
+    std::printf("  %8s %11s %11s %7s %15s %13s %13s %9s\n", "actions", "updater ms", "baseline ms", "ratio",
+                "(spread)", "updater us/a", "baseline us/a", "cpu/wall");
+    std::vector<double> ratios;
+    for (std::vector<QJsonObject> measured : roundsOfSizes) {
+        std::sort(measured.begin(), measured.end(),
+                  [&](const QJsonObject& a, const QJsonObject& b) { return ratioOf(a) < ratioOf(b); });
+        const QJsonObject& s = measured[measured.size() / 2];
+        const int actions = s.value("actions").toInt();
+        const double updater = s.value("updaterCpuMs").toDouble();
+        const double base = s.value("baselineCpuMs").toDouble();
+        const QString spread = QStringLiteral("(%1-%2)")
+                                   .arg(ratioOf(measured.front()), 0, 'f', 2)
+                                   .arg(ratioOf(measured.back()), 0, 'f', 2);
+        std::printf("  %8d %11.1f %11.1f %6.2fx %15s %13.1f %13.1f %8.2fx\n", actions, updater, base,
+                    updater / base, qPrintable(spread), 1000 * updater / actions, 1000 * base / actions,
+                    updater / s.value("updaterMs").toDouble());
+        ratios.push_back(updater / base);
+    }
+    std::printf("\n");
+    return ratios.front() <= 1.5 && ratios.back() <= 1.5;
 }
 
 QJsonObject measureInChild(const QString& self, int actions, const QString& dir) {
@@ -636,6 +684,7 @@ int main(int argc, char** argv) {
                 "parse ms", "updater ms", "baseline ms", "ratio", "(spread)", "updater us/a", "baseline us/a",
                 "held ms", "records", "w/o records ms");
     std::vector<QJsonObject> sizes;
+    std::vector<std::vector<QJsonObject>> roundsOfSizes;
     for (const int actions : {1000, 10000, 100000}) {
         std::vector<QJsonObject> measured;
         for (int round = 0; round < rounds; ++round) {
@@ -663,6 +712,7 @@ int main(int argc, char** argv) {
                     s.value("heldMs").toDouble(), s.value("changeRecords").toInt(),
                     s.value("withoutRecordsMs").toDouble());
         sizes.push_back(s);
+        roundsOfSizes.push_back(measured);
     }
     const bool withinBaseline = std::all_of(sizes.begin(), sizes.end(), [](const QJsonObject& s) {
         return s.value("updaterMs").toDouble() <= 1.5 * s.value("baselineMs").toDouble();
@@ -680,5 +730,9 @@ int main(int argc, char** argv) {
         "the time at twice the size: %s\n",
         withinBaseline ? "met" : "MISSED", flat, flat <= 1.2 ? "met" : "MISSED", neverHeld ? "met" : "MISSED",
         everyShape ? "met" : "MISSED");
+    const bool cpuWithin = printCpuTime(roundsOfSizes, rounds);
+    std::printf(
+        "  the updater's CPU per action at most 1.5 x the baseline's at 1,000 and 100,000 actions: %s\n",
+        cpuWithin ? "met" : "MISSED");
     return 0;
 }

@@ -3,6 +3,9 @@
 #include "PostgresSurveyStore.h"
 #include "SqliteSurveyStore.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace surveys {
 
 namespace {
@@ -24,6 +27,10 @@ bool startsWith(const std::string& text, const char* prefix) {
 }
 
 } // namespace
+
+int defaultConnections() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 16);
+}
 
 bool isPostgresUri(const std::string& location) {
     return startsWith(location, "postgresql://") || startsWith(location, "postgres://");
@@ -85,9 +92,9 @@ Outcome<std::unique_ptr<SurveyStore>> opened(Outcome<std::unique_ptr<Store>> sto
 
 } // namespace
 
-Outcome<std::unique_ptr<SurveyStore>> SurveyStore::open(const std::string& location) {
+Outcome<std::unique_ptr<SurveyStore>> SurveyStore::open(const std::string& location, int connections) {
     if (isPostgresUri(location))
-        return opened(PostgresSurveyStore::open(location));
+        return opened(PostgresSurveyStore::open(location, connections));
     return opened(SqliteSurveyStore::open(location));
 }
 

@@ -23,6 +23,10 @@ using StoredSurvey = std::vector<const char*>;
 using SurveyRowSink = std::function<bool(const StoredSurvey&)>;
 inline constexpr const char* kReadingStopped = "the reading of the surveys was stopped";
 
+// How many connections to a database a store keeps by default: one for each core, from 2 to 16,
+// so that a few servers share one database's connection limit (100 by default).
+int defaultConnections();
+
 // Where the surveys are stored: an SQLite file, or a PostgreSQL database named by its connection
 // URI ("postgresql://" or "postgres://"), which several servers behind one address can share.
 // Both hold one table `surveys` of the same columns, created when missing.
@@ -31,8 +35,10 @@ public:
     virtual ~SurveyStore() = default;
 
     // Fails with the problem in one line when the store cannot be opened or created. The line
-    // names the store as `maskedLocation` gives it.
-    static Outcome<std::unique_ptr<SurveyStore>> open(const std::string& location);
+    // names the store as `maskedLocation` gives it. A database keeps at most `connections` to
+    // itself (an SQLite file has one).
+    static Outcome<std::unique_ptr<SurveyStore>> open(const std::string& location,
+                                                      int connections = defaultConnections());
 
     // Stores the survey once; fails with the reason when it could not (then nothing of it is
     // stored). Any thread, several at once; once it succeeds the survey is committed and

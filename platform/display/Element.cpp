@@ -69,13 +69,8 @@ void Element::enterScreen() {
     m_onScreen = true;
     placedOnScreen();
     accessibleEvents::placed(*this);
-    const auto listeners = m_placedListeners;
-    for (const auto& [key, handler] : listeners) {
-        // A handler may take the element off the screen again; the rest then no longer apply.
-        if (!m_onScreen)
-            return;
-        handler();
-    }
+    // A handler may take the element off the screen again; the rest then no longer apply.
+    runPlaced(*this);
     // A set-up may add or remove parts while they are being placed: every part present is
     // placed once, whatever the changes.
     for (std::size_t i = 0; m_onScreen && i < m_children.size();) {
@@ -101,23 +96,13 @@ void Element::leaveScreen() {
     }
 }
 
-void Element::whenPlaced(const QString& key, std::function<void()> handler) {
-    std::erase_if(m_placedListeners, [&](const auto& l) { return l.first == key; });
-    m_placedListeners.emplace_back(key, std::move(handler));
-}
-
 void Element::whenMoved(const QString& key, std::function<void()> handler) {
-    if (m_moveListeners.empty()) {
-        auto moved = [this] {
-            const auto listeners = m_moveListeners;
-            for (const auto& [k, h] : listeners)
-                h();
-        };
+    if (!hearsMoves()) {
+        auto moved = [this] { runMoved(); };
         connect(this, &QGraphicsObject::xChanged, this, moved);
         connect(this, &QGraphicsObject::yChanged, this, moved);
     }
-    std::erase_if(m_moveListeners, [&](const auto& l) { return l.first == key; });
-    m_moveListeners.emplace_back(key, std::move(handler));
+    addMoved(key, std::move(handler));
 }
 
 QPointF Element::screenPosition() const {
@@ -294,57 +279,14 @@ QRect Element::groundCover() const {
     return QRect(topLeft, bottomRight);
 }
 
-void Element::listen(InputKind kind, const QString& key, TouchHandler handler) {
-    unlisten(kind, key);
-    m_listeners.push_back({kind, key, std::move(handler)});
-}
-
-void Element::unlisten(InputKind kind, const QString& key) {
-    std::erase_if(m_listeners, [&](const Listener& l) { return l.kind == kind && l.key == key; });
-}
-
-void Element::unlistenAll() {
-    m_listeners.clear();
-}
-
-bool Element::hasListener(InputKind kind) const {
-    return std::any_of(m_listeners.begin(), m_listeners.end(),
-                       [kind](const Listener& l) { return l.kind == kind; });
-}
-
 void Element::deliver(TouchEvent& event) {
-    // Handlers may detach listeners, or drop the whole screen, while they run.
-    std::vector<TouchHandler> handlers;
-    for (const Listener& l : m_listeners) {
-        if (l.kind == event.kind)
-            handlers.push_back(l.handler);
-    }
-    QPointer<Element> alive(this);
-    event.currentTarget = this;
-    for (const TouchHandler& handler : handlers) {
-        handler(event);
-        if (!alive)
-            return;
-    }
-}
-
-void Element::listenEvent(const QString& type, const QString& key, EventHandler handler) {
-    unlistenEvent(type, key);
-    m_eventListeners.push_back({type, key, std::move(handler)});
-}
-
-void Element::unlistenEvent(const QString& type, const QString& key) {
-    std::erase_if(m_eventListeners, [&](const EventListener& l) { return l.type == type && l.key == key; });
+    runTouch(*this, event);
 }
 
 void Element::dispatchEvent(Event& event) {
     event.m_target = this;
     for (QPointer<Element> e = this; e && !event.m_stopped; e = event.m_bubbles ? e->m_parent : nullptr) {
-        std::vector<EventHandler> handlers;
-        for (const EventListener& l : e->m_eventListeners) {
-            if (l.type == event.m_type)
-                handlers.push_back(l.handler);
-        }
+        const std::vector<EventHandler> handlers = e->eventHandlers(event.m_type);
         event.m_currentTarget = e;
         for (const EventHandler& handler : handlers) {
             handler(event);
@@ -354,17 +296,10 @@ void Element::dispatchEvent(Event& event) {
     }
 }
 
-void Element::listenFocus(const QString& key, std::function<void(bool)> handler) {
-    std::erase_if(m_focusListeners, [&](const auto& l) { return l.first == key; });
-    m_focusListeners.emplace_back(key, std::move(handler));
-}
-
 void Element::focusChanged(bool gained) {
     m_hasFocus = gained;
     contentChanged();
-    const auto listeners = m_focusListeners;
-    for (const auto& [key, handler] : listeners)
-        handler(gained);
+    runFocus(gained);
 }
 
 bool Element::keyInput(const KeyEvent&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/ElementListeners.h"
 #include "input/Event.h"
 #include "input/TouchEvent.h"
 
@@ -19,12 +20,13 @@ struct AccessibleDeclaration;
 struct KeyEvent;
 
 // One node of the display tree: a named element placed in its parent, with show/hide, opacity,
-// position and width, ordered children and touch listeners. Subclasses draw pictures or text.
+// position and width, ordered children and the listeners of its touches and events
+// (ElementListeners). Subclasses draw pictures or text.
 //
 // The tree, visibility and drawing order are kept here rather than read back from Qt: the
 // children of an element rendered into a cached picture leave the scene (the picture draws
 // them) while they stay in the tree for the app, the driver and hit testing.
-class Element : public QGraphicsObject {
+class Element : public QGraphicsObject, public ElementListeners {
     Q_OBJECT
 
 public:
@@ -55,7 +57,6 @@ public:
     // they were attached) every time it is added to the tree there, and a container learns it
     // before its parts do.
     bool isOnScreen() const { return m_onScreen; }
-    void whenPlaced(const QString& key, std::function<void()> handler);
     // Listeners of every change of the element's position, keyed by handler name; they run as it
     // moves (a drag, a glide, a placement).
     void whenMoved(const QString& key, std::function<void()> handler);
@@ -108,16 +109,8 @@ public:
     // on the ground, is shown and is not faded; empty otherwise.
     QRect groundCover() const;
 
-    // Listeners are keyed by handler name so that attaching the same handler twice replaces it.
-    void listen(InputKind kind, const QString& key, TouchHandler handler);
-    void unlisten(InputKind kind, const QString& key);
-    void unlistenAll();
-    bool hasListener(InputKind kind) const;
+    // Runs the element's listeners of the touch's kind.
     void deliver(TouchEvent& event);
-
-    // The element's own events (see Event): listeners by event type, keyed by handler name.
-    void listenEvent(const QString& type, const QString& key, EventHandler handler);
-    void unlistenEvent(const QString& type, const QString& key);
     // Sends the event from this element: its own listeners first, then, when it bubbles, those
     // of its containers, until one stops it.
     void dispatchEvent(Event& event);
@@ -127,8 +120,6 @@ public:
     void setFocusable(bool focusable) { m_focusable = focusable; }
     bool isFocusable() const { return m_focusable; }
     bool hasFocus() const { return m_hasFocus; }
-    // Listeners hear `true` when the focus is gained and `false` when it is lost.
-    void listenFocus(const QString& key, std::function<void(bool)> handler);
     // Called by the stage when the focus comes or goes.
     void focusChanged(bool gained);
     // A key typed while this element has the focus; true when the element took it.
@@ -229,23 +220,8 @@ private:
     bool m_hasFocus = false;
     double m_width = 0;
     double m_height = 0;
-    struct Listener {
-        InputKind kind;
-        QString key;
-        TouchHandler handler;
-    };
-    std::vector<Listener> m_listeners;
-    struct EventListener {
-        QString type;
-        QString key;
-        EventHandler handler;
-    };
-    std::vector<EventListener> m_eventListeners;
-    std::vector<std::pair<QString, std::function<void()>>> m_placedListeners;
-    std::vector<std::pair<QString, std::function<void()>>> m_moveListeners;
     std::function<void(const Visit&)> m_childLister;
     PageScroll m_pageScroll;
-    std::vector<std::pair<QString, std::function<void(bool)>>> m_focusListeners;
     QPointer<MaskShape> m_mask;
     std::vector<std::pair<QString, int>> m_attributes;
     std::unique_ptr<TileCache> m_tiles;

@@ -6,9 +6,10 @@
 namespace platform {
 
 // What a piece of code looks up by name in a layout: the element's name and the kind of
-// element it must be. Code declares its needs once; the package's layouts are checked against
-// them when the app starts, so a layout that lacks a name stops the app with a clear message
-// instead of leaving a screen blank or crashing it later.
+// element it must be. Code declares its needs once (see Needed in NamedElements.h); the
+// package's layouts are checked against them when the app starts, so a layout that lacks a
+// name stops the app with a clear message instead of leaving a screen blank or crashing it
+// later.
 enum class ElementKind { Any, Group, Picture, Text };
 
 struct NeededElement {
@@ -17,11 +18,14 @@ struct NeededElement {
 };
 
 struct LayoutNeeds {
-    QString layout; // a screen layout, or a symbol under symbols/
-    bool symbol = false;
-    std::vector<NeededElement> elements;
+    // A screen layout, or with `symbol` a symbol under symbols/; its elements are declared after.
+    explicit LayoutNeeds(QString layout, bool symbol = false)
+        : layout(std::move(layout))
+        , symbol(symbol) {}
 
-    bool declares(const QString& name) const;
+    QString layout;
+    bool symbol;
+    std::vector<NeededElement> elements;
 };
 
 } // namespace platform

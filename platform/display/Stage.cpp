@@ -207,7 +207,7 @@ void Stage::touchEnd(int pointId, QPointF pos) {
 
 void Stage::endTouch(int pointId, QPointF pos, const Chain& endChain, bool cancelled) {
     const ActiveTouch touch = m_touches.take(pointId);
-    const quint64 screen = m_screensShown;
+    const Showing screen = showing();
     const bool primary = pointId == m_primary;
     dispatch(InputKind::TouchEnd, pointId, pos, endChain, touch.captures, cancelled);
     if (primary) {
@@ -215,13 +215,13 @@ void Stage::endTouch(int pointId, QPointF pos, const Chain& endChain, bool cance
         m_pointer = pos;
     }
     // An end that changed the screen is the touch's last word: the next screen hears nothing of it.
-    if (screen != m_screensShown)
+    if (!isOnShow(screen))
         return;
     if (primary) {
         dispatch(InputKind::Release, pointId, pos, endChain, {}, cancelled);
         pointerToListeners(InputKind::Release, pointId, pos);
     }
-    if (screen != m_screensShown || cancelled)
+    if (!isOnShow(screen) || cancelled)
         return;
     // The tap goes to the innermost element on which the touch both began and ended.
     Chain common;

@@ -54,6 +54,12 @@ public:
     // with it.
     void setScreen(Element* screen);
     Element* screen() const { return m_screen; }
+    // Every screen set is a showing of its own, on show until the next screen is set. What
+    // arrives late for a screen (an answer to its request, the outcome of its statement) asks
+    // whether the showing it was meant for is still on show before it touches the screen.
+    using Showing = quint64;
+    Showing showing() const { return m_screensShown; }
+    bool isOnShow(Showing showing) const { return showing == m_screensShown; }
 
     void touchBegin(int pointId, QPointF pos);
     void touchMove(int pointId, QPointF pos);

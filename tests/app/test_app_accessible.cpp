@@ -7,12 +7,15 @@
 #include "display/AccessibleDeclaration.h"
 #include "display/Element.h"
 #include "display/Stage.h"
+#include "sql/SqlConnection.h"
 
 #include <QAccessible>
 #include <QFile>
 #include <QMetaEnum>
 #include <QRegularExpression>
 #include <QTest>
+
+Q_DECLARE_METATYPE(ScreenId)
 
 namespace {
 
@@ -81,7 +84,7 @@ private slots:
     // invisible.
     void statesFollowTheScreen() {
         ConferenceApp& app = m_running->app();
-        app.showScreen(QStringLiteral("main"));
+        app.showScreen(ScreenId::Main);
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&m_running->device().view());
         QAccessibleInterface* schedule = find(*window, "Schedule");
         QVERIFY(!schedule->state().pressed);
@@ -91,16 +94,17 @@ private slots:
         m_running->device().stage().touchEnd(0, QPointF(125, 700));
         QVERIFY(!schedule->state().pressed);
 
-        app.shared().currentSession = &app.data().mondayData[1];
-        app.shared().currentSession->favorite = false;
-        app.showScreen(QStringLiteral("details"));
+        m_running->openSession(1, 1);
+        if (app.currentSession().favorite)
+            app.toggleFavorite([] {}, [](const platform::SqlError&) {});
+        app.showScreen(ScreenId::Details);
         QAccessibleInterface* star = find(*window, "Favourite");
         QCOMPARE(star->role(), QAccessible::CheckBox);
         QVERIFY(star->state().checkable);
         QVERIFY(!star->state().checked);
         star->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QVERIFY(star->state().checked);
-        QVERIFY(app.shared().currentSession->favorite);
+        QVERIFY(app.currentSession().favorite);
         QAccessibleInterface* status = find(*window, "Validating Attendee ID...");
         QVERIFY(status);
         QCOMPARE(status->role(), QAccessible::AlertMessage);
@@ -111,78 +115,73 @@ private slots:
     // screen, nor on the details that the open dialog covers.
     void nothingOutOfViewIsActedOn() {
         ConferenceApp& app = m_running->app();
-        app.shared().currentSession = &app.data().mondayData[1];
-        const bool starred = app.shared().currentSession->favorite;
-        app.shared().sessionDetailsReturn = QStringLiteral("schedule");
-        app.showScreen(QStringLiteral("details"));
+        m_running->openSession(1, 1);
+        const bool starred = app.currentSession().favorite;
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&m_running->device().view());
         QAccessibleInterface* save = find(*window, "Save");
         QVERIFY(save->state().offscreen);
         save->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(find(*window, "Validating Attendee ID...")->state().invisible);
 
-        app.element(QStringLiteral("attendeeInputDialog_mc")).setY(104);
+        m_running->element(QStringLiteral("attendeeInputDialog_mc")).setY(104);
         QAccessibleInterface* star = find(*window, "Favourite");
         QVERIFY(star->state().offscreen);
         star->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        QCOMPARE(app.shared().currentSession->favorite, starred);
+        QCOMPARE(app.currentSession().favorite, starred);
         QVERIFY(!find(*window, "Save")->state().offscreen);
     }
 
     void everyScreenReads_data() {
-        QTest::addColumn<QString>("screen");
+        QTest::addColumn<ScreenId>("screen");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("start-up") << "1" << QStringList{"Dialog:Quillon 2012", "AlertMessage:Starting..."};
-        QTest::newRow("main") << "main"
+        QTest::newRow("start-up") << ScreenId::Startup
+                                  << QStringList{"Dialog:Quillon 2012", "AlertMessage:Starting..."};
+        QTest::newRow("main") << ScreenId::Main
                               << QStringList{"Button:Schedule", "Button:Speakers",   "Button:Venue Map",
                                              "Button:About",    "Button:Sponsors",   "Button:My Schedule",
                                              "Button:Back",     "StaticText:9:30 AM"};
-        QTest::newRow("schedule") << "schedule"
+        QTest::newRow("schedule") << ScreenId::Schedule
                                   << QStringList{"List:Sessions", QStringLiteral("ListItem:") + kKeynote,
                                                  "StaticText:Monday, April 16", "Button:Previous day",
                                                  "Button:Next day"};
-        QTest::newRow("details") << "details"
+        QTest::newRow("details") << ScreenId::Details
                                  << QStringList{"StaticText:Keynote: Building for the Next Six Million",
                                                 "CheckBox:Favourite", "StaticText:Harbour Hall",
                                                 "Button:Rate this session", "StaticText:Thandiwe Mokoena"};
         // The keynote, starred through its check box above.
-        QTest::newRow("my schedule") << "favorites"
+        QTest::newRow("my schedule") << ScreenId::Favorites
                                      << QStringList{"StaticText:Monday, April 16", "List:My sessions",
                                                     QStringLiteral("ListItem:") + kKeynote};
-        QTest::newRow("speakers") << "speakers" << QStringList{"List:Speakers", "ListItem:Bilal Haddad"};
+        QTest::newRow("speakers") << ScreenId::Speakers
+                                  << QStringList{"List:Speakers", "ListItem:Bilal Haddad"};
         QTest::newRow("speaker details")
-            << "speakerBio" << QStringList{"StaticText:Aditi", "StaticText:Kulkarni"};
-        QTest::newRow("survey") << "survey"
+            << ScreenId::SpeakerBio << QStringList{"StaticText:Aditi", "StaticText:Kulkarni"};
+        QTest::newRow("survey") << ScreenId::Survey
                                 << QStringList{"StaticText:Keynote: Building for the Next Six Million",
                                                "StaticText:Was the speaker authoritative?",
                                                "RadioButton:Was the speaker authoritative? Yes",
                                                "RadioButton:Was the speaker authoritative? No",
                                                "ComboBox:Choose:"};
-        QTest::newRow("map loading") << "map" << QStringList{"AlertMessage:Loading Map\u2026"};
-        QTest::newRow("static map") << "staticMap"
+        QTest::newRow("map loading") << ScreenId::MapLoading << QStringList{"AlertMessage:Loading Map\u2026"};
+        QTest::newRow("static map") << ScreenId::StaticMap
                                     << QStringList{"Graphic:Map of the venue and the restaurants around it"};
-        QTest::newRow("sponsors") << "sponsors" << QStringList{"Graphic:Our sponsors"};
-        QTest::newRow("credits") << "about" << QStringList{"StaticText:Quillon 2012 Guide", "Button:Back"};
+        QTest::newRow("sponsors") << ScreenId::Sponsors << QStringList{"Graphic:Our sponsors"};
+        QTest::newRow("credits") << ScreenId::About
+                                 << QStringList{"StaticText:Quillon 2012 Guide", "Button:Back"};
         // Last: the live map lies on the root, above the screens shown after it.
-        QTest::newRow("live map") << "liveMap"
+        QTest::newRow("live map") << ScreenId::LiveMap
                                   << QStringList{"Button:Quillon, 1 Ropewalk Quay, Saltmere Docks",
                                                  "Button:Casa Alvarado, 5 Sailmaker Street",
                                                  "StatusBar:Loading map\u2026"};
     }
 
     void everyScreenReads() {
-        QFETCH(QString, screen);
+        QFETCH(ScreenId, screen);
         QFETCH(QStringList, expected);
         ConferenceApp& app = m_running->app();
-        app.shared().currentSession = &app.data().mondayData[1];
-        app.shared().currentSpeaker = &app.data().speakers[0];
-        app.shared().sessionDetailsReturn = QStringLiteral("schedule");
-        bool isNumber = false;
-        const int number = screen.toInt(&isNumber);
-        if (isNumber)
-            app.showScreen(number);
-        else
-            app.showScreen(screen);
+        app.openSpeaker(0);
+        m_running->openSession(1, 1);
+        app.showScreen(screen);
 
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&m_running->device().view());
         QVERIFY(window);
@@ -196,7 +195,7 @@ private slots:
 
     // The sponsors' page is one picture: its description names every sponsor that it shows.
     void theSponsorsPageIsDescribed() {
-        m_running->app().showScreen(QStringLiteral("sponsors"));
+        m_running->app().showScreen(ScreenId::Sponsors);
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&m_running->device().view());
         const QString description = find(*window, "Our sponsors")->text(QAccessible::Description);
         QFile page(qEnvironmentVariable("QUILLON_PACKAGE") + "/pictures/sponsors/page.svg");

@@ -64,10 +64,10 @@ private slots:
     }
 
     void dayArrowsWrap() {
-        QCOMPARE(DayArrows::stepped(0, -1, 3), 3);
-        QCOMPARE(DayArrows::stepped(3, +1, 3), 0);
-        QCOMPARE(DayArrows::stepped(1, +1, 3), 2);
-        QCOMPARE(DayArrows::stepped(2, -1, 3), 1);
+        QCOMPARE(DayArrows::stepped(0, -1), 3);
+        QCOMPARE(DayArrows::stepped(3, +1), 0);
+        QCOMPARE(DayArrows::stepped(1, +1), 2);
+        QCOMPARE(DayArrows::stepped(2, -1), 1);
     }
 
     void tracks_data() {

@@ -172,9 +172,9 @@ private slots:
             ++screens;
         };
         // The start-up screen, shown again, with its loading dialog.
-        guide.app().showScreen(1);
+        guide.app().showScreen(ScreenId::Startup);
         look("start-up");
-        guide.app().showScreen(QStringLiteral("main"));
+        guide.app().showScreen(ScreenId::Main);
         look("main menu");
         // The notice a restored programme shows over the menu.
         guide.stage().root().find(QStringLiteral("restoredNotice"))->show();
@@ -216,22 +216,22 @@ private slots:
         guide.back();
 
         // The survey of the first session, as a validated attendee reaches it.
-        guide.app().shared().attendeeID = 57;
-        guide.app().shared().currentSession = &guide.app().data().day(1).at(1);
-        guide.app().showScreen(QStringLiteral("survey"));
+        guide.app().acceptAttendee(57);
+        guide.app().selectSession(1, 1);
+        guide.app().showScreen(ScreenId::Survey);
         look("survey");
         guide.tapOn(QStringLiteral("ratingScale"));
         guide.advance(1000);
         // The screen under the picker is dimmed on purpose: the picker's own texts count.
         look("survey, rating picker", QStringLiteral("ratingListing"));
-        guide.app().showScreen(QStringLiteral("main"));
+        guide.app().showScreen(ScreenId::Main);
 
         guide.tap({125, 445});
         look("map, loading");
         guide.advance(2000);
         guide.tapOnMarker();
         look("live map with a balloon");
-        guide.app().showScreen(QStringLiteral("staticMap"));
+        guide.app().showScreen(ScreenId::StaticMap);
         look("static map");
         QCOMPARE(screens, 18);
         // Well over a hundred texts: the screens were on show, with their rows.

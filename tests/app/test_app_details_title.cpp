@@ -26,11 +26,9 @@ QJsonObject session(int id, int minute, const QString& title) {
         {"hasChild", "TRUE"},    {"details", "<p>About.</p>"}};
 }
 
-const platform::TextField& showDetails(ConferenceApp& app, SessionVO& session) {
-    app.shared().currentSession = &session;
-    app.shared().sessionDetailsReturn = QStringLiteral("schedule");
-    app.showScreen(QStringLiteral("details"));
-    return app.text(QStringLiteral("sessionTitle_txt"));
+const platform::TextField& showDetails(InProcessApp& running, int day, std::size_t index) {
+    running.openSession(day, index);
+    return running.element<platform::TextField>(QStringLiteral("sessionTitle_txt"));
 }
 
 // What the field shows of its text.
@@ -51,10 +49,9 @@ private slots:
         FixturePackage package({}, {session(1, 0, QString(60, 't')), session(2, 1, QString(61, 't'))});
         InProcessApp running(package.path());
         QVERIFY(running.reachMainMenu());
-        ConferenceApp& app = running.app();
-        QCOMPARE(app.data().mondayData.size(), std::size_t(2));
-        const double shortSize = showDetails(app, app.data().mondayData[0]).format().size;
-        const platform::TextField& longTitle = showDetails(app, app.data().mondayData[1]);
+        QCOMPARE(running.app().programme().mondayData.size(), std::size_t(2));
+        const double shortSize = showDetails(running, 1, 0).format().size;
+        const platform::TextField& longTitle = showDetails(running, 1, 1);
         QCOMPARE(longTitle.format().size, 24.0);
         QVERIFY2(shortSize > 24, qPrintable(QString::number(shortSize)));
         QVERIFY(longTitle.format().bold);
@@ -65,15 +62,15 @@ private slots:
     void everyTitleOfTheProgrammeIsShownWhole() {
         InProcessApp running(qEnvironmentVariable("QUILLON_PACKAGE"));
         QVERIFY(running.reachMainMenu());
-        ConferenceApp& app = running.app();
         int seen = 0;
         qsizetype longest = 0;
-        for (std::vector<SessionVO>* day : {&app.data().sundayData, &app.data().mondayData,
-                                            &app.data().tuesdayData, &app.data().wednesdayData}) {
-            for (SessionVO& s : *day) {
-                const platform::TextField& title = showDetails(app, s);
+        for (int day = 0; day < 4; ++day) {
+            const std::vector<SessionVO>& sessions = running.app().programme().day(day);
+            for (std::size_t i = 0; i < sessions.size(); ++i) {
+                const SessionVO& s = sessions[i];
+                const platform::TextField& title = showDetails(running, day, i);
                 QCOMPARE(shownText(title), s.title);
-                const double timeY = app.text(QStringLiteral("sessionTime_txt")).y();
+                const double timeY = running.element(QStringLiteral("sessionTime_txt")).y();
                 QVERIFY2(timeY >= title.y() + title.height(), qPrintable(s.title));
                 longest = std::max(longest, s.title.size());
                 ++seen;
@@ -92,8 +89,7 @@ private slots:
         FixturePackage package({}, {session(1, 0, title)});
         InProcessApp running(package.path());
         QVERIFY(running.reachMainMenu());
-        ConferenceApp& app = running.app();
-        const platform::TextField& field = showDetails(app, app.data().mondayData[0]);
+        const platform::TextField& field = showDetails(running, 1, 0);
         const QString shown = shownText(field);
         QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
         // The words shown are words of the title, whole: the title goes on after them with a blank.
@@ -105,7 +101,7 @@ private slots:
         const QChar after = title.simplified().at(words.size());
         QVERIFY2(after == QLatin1Char(' ') || after == QLatin1Char(','), qPrintable(shown));
         QCOMPARE(field.height(), std::ceil(3 * QFontMetricsF(field.format().qfont()).lineSpacing()));
-        QVERIFY(app.text(QStringLiteral("sessionTime_txt")).y() >= field.y() + field.height());
+        QVERIFY(running.element(QStringLiteral("sessionTime_txt")).y() >= field.y() + field.height());
     }
 };
 

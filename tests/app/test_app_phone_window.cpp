@@ -39,7 +39,7 @@ public:
             qFatal("no element %s is on show", qPrintable(name));
         return *found;
     }
-    QString screenID() { return m_app.app().screenID(); }
+    QString screenID() { return m_app.app().screenId().toString(); }
     QJsonObject state() { return m_app.app().state(); }
     void advance(int ms) { m_app.device().virtualClock()->advance(ms); }
     void resize(int width, int height) {

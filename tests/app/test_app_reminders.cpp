@@ -5,9 +5,9 @@
 // own; `state` tells the reminders still to come.
 
 #include "AppRun.h"
+#include "AttendeeStore.h"
 #include "DataServer.h"
 #include "FixturePackage.h"
-#include "Reminders.h"
 #include "system/PreferencesStore.h"
 
 #include <QFile>

@@ -60,19 +60,19 @@ private slots:
         platform::Device& device = running.device();
         ConferenceApp& app = running.app();
         device.view().show();
-        QCOMPARE(app.data().mondayData.size(), std::size_t(9));
+        QCOMPARE(app.programme().mondayData.size(), std::size_t(9));
 
-        app.shared().currentDay = 1;
-        app.showScreen(QStringLiteral("schedule"));
-        platform::Element* list = &app.element(QStringLiteral("sessionList_mc"));
+        app.setCurrentDay(1);
+        app.showScreen(ScreenId::Schedule);
+        platform::Element* list = &running.element(QStringLiteral("sessionList_mc"));
         for (const double y : {180.0, 83.0, -150.5, -420.0}) {
             list->setY(y);
             QCoreApplication::processEvents();
             QVERIFY2(windowMatchesScene(device), qPrintable(QStringLiteral("list at %1").arg(y)));
         }
 
-        app.shared().currentDay = 2;
-        app.showScreen(QStringLiteral("schedule"));
+        app.setCurrentDay(2);
+        app.showScreen(ScreenId::Schedule);
         QCoreApplication::processEvents();
         QVERIFY2(windowMatchesScene(device), "a day of two rows");
     }
@@ -89,12 +89,12 @@ private slots:
         platform::Device& device = running.device();
         ConferenceApp& app = running.app();
         device.view().show();
-        app.shared().currentDay = 1;
-        app.shared().savedScrollY = 180;
-        app.showScreen(QStringLiteral("schedule"));
+        app.setCurrentDay(1);
+        app.keepListPosition(180);
+        app.showScreen(ScreenId::Schedule);
         QCoreApplication::processEvents();
         for (const double stop : {-9000.0, -30017.5, -2400.0}) {
-            platform::Element* list = &app.element(QStringLiteral("sessionList_mc"));
+            platform::Element* list = &running.element(QStringLiteral("sessionList_mc"));
             const double from = list->y();
             const double step = stop < from ? -37 : 37;
             for (double y = from; (step < 0) ? y > stop : y < stop; y += step) {
@@ -104,8 +104,8 @@ private slots:
             list->setY(stop);
             QCoreApplication::processEvents();
             const QImage moved = windowPixels(device);
-            app.shared().savedScrollY = stop;
-            app.showScreen(QStringLiteral("schedule"));
+            app.keepListPosition(stop);
+            app.showScreen(ScreenId::Schedule);
             QCoreApplication::processEvents();
             QVERIFY2(!isBlank(moved) && windowPixels(device) == moved,
                      qPrintable(QStringLiteral("list at %1").arg(stop)));

@@ -264,6 +264,24 @@ private slots:
                                            << "\"sessionTitle_txt\""
                                            << "\"title_txt\""
                                            << "sessionTitle_txt";
+        // The symbols a screen builds, the parts several layouts hold and the widgets' skins are
+        // checked as the screens' own elements are.
+        QTest::newRow("no speaker row") << "symbols/speakerRowItem.json"
+                                        << ""
+                                        << ""
+                                        << "speakerRowItem.json";
+        QTest::newRow("no restaurant marker") << "symbols/FoodMarker.json"
+                                              << ""
+                                              << ""
+                                              << "FoodMarker.json";
+        QTest::newRow("a day header without its day") << "favorites.json"
+                                                      << "\"day_txt\""
+                                                      << "\"dayName_txt\""
+                                                      << "day_txt";
+        QTest::newRow("a footer without its Cancel") << "symbols/footer.json"
+                                                     << "\"cancel\""
+                                                     << "\"dismiss\""
+                                                     << "cancel";
         QTest::newRow("a text turned picture") << "symbols/sessionRowItem.json"
                                                << "\"type\": \"text\""
                                                << "\"type\": \"picture\""

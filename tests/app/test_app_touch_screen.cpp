@@ -35,7 +35,7 @@ public:
 
     platform::DeviceView& view() { return m_app.device().view(); }
     QWidget* viewport() { return view().viewport(); }
-    QString screenID() { return m_app.app().screenID(); }
+    QString screenID() { return m_app.app().screenId().toString(); }
     platform::Element& element(const QString& name) {
         platform::Element* found = m_app.device().stage().root().find(name);
         if (!found)

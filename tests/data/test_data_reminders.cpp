@@ -167,7 +167,8 @@ private slots:
         Reminders reminders(clock, notifier, data, "Europe/Berlin",
                             [](const QString& line) { QFAIL(qPrintable(line)); });
         QVERIFY(reminders.upcoming().isEmpty());
-        reminders.start(store);
+        reminders.start(reminder_lead::kDefault,
+                        [&store](int minutes) { return store.setNumber("reminderMinutes", minutes); });
         // It begins once the event that starts it comes (after the main menu's first frame).
         QVERIFY(reminders.upcoming().isEmpty());
         QCoreApplication::sendPostedEvents();
@@ -175,7 +176,7 @@ private slots:
         QCOMPARE(described(reminders.upcoming()), QString("1054@16 14:05"));
         QVERIFY(reminders.setLeadMinutes(30));
         QCOMPARE(described(reminders.upcoming()), QString("1054@16 13:45"));
-        QCOMPARE(platform::PreferencesStore(dir.path(), "attendeeID").number(kReminderMinutesKey),
+        QCOMPARE(platform::PreferencesStore(dir.path(), "attendeeID").number("reminderMinutes"),
                  std::optional(30.0));
         QVERIFY(!reminders.setLeadMinutes(20));
         QCOMPARE(reminders.leadMinutes(), 30);

@@ -2,9 +2,11 @@
 // subtrees rendered as one cached picture, checked against the pixels of an uncached copy.
 
 #include "Pixels.h"
+#include "display/NamedElements.h"
 #include "display/Picture.h"
 #include "display/PictureLibrary.h"
 #include "display/Stage.h"
+#include "display/TextField.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -143,6 +145,42 @@ private slots:
         QCOMPARE(screen.find("missing"), nullptr);
         // Only descendants are searched.
         QCOMPARE(screen.find("screen"), nullptr);
+    }
+
+    // A handle declares its element, of the kind of its class, in the needs it is a member of,
+    // in the order of the members, and finds it in a tree built from the layout: a descendant,
+    // or the tree's root itself (a row looking up its own name).
+    void neededElementsDeclareAndFind() {
+        struct Declared : platform::LayoutNeeds {
+            Declared()
+                : LayoutNeeds{QStringLiteral("declared")} {}
+            platform::Needed<Element> group{*this, "group"};
+            platform::Needed<Picture> star{*this, "star"};
+            platform::Needed<platform::TextField> title{*this, "title"};
+            platform::Needed<Element> root{*this, "row"};
+        };
+        const Declared needs;
+        QStringList declared;
+        for (const platform::NeededElement& e : needs.elements)
+            declared << e.name + QLatin1Char(':') + QString::number(static_cast<int>(e.kind));
+        using Kind = platform::ElementKind;
+        QCOMPARE(declared, QStringList({QStringLiteral("group:%1").arg(static_cast<int>(Kind::Group)),
+                                        QStringLiteral("star:%1").arg(static_cast<int>(Kind::Picture)),
+                                        QStringLiteral("title:%1").arg(static_cast<int>(Kind::Text)),
+                                        QStringLiteral("row:%1").arg(static_cast<int>(Kind::Group))}));
+        QCOMPARE(&needs.star.layout(), &needs);
+
+        Element row("row");
+        auto* group = new Element("group");
+        auto* star = new Picture(m_pictures, "star", {"schedule/badge_2.svg"});
+        auto* title = new platform::TextField("title", {}, false, false);
+        row.addChild(group);
+        group->addChild(star);
+        group->addChild(title);
+        QCOMPARE(&needs.group.in(row), group);
+        QCOMPARE(&needs.star.in(row), star);
+        QCOMPARE(&needs.title.in(row), title);
+        QCOMPARE(&needs.root.in(row), &row);
     }
 
     void removeChildDetachesAndDestroys() {

@@ -310,6 +310,26 @@ private slots:
         QCOMPARE(m_log, QStringList({"begin a@a", "begin list@a", "begin screen@a"}));
     }
 
+    // What arrives late for a screen asks whether the showing it was meant for is still on show:
+    // it is until a screen is set, whatever happens on it meanwhile, and never again after.
+    void aShowingStaysOnShowUntilTheNextScreen() {
+        const Stage::Showing first = m_stage->showing();
+        QVERIFY(m_stage->isOnShow(first));
+        m_stage->touchBegin(1, kOnA);
+        m_stage->touchEnd(1, kOnA);
+        m_list->removeChild(m_a);
+        QVERIFY(m_stage->isOnShow(first));
+
+        m_stage->setScreen(new Element("next"));
+        const Stage::Showing second = m_stage->showing();
+        QVERIFY(!m_stage->isOnShow(first));
+        QVERIFY(m_stage->isOnShow(second));
+        m_stage->setScreen(new Element("and another"));
+        QVERIFY(!m_stage->isOnShow(first));
+        QVERIFY(!m_stage->isOnShow(second));
+        flushDeletes();
+    }
+
     void handlerMayRemoveItsOwnElement() {
         m_a->listen(InputKind::Tap, "remove", [this](TouchEvent&) { m_list->removeChild(m_a); });
         m_stage->touchBegin(1, kOnA);

@@ -126,13 +126,30 @@ int PostgresCluster::runTool(const QString& tool, const QStringList& arguments, 
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-bool PostgresCluster::createDatabase(const QString& name, QString& problem) {
+bool PostgresCluster::createDatabase(const QString& name, QString& problem, const QString& encoding) {
+    QStringList arguments{"-h", "127.0.0.1", "-p", QString::number(m_port), "-U", kUser};
+    // Another encoding needs the template without locale of its own.
+    if (!encoding.isEmpty())
+        arguments << "-E" << encoding << "--locale=C"
+                  << "-T"
+                  << "template0";
     QByteArray output;
-    if (runTool("createdb", {"-h", "127.0.0.1", "-p", QString::number(m_port), "-U", kUser, name}, output) ==
-        0)
+    if (runTool("createdb", arguments << name, output) == 0)
         return true;
     problem = QString::fromLocal8Bit(output).simplified();
     return false;
+}
+
+QByteArray PostgresCluster::queried(const QString& database, const QString& sql) {
+    QByteArray output;
+    if (runTool("psql",
+                {"-h", "127.0.0.1", "-p", QString::number(m_port), "-U", kUser, "-d", database, "-X", "-A",
+                 "-t", "-v", "ON_ERROR_STOP=1", "-c", sql},
+                output) != 0) {
+        qWarning("psql: %s", output.constData());
+        return {};
+    }
+    return output.trimmed();
 }
 
 QString PostgresCluster::uri(const QString& database, const QString& password) const {

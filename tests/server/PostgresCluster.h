@@ -25,8 +25,11 @@ public:
     QString problem() const { return m_problem; }
     quint16 port() const { return m_port; }
 
-    // Creates an empty database; false, with the reason in `problem`, when it could not.
-    bool createDatabase(const QString& name, QString& problem);
+    // Creates an empty database, in UTF-8 unless another encoding is given; false, with the reason
+    // in `problem`, when it could not.
+    bool createDatabase(const QString& name, QString& problem, const QString& encoding = {});
+    // What a query of one value answers on the database, as text; null when it failed.
+    QByteArray queried(const QString& database, const QString& sql);
     // The connection URI of a database, password included.
     QString uri(const QString& database, const QString& password = kPassword) const;
 

@@ -414,6 +414,23 @@ private slots:
             << QStringList{"--survey-db", database(), "--badges", list, "--export-surveys"} << QByteArray()
             << QByteArray("--export-surveys");
         QTest::newRow("no role") << QStringList{} << QByteArray() << QByteArray("role");
+        QTest::newRow("no survey connections")
+            << survey + QStringList{"--survey-connections", "0"} << QByteArray("57\n")
+            << QByteArray("--survey-connections needs a number from 1 to 1000");
+        QTest::newRow("survey connections not a number")
+            << survey + QStringList{"--survey-connections", "two"} << QByteArray("57\n")
+            << QByteArray("'two'");
+        QTest::newRow("survey connections beyond 1000") << survey + QStringList{"--survey-connections=1001"}
+                                                        << QByteArray("57\n") << QByteArray("'1001'");
+        QTest::newRow("survey connections to an SQLite file")
+            << survey + QStringList{"--survey-connections", "4"} << QByteArray("57\n")
+            << QByteArray("--survey-connections needs a PostgreSQL --survey-db");
+        QTest::newRow("survey connections without a survey database")
+            << QStringList{"--data-dir", m_dir.path(), "--survey-connections", "4"} << QByteArray()
+            << QByteArray("--survey-connections needs a PostgreSQL --survey-db");
+        QTest::newRow("survey connections to an export")
+            << QStringList{"--survey-db", database(), "--survey-connections", "4", "--export-surveys"}
+            << QByteArray() << QByteArray("--export-surveys takes --survey-db only");
     }
 
     void badStart() {

@@ -1,7 +1,9 @@
 // The survey role on a PostgreSQL database, run as the real program against a real PostgreSQL 15
 // that the test starts on a temporary folder: the table created when missing, two servers taking
-// submissions at once with every accepted one stored once, what a survey holds never changing a
-// statement, and a URI whose password never reaches a log or a message.
+// submissions at once with every accepted one stored once, surveys that come at once committed
+// together on a pool of the size asked for and each stored once, a survey the database refuses
+// failing alone, what a survey holds never changing a statement, and a URI whose password never
+// reaches a log or a message.
 #include "Files.h"
 #include "PostgresCluster.h"
 #include "ServerProcess.h"
@@ -11,6 +13,8 @@
 #include <QProcess>
 #include <QSet>
 #include <QTest>
+#include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -32,6 +36,33 @@ HttpReply post(quint16 port, const QByteArray& body) {
                               " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: "
                               "application/x-www-form-urlencoded\r\nContent-Length: " +
                               QByteArray::number(body.size()) + "\r\n\r\n" + body);
+}
+
+// Posts every body from `clients` threads at once, each taking the bodies in turn, to the
+// ports in turn; the status each body was answered with.
+std::vector<int> postAtOnce(const std::vector<quint16>& ports, const std::vector<QByteArray>& bodies,
+                            int clients) {
+    std::vector<int> statuses(bodies.size(), 0);
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(clients));
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            for (auto i = static_cast<std::size_t>(c); i < bodies.size();
+                 i += static_cast<std::size_t>(clients))
+                statuses[i] = post(ports[i % ports.size()], bodies[i]).status;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    return statuses;
+}
+
+// The session numbers of the stored surveys, each as often as it is stored.
+QList<QByteArray> storedSessions(const QString& uri) {
+    QList<QByteArray> sessions;
+    for (const QByteArray& row : exportSurveys(uri).rows())
+        sessions.append(row.split(',').value(2));
+    return sessions;
 }
 
 // What must never be shown of the URI: its password, plain or percent-encoded.
@@ -122,6 +153,82 @@ private slots:
         QCOMPARE(exported.rows().size(), accepted.load());
         QCOMPARE(sessions.size(), accepted.load());
         QVERIFY(!showsPassword(first.log() + second.log()));
+    }
+
+    // Surveys that come at once are committed together, on at most the connections asked for
+    // (the default: one a core, from 2 to 16), and each that was answered 200 is stored once.
+    void surveysAtOnceAreStoredOnce_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("pool");
+        QTest::addColumn<int>("mostConnections");
+        QTest::addColumn<bool>("batched"); // whether more clients than connections must share commits
+        QTest::newRow("one connection") << "pool1" << QStringList{"--survey-connections", "1"} << 1 << true;
+        QTest::newRow("three connections") << "pool3" << QStringList{"--survey-connections=3"} << 3 << true;
+        QTest::newRow("the default") << "pooldefault" << QStringList{}
+                                     << std::clamp(QThread::idealThreadCount(), 2, 16) << false;
+    }
+
+    void surveysAtOnceAreStoredOnce() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, pool);
+        QFETCH(int, mostConnections);
+        QFETCH(bool, batched);
+        const QString uri = database(name);
+        ServerProcess server(QStringList{"--survey-db", uri, "--badges", badges()} + pool);
+        QVERIFY2(server.port() != 0, server.log().constData());
+        std::vector<QByteArray> bodies;
+        bodies.reserve(400);
+        for (int i = 0; i < 400; ++i)
+            bodies.push_back(survey(1 + i));
+        const std::vector<int> statuses = postAtOnce({server.port()}, bodies, 24);
+        QCOMPARE(std::count(statuses.begin(), statuses.end(), 200), 400);
+        const QList<QByteArray> sessions = storedSessions(uri);
+        QCOMPARE(sessions.size(), 400);
+        QCOMPARE(QSet<QByteArray>(sessions.begin(), sessions.end()).size(), 400);
+        // The pool keeps what it opened: the connections there now are the most it had at once.
+        const int connections =
+            m_cluster
+                ->queried(name,
+                          "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'quillon-server' "
+                          "AND datname = current_database() AND pid <> pg_backend_pid()")
+                .toInt();
+        QVERIFY2(connections >= 1 && connections <= mostConnections, QByteArray::number(connections));
+        // Each transaction stamps its rows with its own number.
+        const int transactions =
+            m_cluster->queried(name, "SELECT count(DISTINCT xmin::text) FROM surveys").toInt();
+        QVERIFY2(transactions >= 1 && transactions <= 400, QByteArray::number(transactions));
+        if (batched)
+            QVERIFY2(transactions < 400, "no surveys were committed together");
+    }
+
+    // A survey that the database cannot hold (a text beyond its encoding) is refused alone: the
+    // surveys committed with it are stored all the same, and it is not.
+    void aSurveyTheDatabaseRefusesFailsAlone() {
+        QString problem;
+        QVERIFY2(m_cluster->createDatabase("latin", problem, "LATIN1"), qPrintable(problem));
+        const QString uri = m_cluster->uri("latin");
+        ServerProcess server({"--survey-db", uri, "--badges", badges(), "--survey-connections", "1"},
+                             ServerProcess::Log::Discarded);
+        QVERIFY(server.port() != 0);
+        std::vector<QByteArray> bodies;
+        bodies.reserve(200);
+        for (int i = 0; i < 200; ++i)
+            bodies.push_back(survey(1 + i, i % 10 == 3 ? QUrl::toPercentEncoding("smile \xF0\x9F\x98\x80")
+                                                       : QUrl::toPercentEncoding("caf\xC3\xA9")));
+        const std::vector<int> statuses = postAtOnce({server.port()}, bodies, 16);
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            QCOMPARE(statuses[i], i % 10 == 3 ? 500 : 200);
+        const Exported exported = exportSurveys(uri);
+        QCOMPARE(exported.exitCode, 0);
+        QCOMPARE(exported.rows().size(), 180);
+        QSet<QByteArray> sessions;
+        for (const QByteArray& row : exported.rows()) {
+            QVERIFY2(row.contains(",caf\xC3\xA9,"), row.constData());
+            sessions.insert(row.split(',').value(2));
+        }
+        QCOMPARE(sessions.size(), 180);
+        for (int i = 3; i < 200; i += 10)
+            QVERIFY(!sessions.contains(QByteArray::number(1 + i)));
     }
 
     // Servers started at the same moment on a database without the table all come up: one

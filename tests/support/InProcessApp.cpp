@@ -21,7 +21,12 @@ bool InProcessApp::reachMainMenu() {
     m_app->start();
     QElapsedTimer limit;
     limit.start();
-    while (m_app->screenID() != QLatin1String("main") && limit.elapsed() < 10000)
+    while (m_app->onShow() != ScreenId::Main && limit.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return m_app->screenID() == QLatin1String("main");
+    return m_app->onShow() == ScreenId::Main;
+}
+
+void InProcessApp::openSession(int day, std::size_t index) {
+    m_app->selectSession(day, index);
+    m_app->openSession(ScreenId::Schedule);
 }

@@ -23,6 +23,17 @@ public:
     platform::Device& device() { return *m_device; }
     ConferenceApp& app() { return *m_app; }
 
+    // An element of the screen on show, by name, of the class asked for; a missing one stops the
+    // test.
+    template <typename T = platform::Element> T& element(const QString& name) {
+        T* found = qobject_cast<T*>(m_app->screenRoot().find(name));
+        if (!found)
+            qFatal("the screen on show has no %s of that kind", qPrintable(name));
+        return *found;
+    }
+    // Opens the session at `index` of the day list of `day` from the schedule.
+    void openSession(int day, std::size_t index);
+
 private:
     QTemporaryDir m_storage;
     std::unique_ptr<platform::Device> m_device;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoadingDialog.h"
 #include "Screen.h"
 
 // The start-up screen: the header and the loading dialog while the programme loads. The
@@ -7,9 +8,7 @@
 // not the app's while it does.
 class StartupScreen : public Screen {
 public:
-    const platform::LayoutNeeds& needs() const override { return kNeeds; }
+    const platform::LayoutNeeds& needs() const override { return loadingLayout(); }
     void enter() override {}
     void exit() override {}
-
-    static const platform::LayoutNeeds kNeeds;
 };

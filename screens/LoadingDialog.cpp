@@ -1,0 +1,6 @@
+#include "LoadingDialog.h"
+
+const LoadingLayout& loadingLayout() {
+    static const LoadingLayout layout;
+    return layout;
+}

@@ -45,8 +45,13 @@ ConferenceApp::ConferenceApp(platform::Services& services)
                 services.folders.storagePath(ConferenceDatabase::kSpeakerFile)})
     , m_reminders(services.clock, services.notifier, m_data, services.settings.conferenceTimeZone,
                   services.log)
-    , m_scheduleExport(services, services.settings.conferenceTimeZone) {
+    , m_scheduleExport(services, services.settings.conferenceTimeZone)
+    , m_noticeBar(services, [this](std::uint32_t sessionID) { openRemindedSession(sessionID); }) {
     m_database.onFavouriteChanged([this] { m_reminders.replan(); });
+    m_reminders.onOpenSession([this](std::uint32_t sessionID) { openRemindedSession(sessionID); });
+    m_reminders.onUndelivered([this](const platform::Notification& notification) {
+        m_noticeBar.show(notification, m_theAppWidth, m_theAppHeight);
+    });
     for (const ScreenRow& row : screenTable())
         m_units[static_cast<std::size_t>(row.id)] = row.make(*this);
 }
@@ -56,7 +61,7 @@ ConferenceApp::~ConferenceApp() {
 }
 
 std::vector<platform::LayoutNeeds> ConferenceApp::layoutNeeds() const {
-    std::vector<const platform::LayoutNeeds*> all{&kHeader};
+    std::vector<const platform::LayoutNeeds*> all{&kHeader, &NoticeBar::needs()};
     for (const std::unique_ptr<Screen>& screen : m_units) {
         all.push_back(&screen->needs());
         for (const platform::LayoutNeeds* symbol : screen->symbols())
@@ -118,6 +123,7 @@ void ConferenceApp::relayout() {
     platform::Layouts::readapt(m_services.stage.root(), from, to);
     if (m_onShow)
         unit(*m_onShow).relayout(from);
+    m_noticeBar.place(m_theAppHeight);
 }
 
 void ConferenceApp::updateDisplayTime() {
@@ -150,6 +156,8 @@ void ConferenceApp::showScreen(ScreenId screen) {
     m_services.stage.setScreen(
         m_services.layouts.buildScreen(unit(screen).needs().layout, QSizeF(m_theAppWidth, m_theAppHeight)));
     m_onShow = screen;
+    // What the screen before listened to on the shared scroller goes with it, however it was left.
+    m_scroller.setDragListener({});
     // The identifier of the screen is current from the first step of its entry on.
     if (row.screenID)
         m_identified = screen;
@@ -211,7 +219,57 @@ void ConferenceApp::selectSession(int day, std::size_t index) {
 
 void ConferenceApp::openSession(ScreenId wayBack) {
     m_sessionDetailsReturn = wayBack;
+    // Opening the session is seeing what changed in it.
+    m_database.changes().markSeen(m_currentSession->sessionID);
     showScreen(ScreenId::Details);
+}
+
+void ConferenceApp::openCancelledSession(const SessionVO& lastKnown, ScreenId wayBack) {
+    m_cancelledSession = lastKnown;
+    m_currentSession = &m_cancelledSession;
+    openSession(wayBack);
+}
+
+void ConferenceApp::openRemindedSession(std::uint32_t sessionID) {
+    // Not before the programme is in, nor for a session it no longer holds.
+    if (!m_onShow || *m_onShow == ScreenId::Startup)
+        return;
+    for (int day = 0; day < 4; ++day) {
+        std::vector<SessionVO>& list = m_data.day(day);
+        const auto found = std::find_if(list.begin(), list.end(),
+                                        [sessionID](const SessionVO& s) { return s.sessionID == sessionID; });
+        if (found == list.end())
+            continue;
+        // From the session details, Back still leads where it led; from another screen, to it
+        // (the main menu for one without an identifier of its own).
+        const ScreenId wayBack = *m_onShow == ScreenId::Details
+                                     ? m_sessionDetailsReturn.value_or(ScreenId::Main)
+                                 : m_identified && m_identified == m_onShow ? *m_onShow
+                                                                            : ScreenId::Main;
+        m_currentSession = &*found;
+        openSession(wayBack);
+        return;
+    }
+}
+
+void ConferenceApp::changesSeen() {
+    m_database.changes().markAllSeen();
+}
+
+void ConferenceApp::setReminderMinutes(int minutes) {
+    if (const platform::Done kept = m_reminders.setLeadMinutes(minutes); !kept)
+        m_services.log(
+            QStringLiteral("the reminder time is not kept for the next runs: %1").arg(kept.problem()));
+}
+
+void ConferenceApp::exportMySchedule() {
+    const platform::Outcome<QString> exported =
+        m_scheduleExport.exportSchedule(m_data, m_reminders.leadMinutes());
+    if (exported)
+        return;
+    m_services.log(QStringLiteral("my schedule is not exported: %1").arg(exported.problem()));
+    m_noticeBar.show({QStringLiteral("My schedule could not be exported"), exported.problem(), 0},
+                     m_theAppWidth, m_theAppHeight);
 }
 
 void ConferenceApp::leaveSession() {

@@ -5,10 +5,9 @@
 QJsonArray changesState(const ChangeRecords& changes, const ConferenceData& data) {
     QJsonArray out;
     for (const ChangeEntry& entry : changes.unseen()) {
-        const SessionVO* session = entry.lastKnown ? &*entry.lastKnown : data.session(entry.sessionID);
         out.append(QJsonObject{{"sessionID", static_cast<qint64>(entry.sessionID)},
                                {"kind", changeKindName(entry.kind)},
-                               {"starred", session && session->favorite},
+                               {"starred", starredChange(entry, data)},
                                {"seen", entry.seen}});
     }
     return out;

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -122,7 +123,9 @@ const QString kCopyAside = QStringLiteral(
 const QString kRemoveAside =
     QStringLiteral("DELETE FROM programme_changes WHERE changeID IN (SELECT value FROM json_each(:ids))");
 const QString kMarkSeen = QStringLiteral(
-    "UPDATE programme_changes SET seen = 1 WHERE changeID IN (SELECT value FROM json_each(:ids))");
+    "UPDATE programme_changes SET seen = :seen WHERE changeID IN (SELECT value FROM json_each(:ids))");
+constexpr int kOpened = 2;
+constexpr int kListed = 1;
 
 QString describe(const SqlError& error) {
     return error.details.isEmpty() ? error.message
@@ -270,8 +273,13 @@ void ChangeRecords::setAside(const QList<qint64>& damaged) {
 QList<ChangeEntry> ChangeRecords::unseen() const {
     QList<ProgrammeChange> unseen;
     std::copy_if(m_records.cbegin(), m_records.cend(), std::back_inserter(unseen),
-                 [](const ProgrammeChange& r) { return !r.seen; });
+                 [](const ProgrammeChange& r) { return !r.listed; });
     return summariseChanges(unseen);
+}
+
+bool ChangeRecords::changedUnopened(std::uint32_t sessionID) const {
+    return std::any_of(m_records.cbegin(), m_records.cend(),
+                       [sessionID](const ProgrammeChange& r) { return r.sessionID == sessionID && !r.seen; });
 }
 
 QList<ChangeEntry> ChangeRecords::toTell() const {
@@ -282,7 +290,7 @@ QList<ChangeEntry> ChangeRecords::toTell() const {
                  [this](const ProgrammeChange& r) {
                      const bool starredCancelled =
                          r.kind == ChangeKind::Cancelled && r.lastKnown && r.lastKnown->favorite;
-                     return !r.seen || r.updateNumber == m_lastUpdate || starredCancelled;
+                     return !r.listed || r.updateNumber == m_lastUpdate || starredCancelled;
                  });
     return summariseChanges(told);
 }
@@ -295,25 +303,45 @@ void ChangeRecords::markSeen(std::uint32_t sessionID) {
             ids << record.changeID;
         }
     }
-    markInFile(ids);
+    markInFile(ids, kOpened);
 }
 
 void ChangeRecords::markAllSeen() {
     QList<qint64> ids;
     for (ProgrammeChange& record : m_records) {
-        if (!record.seen) {
+        if (!record.listed) {
             record.seen = true;
+            record.listed = true;
             ids << record.changeID;
         }
     }
-    markInFile(ids);
+    markInFile(ids, kListed);
 }
 
-void ChangeRecords::markInFile(const QList<qint64>& ids) {
+void ChangeRecords::markInFile(const QList<qint64>& ids, int seen) {
     if (ids.isEmpty())
         return;
-    SqlStatement* mark = m_sessions.execute(kMarkSeen, {{":ids", idList(ids)}});
+    SqlStatement* mark =
+        m_sessions.execute(kMarkSeen, {{":seen", SqlValue::fromInteger(seen)}, {":ids", idList(ids)}});
     QObject::connect(mark, &SqlStatement::failed, mark, [this](const SqlError& e) {
         fail(QStringLiteral("the changes seen are not saved"), e);
     });
+}
+
+const SessionVO* changedSession(const ChangeEntry& entry, const ConferenceData& data) {
+    return entry.lastKnown ? &*entry.lastKnown : data.session(entry.sessionID);
+}
+
+bool starredChange(const ChangeEntry& entry, const ConferenceData& data) {
+    const SessionVO* session = changedSession(entry, data);
+    return session && session->favorite;
+}
+
+int starredSessionsChanged(const QList<ChangeEntry>& entries, const ConferenceData& data) {
+    QSet<std::uint32_t> sessions;
+    for (const ChangeEntry& entry : entries) {
+        if (starredChange(entry, data))
+            sessions.insert(entry.sessionID);
+    }
+    return static_cast<int>(sessions.size());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChangeSummary.h"
+#include "ConferenceData.h"
 #include "ProgrammeChange.h"
 #include "sql/SqlValue.h"
 
@@ -59,15 +60,19 @@ public:
     const QList<ProgrammeChange>& records() const { return m_records; }
     // The number of the latest update that changed anything; 0 before any.
     qint64 lastUpdate() const { return m_lastUpdate; }
-    // Every change not yet seen, one entry a session and kind.
+    // Every change not yet seen on the changes screen, one entry a session and kind; an entry is
+    // `seen` once its session has been opened since.
     QList<ChangeEntry> unseen() const;
+    // Whether the session has a change that the attendee has seen neither by opening it nor on
+    // the changes screen (its row's "Changed" badge).
+    bool changedUnopened(std::uint32_t sessionID) const;
     // What the changes screen tells: the last update's changes and those before not yet seen,
     // and every starred session cancelled, for the rest of the conference.
     QList<ChangeEntry> toTell() const;
 
-    // The attendee has opened the session, or seen the changes screen: its records (all records)
-    // are seen from now on, in memory at once and in the file as the statement ends (a failure is
-    // one line; the records stay seen in memory).
+    // The attendee has opened the session, or seen the changes screen: its records are opened
+    // (all records listed) from now on, in memory at once and in the file as the statement ends
+    // (a failure is one line; the records stay seen in memory).
     void markSeen(std::uint32_t sessionID);
     void markAllSeen();
 
@@ -76,7 +81,7 @@ private:
     void createTriggers();
     void ready();
     void setAside(const QList<qint64>& damaged);
-    void markInFile(const QList<qint64>& ids);
+    void markInFile(const QList<qint64>& ids, int seen);
     void fail(const QString& what, const platform::SqlError& error);
 
     platform::SqlConnection& m_sessions;
@@ -87,3 +92,10 @@ private:
     QList<ProgrammeChange> m_records;
     qint64 m_lastUpdate = 0;
 };
+
+// The record a change is about: a cancelled session's last one, or the programme's (nullptr when
+// it holds none); whether the attendee has starred it.
+const SessionVO* changedSession(const ChangeEntry& entry, const ConferenceData& data);
+bool starredChange(const ChangeEntry& entry, const ConferenceData& data);
+// How many starred sessions the entries tell of.
+int starredSessionsChanged(const QList<ChangeEntry>& entries, const ConferenceData& data);

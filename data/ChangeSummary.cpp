@@ -8,7 +8,7 @@ namespace {
 
 ChangeEntry entryOf(const ProgrammeChange& record) {
     return {record.sessionID, record.kind,         record.before, record.after,
-            record.lastKnown, record.updateNumber, record.seen};
+            record.lastKnown, record.updateNumber, record.seen,   record.listed};
 }
 
 // A later record of the same entry: the place after it, and its update.
@@ -16,6 +16,7 @@ void follow(ChangeEntry& entry, const ProgrammeChange& record) {
     entry.after = record.after;
     entry.updateNumber = record.updateNumber;
     entry.seen = entry.seen && record.seen;
+    entry.listed = entry.listed && record.listed;
 }
 
 bool undone(const ChangeEntry& e) {

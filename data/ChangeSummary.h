@@ -16,7 +16,8 @@ struct ChangeEntry {
     SessionPlace after;
     std::optional<SessionVO> lastKnown; // a cancelled session's last record
     qint64 updateNumber = 0;            // of its latest record
-    bool seen = false;                  // every record of it seen
+    bool seen = false;                  // every record of it seen (opened or listed)
+    bool listed = false;                // every record of it seen on the changes screen
 };
 
 // The entries of the records (in the order written), in the order of each session's first record

@@ -91,15 +91,16 @@ platform::Outcome<ProgrammeChange> changeFromRow(const platform::SqlRowAccess& r
     const SqlValue seen = row.column("seen");
     if (id.type != SqlValue::Type::Integer || update.type != SqlValue::Type::Integer || update.integer < 1)
         return Problem::failure(QStringLiteral("its numbers are not whole numbers"));
-    if (seen.type != SqlValue::Type::Integer || (seen.integer != 0 && seen.integer != 1))
-        return Problem::failure(QStringLiteral("whether it was seen is neither 0 nor 1"));
+    if (seen.type != SqlValue::Type::Integer || seen.integer < 0 || seen.integer > 2)
+        return Problem::failure(QStringLiteral("whether it was seen is neither 0, 1 nor 2"));
     const std::optional<ChangeKind> kind =
         row.column("kind").isText() ? changeKindNamed(row.column("kind").text) : std::nullopt;
     if (!kind)
         return Problem::failure(QStringLiteral("its kind is none the app knows"));
     change.changeID = id.integer;
     change.updateNumber = update.integer;
-    change.seen = seen.integer == 1;
+    change.seen = seen.integer != 0;
+    change.listed = seen.integer == 1;
     change.kind = *kind;
     // The session's key as the load reads it.
     change.sessionID = sessionFromRow(SqlRow{{"sessionID", row.column("sessionID")}}).sessionID;

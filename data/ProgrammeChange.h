@@ -29,7 +29,10 @@ struct SessionPlace {
 
 // One change record, as the update that made the change wrote it beside the change, in the same
 // transaction: the session as it stood before the statement and after it, which update it came
-// from (updates are numbered from 1 in the order applied), and whether the attendee has seen it.
+// from (updates are numbered from 1 in the order applied), and whether the attendee has seen it:
+// opened its session (the badge on its row goes), or seen the changes screen since (the main
+// menu's banner goes too). Its `seen` column: 0 for neither, 2 for opened, 1 for listed (and
+// for a record that was never news).
 struct ProgrammeChange {
     qint64 changeID = 0; // the order of the records
     qint64 updateNumber = 0;
@@ -39,7 +42,8 @@ struct ProgrammeChange {
     SessionPlace after;  // empty for a cancelled one
     // A cancelled session's record as it last stood, its star included.
     std::optional<SessionVO> lastKnown;
-    bool seen = false;
+    bool seen = false;   // opened or listed
+    bool listed = false; // seen on the changes screen, or never news
 };
 
 // A row of the records' table as a record, its texts read as the load reads a session's; or why

@@ -1,10 +1,12 @@
 #include "ScreenTable.h"
 
+#include "ChangesScreen.h"
 #include "CreditsScreen.h"
 #include "FavoritesScreen.h"
 #include "MainMenuScreen.h"
 #include "MapLoadingScreen.h"
 #include "MapScreen.h"
+#include "RemindersScreen.h"
 #include "ScheduleScreen.h"
 #include "SessionDetailsScreen.h"
 #include "SpeakerDetailsScreen.h"
@@ -42,6 +44,8 @@ constexpr std::array<ScreenRow, kScreenCount> kScreens{{
     {ScreenId::Favorites, "favorites", "favorites", make<FavoritesScreen>},
     {ScreenId::StaticMap, "staticMap", "staticmap", make<StaticMapScreen>},
     {ScreenId::Survey, "survey", "survey", make<SurveyScreen>},
+    {ScreenId::Changes, "changes", "changes", make<ChangesScreen>},
+    {ScreenId::Reminders, "reminders", "reminders", make<RemindersScreen>},
 }};
 
 constexpr bool inScreenIdOrder() {

@@ -44,7 +44,8 @@ QString describe(const ProgrammeChange& c) {
                       .arg(c.sessionID)
                       .arg(c.updateNumber)
                       .arg(c.changeID)
-                      .arg(changeKindName(c.kind), c.before.room, c.after.room, c.seen ? "seen" : "unseen");
+                      .arg(changeKindName(c.kind), c.before.room, c.after.room,
+                           c.listed ? "listed" : (c.seen ? "opened" : "unseen"));
     if (c.lastKnown)
         out += QStringLiteral(" last \"%1\" %2")
                    .arg(c.lastKnown->title, c.lastKnown->favorite ? "starred" : "unstarred");
@@ -100,7 +101,10 @@ private slots:
         QTest::addColumn<QString>("read"); // the record, or "damaged"
         const QString room = "1054 u3 #7 room 112>Harbour Hall unseen";
         QTest::newRow("a room change") << roomRow() << room;
-        QTest::newRow("seen") << roomRow("seen", integer(1)) << "1054 u3 #7 room 112>Harbour Hall seen";
+        QTest::newRow("seen on the changes screen")
+            << roomRow("seen", integer(1)) << "1054 u3 #7 room 112>Harbour Hall listed";
+        QTest::newRow("its session opened")
+            << roomRow("seen", integer(2)) << "1054 u3 #7 room 112>Harbour Hall opened";
         QTest::newRow("a key stored as text") << roomRow("sessionID", text("1054")) << room;
         QTest::newRow("a key that is no number")
             << roomRow("sessionID", text("x")) << "0 u3 #7 room 112>Harbour Hall unseen";
@@ -114,7 +118,8 @@ private slots:
         QTest::newRow("no update number") << roomRow("updateNumber", SqlValue::null()) << "damaged";
         QTest::newRow("an update number of text") << roomRow("updateNumber", text("3")) << "damaged";
         QTest::newRow("update number 0") << roomRow("updateNumber", integer(0)) << "damaged";
-        QTest::newRow("seen 2") << roomRow("seen", integer(2)) << "damaged";
+        QTest::newRow("seen 3") << roomRow("seen", integer(3)) << "damaged";
+        QTest::newRow("seen -1") << roomRow("seen", integer(-1)) << "damaged";
         QTest::newRow("seen as text") << roomRow("seen", text("1")) << "damaged";
         QTest::newRow("seen a real") << roomRow("seen", SqlValue::fromReal(0.5)) << "damaged";
     }

@@ -1,0 +1,160 @@
+#include "ChangesScreen.h"
+
+#include "ChangeRecords.h"
+#include "ChangeWords.h"
+#include "RowIndex.h"
+#include "ScreenContext.h"
+#include "SessionRows.h"
+#include "display/TextField.h"
+
+#include <algorithm>
+
+using platform::Element;
+using platform::InputKind;
+using platform::Needed;
+using platform::TextField;
+using platform::TouchEvent;
+
+namespace {
+
+struct ChangesLayout : platform::LayoutNeeds {
+    ChangesLayout()
+        : LayoutNeeds{QStringLiteral("changes")} {}
+    Needed<Element> list{*this, "changeList"};
+    Needed<TextField> help{*this, "changesHelp_txt"};
+};
+const ChangesLayout kLayout;
+
+struct ChangeRowLayout : platform::LayoutNeeds {
+    ChangeRowLayout()
+        : LayoutNeeds{QStringLiteral("changeRowItem"), true} {}
+    Needed<TextField> words{*this, "changeWords_txt"};
+};
+const ChangeRowLayout kRow;
+
+constexpr double kListTop = 180;
+constexpr double kRowPitch = 150;
+const QString kScrollHandlers = QStringLiteral("changeList");
+const QString kChangeSelect = QStringLiteral("changeSelect");
+
+// Where a session is in the programme's day lists.
+std::optional<std::pair<int, std::size_t>> findSession(const ConferenceData& data, std::uint32_t sessionID) {
+    for (int day = 0; day < 4; ++day) {
+        const std::vector<SessionVO>& list = data.day(day);
+        const auto found = std::find_if(list.begin(), list.end(),
+                                        [sessionID](const SessionVO& s) { return s.sessionID == sessionID; });
+        if (found != list.end())
+            return std::pair{day, static_cast<std::size_t>(found - list.begin())};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const platform::LayoutNeeds& ChangesScreen::needs() const {
+    return kLayout;
+}
+
+std::vector<const platform::LayoutNeeds*> ChangesScreen::symbols() const {
+    return {&kRow, &sessionRowNeeds()};
+}
+
+void ChangesScreen::initChangesScreen() {
+    if (!m_told)
+        m_told = m_context.changes().toTell();
+    m_context.changesSeen();
+    m_context.scroll(m_context.element(kLayout.list), ScrollRow::Changes, kScrollHandlers);
+    displayChanges();
+    m_context.clearFocus();
+}
+
+QList<ChangesScreen::Row> ChangesScreen::rowsToTell() const {
+    QList<Row> rows;
+    for (const ChangeEntry& entry : *m_told) {
+        const auto same = std::find_if(rows.begin(), rows.end(),
+                                       [&entry](const Row& r) { return r.sessionID == entry.sessionID; });
+        if (same != rows.end()) {
+            same->entries.append(entry);
+            continue;
+        }
+        // A session that an update changed and the programme no longer holds, without being told
+        // as cancelled, cannot be drawn.
+        if (entry.kind != ChangeKind::Cancelled && !m_context.programme().session(entry.sessionID))
+            continue;
+        rows.append({entry.sessionID,
+                     {entry},
+                     starredChange(entry, m_context.programme()),
+                     entry.kind == ChangeKind::Cancelled});
+    }
+    // The attendee's own sessions first, each part in the order the changes came.
+    std::stable_partition(rows.begin(), rows.end(), [](const Row& r) { return r.starred; });
+    return rows;
+}
+
+void ChangesScreen::displayChanges() {
+    Element& list = m_context.element(kLayout.list);
+    list.setY(kListTop);
+    m_shown = rowsToTell();
+    m_rows.fill(list, static_cast<std::size_t>(m_shown.size()), m_context.height(),
+                [this](std::size_t position) { return buildRow(position); });
+    m_context.setScrollBounds(ScrollRow::Changes, {static_cast<std::size_t>(m_shown.size()), 0,
+                                                   m_context.width(), m_context.height()});
+    m_context.element(kLayout.help).setShown(m_shown.isEmpty());
+}
+
+Element* ChangesScreen::buildRow(std::size_t position) {
+    const Row& row = m_shown.at(static_cast<qsizetype>(position));
+    const SessionVO* session = changedSession(row.entries.first(), m_context.programme());
+    Element* item = m_context.buildSymbol(kRow);
+    item->setName(QStringLiteral("change") + QString::number(position));
+    setRowIndex(*item, position);
+    Element* sessionRow = buildSessionRow(m_context, *session, position, true);
+    sessionRow->setName(QStringLiteral("session"));
+    if (row.cancelled)
+        strikeSessionRow(*sessionRow);
+    item->addChild(sessionRow);
+    QStringList words;
+    for (const ChangeEntry& entry : row.entries)
+        words << changeWords(entry);
+    kRow.words.in(*item).setText(words.join(QLatin1Char('\n')));
+    item->listen(InputKind::Tap, kChangeSelect, [this](TouchEvent& t) { changeSelect(t); });
+    item->setPos(0, kRowPitch * static_cast<double>(position));
+    return item;
+}
+
+void ChangesScreen::relayout(QSizeF) {
+    Element& list = m_context.element(kLayout.list);
+    const double scrolled = list.y();
+    m_rows.clear();
+    displayChanges();
+    list.setY(scrolled);
+}
+
+void ChangesScreen::changeSelect(TouchEvent& tap) {
+    const std::optional<std::size_t> position =
+        tappedRow(tap, m_context.listMoved(), static_cast<std::size_t>(m_shown.size()));
+    if (!position)
+        return;
+    const Row& row = m_shown.at(static_cast<qsizetype>(*position));
+    if (row.cancelled) {
+        const ChangeEntry& cancelled = row.entries.first();
+        removeChangesLO();
+        m_context.openCancelledSession(*cancelled.lastKnown, ScreenId::Changes);
+        return;
+    }
+    const auto found = findSession(m_context.programme(), row.sessionID);
+    if (!found)
+        return;
+    m_context.selectSession(found->first, found->second);
+    removeChangesLO();
+    m_context.openSession(ScreenId::Changes);
+}
+
+void ChangesScreen::removeChangesLO() {
+    m_context.stopScrolling(m_context.element(kLayout.list), kScrollHandlers);
+}
+
+void ChangesScreen::exitChangesScreen() {
+    removeChangesLO();
+    m_context.showScreen(ScreenId::Main);
+}

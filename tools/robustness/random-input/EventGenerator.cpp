@@ -33,6 +33,9 @@ const QStringList kAccessibleNames{"Schedule",
                                    "Submit",
                                    "Was this session what you expected? Yes",
                                    "Choices",
+                                   "What changed",
+                                   "Off",
+                                   "30 minutes",
                                    "Nobody here"};
 const QStringList kAccessibleActions{"Press", "Press", "Toggle", "SetFocus", "Increase", "Jump"};
 

@@ -156,5 +156,5 @@ void ChangesScreen::removeChangesLO() {
 
 void ChangesScreen::exitChangesScreen() {
     removeChangesLO();
-    m_context.showScreen(ScreenId::Main);
+    m_context.returnFromExtra();
 }

@@ -89,5 +89,5 @@ void RemindersScreen::optionSelect(TouchEvent& tap) {
 void RemindersScreen::exitRemindersScreen() {
     for (Element* option : m_context.element(kLayout.options).children())
         option->unlisten(InputKind::Tap, kOptionSelect);
-    m_context.showScreen(ScreenId::Main);
+    m_context.returnFromExtra();
 }

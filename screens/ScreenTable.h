@@ -24,6 +24,9 @@ enum class ScreenId {
     Favorites,
     StaticMap,
     Survey,
+    Search,
+    Now,
+    Restaurants,
     Changes,
     Reminders,
 };

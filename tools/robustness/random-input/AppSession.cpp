@@ -10,13 +10,13 @@ namespace {
 
 // The screen table of the app: each screen's label in a dump and the identifier it makes
 // current (or keeps). The start-up screen has no label.
-const QSet<QString> kLabels{"main",      "about",     "sponsors", "schedule", "speakers",
-                            "map",       "liveMap",   "details",  "speakerBio", "favorites",
-                            "staticMap", "survey",    "changes",  "reminders"};
-const QSet<QString> kScreenIds{"main",      "about",     "sponsors",       "schedule",
-                               "speakers",  "map",       "sessionDetails", "speakerDetails",
-                               "favorites", "staticmap", "survey",         "changes",
-                               "reminders"};
+const QSet<QString> kLabels{"main",    "about",   "sponsors",    "schedule",  "speakers",  "map",
+                            "liveMap", "details", "speakerBio",  "favorites", "staticMap", "survey",
+                            "search",  "now",     "restaurants", "changes",   "reminders"};
+const QSet<QString> kScreenIds{"main",      "about",       "sponsors",       "schedule",
+                               "speakers",  "map",         "sessionDetails", "speakerDetails",
+                               "favorites", "staticmap",   "survey",         "search",
+                               "now",       "restaurants", "changes",        "reminders"};
 
 bool isReport(const QString& line) {
     return line.startsWith(QLatin1String("quillon-guide: "));

@@ -106,7 +106,8 @@ private slots:
         const QByteArray update =
             updateOf(run, {"update 2002 room=Room 305", "update 2001 room=Harbour Hall", "delete 2005",
                            "update 2003 day=Wednesday|timestamp=2012-04-18 09:00:00"});
-        const AppResult r = run.start(update, "settle\n" + kBanner + "dump\nstate\nkey back\ndump\nquit\n");
+        const AppResult r =
+            run.start(update, "settle\n" + kBanner + "dump\nstate\naccessible\nkey back\ndump\nquit\n");
         QVERIFY2(r.exitCode == 0, qPrintable(r.errors));
         const QJsonObject screen = r.dumps().first();
         QCOMPARE(screen.value("screen").toString(), QString("changes"));
@@ -122,6 +123,13 @@ private slots:
         QVERIFY(!element(screen, "changeList/change3/session/favoriteStar").value("visible").toBool());
         QCOMPARE(r.states().first().value("screenID").toString(), QString("changes"));
         QCOMPARE(told(r.states().first()), QStringList{});
+        // A screen reader reads each row, then its words.
+        const QJsonArray read = r.linesWith("accessible").first().value("accessible").toArray();
+        QCOMPARE(accessibleObject(read, "Moved to Harbour Hall, was Room 204").value("role").toString(),
+                 QString("StaticText"));
+        const QJsonArray rows = accessibleObject(read, "Changed sessions").value("children").toArray();
+        QCOMPARE(rows.first().toObject().value("role").toString(), QString("ListItem"));
+        QVERIFY(rows.first().toObject().value("name").toString().startsWith("Sync Done Right, "));
         QCOMPARE(banner(r.dumps().at(1)), QString("none"));
         QCOMPARE(querySql(run.db(), "SELECT group_concat(DISTINCT seen) FROM programme_changes"),
                  QString("1"));

@@ -228,6 +228,62 @@ private slots:
                  QString("Starts at 2:15 PM in Room 204"));
     }
 
+    // The reminders screen from the extras sheet: each choice marked, kept in the store, planned
+    // by at once and in the next run.
+    void theRemindersScreen_data() {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QStringList>("toCome");
+        QTest::newRow("off") << 0 << 0 << QStringList{};
+        QTest::newRow("5 minutes") << 1 << 5
+                                   << QStringList{"3001@2012-04-16T14:10:00", "3002@2012-04-16T14:25:00",
+                                                  "3004@2012-04-17T08:55:00"};
+        QTest::newRow("10 minutes, as it was")
+            << 2 << 10
+            << QStringList{"3001@2012-04-16T14:05:00", "3002@2012-04-16T14:20:00",
+                           "3004@2012-04-17T08:50:00"};
+        QTest::newRow("15 minutes") << 3 << 15
+                                    << QStringList{"3001@2012-04-16T14:00:00", "3002@2012-04-16T14:15:00",
+                                                   "3004@2012-04-17T08:45:00"};
+        QTest::newRow("30 minutes") << 4 << 30
+                                    << QStringList{"3001@2012-04-16T13:45:00", "3002@2012-04-16T14:00:00",
+                                                   "3004@2012-04-17T08:30:00"};
+    }
+    void theRemindersScreen() {
+        QFETCH(int, option);
+        QFETCH(int, minutes);
+        QFETCH(QStringList, toCome);
+        const auto chosen = [](const QJsonObject& dump) {
+            QStringList out;
+            for (int k = 0; k < 5; ++k) {
+                const QString row = QStringLiteral("reminderOptions/reminderOption%1").arg(k);
+                if (element(dump, row + "/reminderOptionOn").value("visible").toBool())
+                    out << element(dump, row + "/reminderOption_txt").value("text").toString();
+            }
+            return out;
+        };
+        const QStringList texts{"Off", "5 minutes", "10 minutes", "15 minutes", "30 minutes"};
+        const QString openIt = "key menu\nadvance 400\ntap 240 684\n";
+        ReminderRun run;
+        run.install();
+        const AppResult r =
+            run.start("2012-04-16T09:30:00", "settle\n" + openIt + "dump\n" +
+                                                 QString("tap 240 %1\n").arg(282 + 64 * option) +
+                                                 "dump\nstate\nkey back\nstate\nquit\n");
+        QVERIFY2(r.exitCode == 0, qPrintable(r.errors));
+        QCOMPARE(r.dumps().at(0).value("screen").toString(), QString("reminders"));
+        QCOMPARE(chosen(r.dumps().at(0)), QStringList{"10 minutes"});
+        QCOMPARE(chosen(r.dumps().at(1)), QStringList{texts.at(option)});
+        QCOMPARE(planned(r), toCome);
+        QCOMPARE(r.states().last().value("screenID").toString(), QString("main"));
+        QCOMPARE(platform::PreferencesStore(run.storage.path(), "attendeeID").number(kReminderMinutesKey),
+                 std::optional(double(minutes)));
+
+        const AppResult next = run.start("2012-04-16T09:30:00", "settle\nstate\n" + openIt + "dump\nquit\n");
+        QCOMPARE(planned(next), toCome);
+        QCOMPARE(chosen(next.dumps().first()), QStringList{texts.at(option)});
+    }
+
     void remindersAreGivenOnEveryScreen() {
         ReminderRun run;
         run.install();

@@ -3,6 +3,7 @@
 // records every Notify call and tells of an action the way a desktop's service does. What the app sends, the
 // default action coming back as the session to open, and every way without a service.
 
+#include "StandInNotifications.h"
 #include "StandInPortal.h"
 #include "system/DesktopNotifier.h"
 
@@ -17,38 +18,8 @@ using platform::Notification;
 namespace {
 
 constexpr int kWaitMs = 10000;
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
-
-struct NotifyCall {
-    QString appName;
-    uint replacesId;
-    QString icon;
-    QString summary;
-    QString body;
-    QStringList actions;
-    QVariantMap hints;
-    int timeout;
-};
 
 } // namespace
-
-// The service's side of the interface, as the test's own object answers it.
-class NotificationService : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    QList<NotifyCall> calls;
-
-public slots:
-    uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
-        calls.append({appName, replacesId, icon, summary, body, actions, hints, timeout});
-        return 100 + static_cast<uint>(calls.size());
-    }
-    QStringList GetCapabilities() { return {"actions", "body"}; }
-};
 
 class NotificationsTest : public QObject {
     Q_OBJECT
@@ -89,15 +60,15 @@ private slots:
 
         // Ids 101 and 102. Another client's notification, an action other than the default and
         // one closed before are none of the app's to open.
-        emitSignal(service, "ActionInvoked", {uint{7}, QString("default")});
-        emitSignal(service, "ActionInvoked", {uint{101}, QString("snooze")});
-        emitSignal(service, "NotificationClosed", {uint{102}, uint{2}});
-        emitSignal(service, "ActionInvoked", {uint{102}, QString("default")});
-        emitSignal(service, "ActionInvoked", {uint{101}, QString("default")});
+        QVERIFY(m_service.send("ActionInvoked", {uint{7}, QString("default")}));
+        QVERIFY(m_service.send("ActionInvoked", {uint{101}, QString("snooze")}));
+        QVERIFY(m_service.send("NotificationClosed", {uint{102}, uint{2}}));
+        QVERIFY(m_service.send("ActionInvoked", {uint{102}, QString("default")}));
+        QVERIFY(m_service.send("ActionInvoked", {uint{101}, QString("default")}));
         QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, kWaitMs);
         QCOMPARE(opened.first(), 1054u);
         QVERIFY(undelivered.isEmpty());
-        withdrawService(service);
+        m_service.withdraw();
     }
 
     void withoutAServiceTheReminderComesBack() {
@@ -139,29 +110,16 @@ private slots:
 
 private:
     QDBusConnection offerService() {
-        m_service.calls.clear();
         QDBusConnection service = QDBusConnection::connectToBus(m_address, "service");
-        if (!service.registerObject(kPath, &m_service, QDBusConnection::ExportAllSlots) ||
-            !service.registerService("org.freedesktop.Notifications"))
+        if (!m_service.serve(service))
             qFatal("the test's notification service is not on the bus");
         return service;
-    }
-
-    void withdrawService(QDBusConnection& service) {
-        service.unregisterService("org.freedesktop.Notifications");
-        service.unregisterObject(kPath);
-    }
-
-    static void emitSignal(QDBusConnection& service, const QString& name, const QVariantList& arguments) {
-        QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, name);
-        signal.setArguments(arguments);
-        QVERIFY(service.send(signal));
     }
 
     SessionBus m_bus;
     QTemporaryDir m_dir;
     QString m_address;
-    NotificationService m_service;
+    StandInNotifications m_service;
 };
 
 QTEST_GUILESS_MAIN(NotificationsTest)

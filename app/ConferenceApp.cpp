@@ -302,7 +302,9 @@ void ConferenceApp::exportMySchedule() {
     if (exported)
         return;
     m_services.log(QStringLiteral("my schedule is not exported: %1").arg(exported.problem()));
-    m_noticeBar.show({QStringLiteral("My schedule could not be exported"), exported.problem(), 0},
+    // Why is the log's: the attendee is told what did not happen.
+    m_noticeBar.show({QStringLiteral("My schedule could not be exported"),
+                      QStringLiteral("The file could not be written into your documents."), 0},
                      m_theAppWidth, m_theAppHeight);
 }
 

@@ -60,8 +60,10 @@ std::vector<const platform::LayoutNeeds*> ChangesScreen::symbols() const {
 }
 
 void ChangesScreen::initChangesScreen() {
-    if (!m_told)
+    if (!m_toldRead) {
         m_told = m_context.changes().toTell();
+        m_toldRead = true;
+    }
     m_context.changesSeen();
     m_context.scroll(m_context.element(kLayout.list), ScrollRow::Changes, kScrollHandlers);
     displayChanges();
@@ -70,7 +72,7 @@ void ChangesScreen::initChangesScreen() {
 
 QList<ChangesScreen::Row> ChangesScreen::rowsToTell() const {
     QList<Row> rows;
-    for (const ChangeEntry& entry : *m_told) {
+    for (const ChangeEntry& entry : m_told) {
         const auto same = std::find_if(rows.begin(), rows.end(),
                                        [&entry](const Row& r) { return r.sessionID == entry.sessionID; });
         if (same != rows.end()) {
@@ -136,10 +138,10 @@ void ChangesScreen::changeSelect(TouchEvent& tap) {
     if (!position)
         return;
     const Row& row = m_shown.at(static_cast<qsizetype>(*position));
-    if (row.cancelled) {
-        const ChangeEntry& cancelled = row.entries.first();
+    if (const std::optional<SessionVO>& lastKnown = row.entries.first().lastKnown;
+        row.cancelled && lastKnown) {
         removeChangesLO();
-        m_context.openCancelledSession(*cancelled.lastKnown, ScreenId::Changes);
+        m_context.openCancelledSession(*lastKnown, ScreenId::Changes);
         return;
     }
     const auto found = findSession(m_context.programme(), row.sessionID);

@@ -6,7 +6,6 @@
 #include "input/TouchEvent.h"
 
 #include <QList>
-#include <optional>
 
 class ScreenContext;
 
@@ -47,7 +46,8 @@ private:
     ScreenContext& m_context;
     // What this run tells, from the first showing on: seeing the screen marks every change seen,
     // and the list stays what it was when seen.
-    std::optional<QList<ChangeEntry>> m_told;
+    QList<ChangeEntry> m_told;
+    bool m_toldRead = false;
     QList<Row> m_shown;
     RowWindow m_rows{150};
 };

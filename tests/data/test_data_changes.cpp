@@ -167,15 +167,16 @@ private slots:
             R"("speakerID":"1","speakerCount":1,"details":"<p>One\\rTwo</p>","room":"112","trackName":"Mobile",)"
             R"("hasChild":"TRUE","favorite":1})"));
         QVERIFY(last);
-        QCOMPARE(last->sessionID, 1024u);
-        QCOMPARE(last->day, QString("Monday"));
-        QCOMPARE(last->time, QString("11:30 AM to 12:30 PM"));
-        QCOMPARE(last->speaker, QString("Ines Mora"));
-        QCOMPARE(last->speakerCount, 1u);
-        QCOMPARE(last->sessionType, QString("Mobile"));
-        QCOMPARE(last->details, QByteArray("<p>One\n\nTwo</p>"));
-        QVERIFY(last->hasChild);
-        QVERIFY(last->favorite);
+        const SessionVO record = last.value_or(SessionVO());
+        QCOMPARE(record.sessionID, 1024u);
+        QCOMPARE(record.day, QString("Monday"));
+        QCOMPARE(record.time, QString("11:30 AM to 12:30 PM"));
+        QCOMPARE(record.speaker, QString("Ines Mora"));
+        QCOMPARE(record.speakerCount, 1u);
+        QCOMPARE(record.sessionType, QString("Mobile"));
+        QCOMPARE(record.details, QByteArray("<p>One\n\nTwo</p>"));
+        QVERIFY(record.hasChild);
+        QVERIFY(record.favorite);
     }
 
     void summary_data() {

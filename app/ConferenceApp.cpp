@@ -266,24 +266,16 @@ void ConferenceApp::openCancelledSession(const SessionVO& lastKnown, ScreenId wa
 
 void ConferenceApp::openRemindedSession(std::uint32_t sessionID) {
     // Not before the programme is in, nor for a session it no longer holds.
-    if (!m_onShow || *m_onShow == ScreenId::Startup)
+    const std::optional<ConferenceData::Place> place = m_data.place(sessionID);
+    if (!m_onShow || *m_onShow == ScreenId::Startup || !place)
         return;
-    for (int day = 0; day < 4; ++day) {
-        std::vector<SessionVO>& list = m_data.day(day);
-        const auto found = std::find_if(list.begin(), list.end(),
-                                        [sessionID](const SessionVO& s) { return s.sessionID == sessionID; });
-        if (found == list.end())
-            continue;
-        // From the session details, Back still leads where it led; from another screen, to it
-        // (the main menu for one without an identifier of its own).
-        const ScreenId wayBack = *m_onShow == ScreenId::Details
-                                     ? m_sessionDetailsReturn.value_or(ScreenId::Main)
-                                 : m_identified && m_identified == m_onShow ? *m_onShow
-                                                                            : ScreenId::Main;
-        m_currentSession = &*found;
-        openSession(wayBack);
-        return;
-    }
+    // From the session details, Back still leads where it led; from another screen, to it (the
+    // main menu for one without an identifier of its own).
+    const ScreenId wayBack = *m_onShow == ScreenId::Details ? m_sessionDetailsReturn.value_or(ScreenId::Main)
+                             : m_identified == m_onShow     ? *m_onShow
+                                                            : ScreenId::Main;
+    selectSession(place->day, place->index);
+    openSession(wayBack);
 }
 
 void ConferenceApp::changesSeen() {

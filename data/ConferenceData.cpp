@@ -22,14 +22,19 @@ std::vector<SessionVO>& ConferenceData::day(int index) {
 }
 
 const SessionVO* ConferenceData::session(std::uint32_t sessionID) const {
-    for (const std::vector<SessionVO>* list :
-         std::array{&sundayData, &mondayData, &tuesdayData, &wednesdayData}) {
-        const auto found = std::find_if(list->begin(), list->end(),
+    const std::optional<Place> found = place(sessionID);
+    return found ? &day(found->day).at(found->index) : nullptr;
+}
+
+std::optional<ConferenceData::Place> ConferenceData::place(std::uint32_t sessionID) const {
+    for (int d = 0; d < 4; ++d) {
+        const std::vector<SessionVO>& list = day(d);
+        const auto found = std::find_if(list.begin(), list.end(),
                                         [sessionID](const SessionVO& s) { return s.sessionID == sessionID; });
-        if (found != list->end())
-            return &*found;
+        if (found != list.end())
+            return Place{d, static_cast<std::size_t>(found - list.begin())};
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 std::vector<ConferenceData::Starred> ConferenceData::starred() const {

@@ -37,18 +37,6 @@ constexpr double kRowPitch = 150;
 const QString kScrollHandlers = QStringLiteral("changeList");
 const QString kChangeSelect = QStringLiteral("changeSelect");
 
-// Where a session is in the programme's day lists.
-std::optional<std::pair<int, std::size_t>> findSession(const ConferenceData& data, std::uint32_t sessionID) {
-    for (int day = 0; day < 4; ++day) {
-        const std::vector<SessionVO>& list = data.day(day);
-        const auto found = std::find_if(list.begin(), list.end(),
-                                        [sessionID](const SessionVO& s) { return s.sessionID == sessionID; });
-        if (found != list.end())
-            return std::pair{day, static_cast<std::size_t>(found - list.begin())};
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 const platform::LayoutNeeds& ChangesScreen::needs() const {
@@ -144,10 +132,10 @@ void ChangesScreen::changeSelect(TouchEvent& tap) {
         m_context.openCancelledSession(*lastKnown, ScreenId::Changes);
         return;
     }
-    const auto found = findSession(m_context.programme(), row.sessionID);
-    if (!found)
+    const std::optional<ConferenceData::Place> place = m_context.programme().place(row.sessionID);
+    if (!place)
         return;
-    m_context.selectSession(found->first, found->second);
+    m_context.selectSession(place->day, place->index);
     removeChangesLO();
     m_context.openSession(ScreenId::Changes);
 }

@@ -58,9 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (change->updateNumber < 1 || (change->kind == ChangeKind::Cancelled && !change->lastKnown))
         qFatal("a record read without what the changes screen relies on");
+    if (change->listed && !change->seen)
+        qFatal("a record seen on the changes screen and not seen");
     ProgrammeChange again = change.value();
     again.changeID += 1;
     again.seen = !again.seen;
+    again.listed = again.seen;
     ProgrammeChange cancelled = change.value();
     cancelled.kind = ChangeKind::Cancelled;
     cancelled.lastKnown = SessionVO();

@@ -42,7 +42,9 @@ ConferenceApp::ConferenceApp(platform::Services& services)
     , m_search(services.activity, services.log,
                {services.folders.storagePath(QStringLiteral("search.db")),
                 services.folders.storagePath(ConferenceDatabase::kSessionFile),
-                services.folders.storagePath(ConferenceDatabase::kSpeakerFile)}) {
+                services.folders.storagePath(ConferenceDatabase::kSpeakerFile)})
+    , m_longTexts(services.folders.storagePath(ConferenceDatabase::kSessionFile),
+                  services.folders.storagePath(ConferenceDatabase::kSpeakerFile), services.log) {
     for (const ScreenRow& row : screenTable())
         m_units[static_cast<std::size_t>(row.id)] = row.make(*this);
 }
@@ -201,6 +203,7 @@ void ConferenceApp::unlistenAnywhere(platform::InputKind kind, const QString& ke
 
 void ConferenceApp::selectSession(int day, std::size_t index) {
     m_currentSession = &m_data.day(day).at(index);
+    m_longTexts.fill(*m_currentSession);
 }
 
 void ConferenceApp::openSession(ScreenId wayBack) {
@@ -214,6 +217,7 @@ void ConferenceApp::leaveSession() {
 
 void ConferenceApp::openSpeaker(std::size_t index) {
     m_currentSpeaker = &m_data.speakers.at(index);
+    m_longTexts.fill(*m_currentSpeaker);
     showScreen(ScreenId::SpeakerBio);
 }
 

@@ -3,6 +3,7 @@
 #include "ConferenceData.h"
 #include "ConferenceDatabase.h"
 #include "KineticScroller.h"
+#include "LongTexts.h"
 #include "Screen.h"
 #include "ScreenContext.h"
 #include "ScreenTable.h"
@@ -138,6 +139,7 @@ private:
     ConferenceData m_data;
     ConferenceDatabase m_database;
     SearchIndex m_search;
+    LongTexts m_longTexts;
     std::unique_ptr<AttendeeStore> m_store;
     std::unique_ptr<Startup> m_startup;
 

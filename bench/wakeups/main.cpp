@@ -32,7 +32,7 @@ namespace {
 const QString kKey = QStringLiteral("Qk9%2BdemoKey%2Fquillon2012%3D%3D1");
 // Wake-ups the app may have beyond the bare view while nothing is due: the odd one of a thread
 // that ends its work after the screen settled.
-constexpr int kDriverSlack = 5;
+constexpr int kDriverSlack = 2;
 
 // A screen of the app, reached from the settled main menu by the driver lines given.
 struct IdleScreen {
@@ -224,7 +224,10 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
     // The map's tiles from the stand-in service, so that the map settles with every tile drawn.
-    const ServerProcess tiles({"--tiles", "--map-key", kKey}, ServerProcess::Log::Discarded);
+    // The service keeps its connections open beyond the idle time: a connection it closed would
+    // wake the app's network thread once, for the service's doing rather than the app's.
+    const ServerProcess tiles({"--tiles", "--map-key", kKey, "--idle-ms", "600000"},
+                              ServerProcess::Log::Discarded);
     if (tiles.port() == 0)
         return fail(QStringLiteral("the tile service did not start"));
     b.storage = work.filePath(QStringLiteral("storage"));

@@ -13,16 +13,12 @@ QString describe(const SqlError& error) {
                                    : error.message + QStringLiteral(" (") + error.details + ')';
 }
 
-// Runs the one-row query of the record's row, handing its row to `take`; false, with the
-// problem, when it fails.
-template <typename Take>
-bool readRow(platform::SqlWorker& worker, const char* query, std::int64_t row, Take&& take,
-             QString& problem) {
-    const auto ran = worker.run(QString::fromLatin1(query), {{":row", SqlValue::fromInteger(row)}},
-                                [&take](const platform::SqlRowAccess& r) { take(r); });
-    if (!ran)
-        problem = describe(ran.problem());
-    return bool(ran);
+// Runs the one-row query of the record's row, handing its row to `take`; the problem that
+// stopped it, or an empty text.
+QString readRow(platform::SqlWorker& worker, const char* query, std::int64_t row,
+                const platform::SqlRowSink& take) {
+    const auto ran = worker.run(QString::fromLatin1(query), {{":row", SqlValue::fromInteger(row)}}, take);
+    return ran ? QString() : describe(ran.problem());
 }
 
 } // namespace
@@ -51,12 +47,13 @@ void LongTexts::fill(SessionVO& session) {
     if (!row)
         return;
     platform::SqlWorker* worker = reader(m_sessions, m_sessionFile);
-    QString problem;
-    if (worker &&
-        !readRow(
-            *worker, "SELECT details FROM sessions WHERE rowid = :row", *row,
-            [&session](const platform::SqlRowAccess& r) { session.details = sessionFromRow(r).details; },
-            problem))
+    if (!worker)
+        return;
+    const auto take = [&session](const platform::SqlRowAccess& r) {
+        session.details = sessionFromRow(r).details;
+    };
+    const QString problem = readRow(*worker, "SELECT details FROM sessions WHERE rowid = :row", *row, take);
+    if (!problem.isEmpty())
         m_log(
             QStringLiteral("the description of session %1 not read: %2").arg(session.sessionID).arg(problem));
 }
@@ -66,13 +63,14 @@ void LongTexts::fill(SpeakerVO& speaker) {
     if (!row)
         return;
     platform::SqlWorker* worker = reader(m_speakers, m_speakerFile);
-    QString problem;
-    if (worker && !readRow(
-                      *worker, "SELECT speaker_bio FROM speakers WHERE rowid = :row", *row,
-                      [&speaker](const platform::SqlRowAccess& r) {
-                          speaker.speaker_bio = speakerFromRow(r).speaker_bio;
-                      },
-                      problem))
+    if (!worker)
+        return;
+    const auto take = [&speaker](const platform::SqlRowAccess& r) {
+        speaker.speaker_bio = speakerFromRow(r).speaker_bio;
+    };
+    const QString problem =
+        readRow(*worker, "SELECT speaker_bio FROM speakers WHERE rowid = :row", *row, take);
+    if (!problem.isEmpty())
         m_log(
             QStringLiteral("the biography of speaker %1 not read: %2").arg(speaker.speaker_id).arg(problem));
 }

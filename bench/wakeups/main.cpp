@@ -139,7 +139,7 @@ Idle bareView(const Bench& b) {
     process.start(b.bare, {});
     process.waitForStarted();
     QThread::sleep(2);
-    const Idle idle = idleFor(process.processId(), b.seconds);
+    Idle idle = idleFor(process.processId(), b.seconds);
     stop(process);
     return idle;
 }
@@ -151,7 +151,7 @@ Idle normalRun(const Bench& b) {
                   {"--offscreen", "--network", "none", "--storage", b.storage, "--settings", b.settings});
     process.waitForStarted();
     QThread::sleep(3);
-    const Idle idle = idleFor(process.processId(), b.seconds);
+    Idle idle = idleFor(process.processId(), b.seconds);
     stop(process);
     return idle;
 }
@@ -168,7 +168,7 @@ std::optional<Idle> driverRun(const Bench& b, const IdleScreen& screen) {
         return std::nullopt;
     }
     QThread::sleep(1);
-    const Idle idle = idleFor(process.processId(), b.seconds);
+    Idle idle = idleFor(process.processId(), b.seconds);
     process.write("quit\n");
     if (!process.waitForFinished(5000))
         stop(process);

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -134,14 +135,16 @@ struct Bench {
     int seconds = 20;
 };
 
-Idle bareView(const Bench& b) {
+std::optional<Idle> bareView(const Bench& b) {
     QProcess process;
-    process.start(b.bare, {});
+    process.start(b.bare, {"--idle"});
     process.waitForStarted();
     QThread::sleep(2);
     Idle idle = idleFor(process.processId(), b.seconds);
+    // One that ended on the way counted nothing.
+    const bool stayed = process.state() == QProcess::Running;
     stop(process);
-    return idle;
+    return stayed ? std::optional(idle) : std::nullopt;
 }
 
 // A normal run: the clock on the wall clock, left on the main menu it starts to.
@@ -197,7 +200,7 @@ int main(int argc, char** argv) {
                                            "The screens under the driver (default: " + known.join(',') + ").",
                                            "NAME,...", known.join(','));
     const QCommandLineOption appOption("app", "The app binary.", "PATH", BENCH_APP);
-    const QCommandLineOption bareOption("bare", "The bare view.", "PATH", BENCH_BARE);
+    const QCommandLineOption bareOption("bare", "The bare view (run with --idle).", "PATH", BENCH_BARE);
     parser.addOptions({secondsOption, screensOption, appOption, bareOption});
     parser.process(app);
     Bench b;
@@ -244,10 +247,14 @@ int main(int argc, char** argv) {
 
     std::printf("%s\n", qPrintable(machineLine()));
     std::printf("wake-ups (context switches of all threads) over %d s idle, offscreen\n", b.seconds);
-    const Idle bare = bareView(b);
+    const std::optional<Idle> bareIdle = bareView(b);
+    const std::optional<Idle> menuIdle = normalRun(b);
+    if (!bareIdle || !menuIdle)
+        return fail(QStringLiteral("%1 ended while it was to stay idle").arg(bareIdle ? b.app : b.bare));
+    const Idle& bare = *bareIdle;
+    const Idle& menu = *menuIdle;
     std::printf("  %-34s %6lld  (%s)\n", "bare view", static_cast<long long>(bare.total),
                 qPrintable(threadsOf(bare)));
-    const Idle menu = normalRun(b);
     const qint64 clockBudget = 2LL * b.seconds;
     std::printf("  %-34s %6lld  %+lld over the bare view, %.2f a second  (%s)\n",
                 "main menu, clock on the wall clock", static_cast<long long>(menu.total),

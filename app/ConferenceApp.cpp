@@ -8,6 +8,7 @@
 #include "Startup.h"
 #include "WidgetKit.h"
 #include "display/Layouts.h"
+#include "display/Picture.h"
 #include "display/Stage.h"
 #include "display/StreetMap.h"
 #include "display/TextField.h"
@@ -26,11 +27,15 @@ struct HeaderLayout : platform::LayoutNeeds {
     HeaderLayout()
         : LayoutNeeds{QStringLiteral("header"), true} {}
     platform::Needed<platform::Picture> band{*this, "headerBand"};
+    platform::Needed<platform::Picture> extras{*this, "extrasButton"};
     platform::Needed<platform::TextField> time{*this, "time_txt"};
 };
 const HeaderLayout kHeader;
 
 const QString kOnKeyEvent = QStringLiteral("onKeyEvent");
+const QString kExtrasPressed = QStringLiteral("extrasPressed");
+const QString kExtrasReleased = QStringLiteral("extrasReleased");
+const QString kExtrasTapped = QStringLiteral("showExtras");
 constexpr int kClockPeriodMs = 1000;
 
 } // namespace
@@ -51,10 +56,14 @@ ConferenceApp::ConferenceApp(platform::Services& services)
 
 ConferenceApp::~ConferenceApp() {
     QObject::disconnect(m_resized);
+    // A map dropped in the last event is deleted while the clock that its timers run on is there.
+    delete m_droppedMap.data();
 }
 
 std::vector<platform::LayoutNeeds> ConferenceApp::layoutNeeds() const {
     std::vector<const platform::LayoutNeeds*> all{&kHeader};
+    for (const platform::LayoutNeeds* symbol : ExtrasSheet::symbols())
+        all.push_back(symbol);
     for (const std::unique_ptr<Screen>& screen : m_units) {
         all.push_back(&screen->needs());
         for (const platform::LayoutNeeds* symbol : screen->symbols())
@@ -92,6 +101,17 @@ void ConferenceApp::initApp() {
     platform::Element* header = m_services.layouts.create(kHeader.layout, m_theAppWidth);
     m_services.stage.root().addChild(header);
     m_clockText = &kHeader.time.in(*header);
+    m_extrasButton = &kHeader.extras.in(*header);
+    m_extrasButton->listen(platform::InputKind::TouchBegin, kExtrasPressed,
+                           [this](platform::TouchEvent&) { m_extrasButton->setLook(2); });
+    m_extrasButton->listen(platform::InputKind::TouchEnd, kExtrasReleased,
+                           [this](platform::TouchEvent&) { m_extrasButton->setLook(1); });
+    m_extrasButton->listen(platform::InputKind::Tap, kExtrasTapped, [this](platform::TouchEvent& tap) {
+        tap.stopPropagation();
+        if (offersExtras())
+            toggleExtras();
+    });
+    showExtrasButton();
 
     updateDisplayTime();
     m_services.clock.startRepeating(kClockPeriodMs, [this] { updateDisplayTime(); });
@@ -143,9 +163,14 @@ SearchRequest* ConferenceApp::search(const QString& typed) {
 
 void ConferenceApp::showScreen(ScreenId screen) {
     const ScreenRow& row = screenRow(screen);
+    // Nothing that the screen before put over itself outlives it: the sheet, the street map.
+    m_extras.close();
+    if (m_streetMap)
+        dropStreetMap(m_streetMap);
     m_services.stage.setScreen(
         m_services.layouts.buildScreen(unit(screen).needs().layout, QSizeF(m_theAppWidth, m_theAppHeight)));
     m_onShow = screen;
+    showExtrasButton();
     // The identifier of the screen is current from the first step of its entry on.
     if (row.screenID)
         m_identified = screen;
@@ -161,10 +186,19 @@ void ConferenceApp::attachKeyHandler() {
 }
 
 void ConferenceApp::onKeyEvent(platform::KeyEvent& event) {
+    if (event.isMenu() && offersExtras()) {
+        event.consume();
+        toggleExtras();
+        return;
+    }
     if (!event.isBack())
         return;
     event.consume();
-    handleBackKey();
+    // Back closes the sheet over the screen before it leaves the screen.
+    if (m_extras.isOpen())
+        m_extras.close();
+    else
+        handleBackKey();
 }
 
 void ConferenceApp::handleBackKey() {
@@ -215,10 +249,15 @@ void ConferenceApp::leaveSession() {
     showScreen(m_sessionDetailsReturn.value_or(ScreenId::Schedule));
 }
 
-void ConferenceApp::openSpeaker(std::size_t index) {
+void ConferenceApp::openSpeaker(std::size_t index, ScreenId wayBack) {
     m_currentSpeaker = &m_data.speakers.at(index);
     m_longTexts.fill(*m_currentSpeaker);
+    m_speakerBioReturn = wayBack;
     showScreen(ScreenId::SpeakerBio);
+}
+
+void ConferenceApp::leaveSpeaker() {
+    showScreen(m_speakerBioReturn);
 }
 
 bool ConferenceApp::toggleFavorite(std::function<void()> saved,
@@ -314,10 +353,14 @@ platform::StreetMap* ConferenceApp::newStreetMap() {
 void ConferenceApp::showStreetMap(platform::StreetMap* map) {
     m_services.stage.setInputMode(platform::Stage::InputMode::Gestures);
     m_services.stage.root().addChild(map);
+    m_streetMap = map;
 }
 
 void ConferenceApp::dropStreetMap(platform::StreetMap* map) {
     if (map)
         m_services.stage.root().removeChild(map);
+    m_droppedMap = map;
+    if (map == m_streetMap)
+        m_streetMap = nullptr;
     m_services.stage.setInputMode(platform::Stage::InputMode::TouchPoints);
 }

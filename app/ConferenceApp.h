@@ -2,6 +2,7 @@
 
 #include "ConferenceData.h"
 #include "ConferenceDatabase.h"
+#include "ExtrasSheet.h"
 #include "KineticScroller.h"
 #include "LongTexts.h"
 #include "Screen.h"
@@ -14,6 +15,7 @@
 #include "driver/AppIntrospection.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <memory>
@@ -24,6 +26,7 @@ class AttendeeStore;
 class Startup;
 
 namespace platform {
+class Picture;
 class TextField;
 struct KeyEvent;
 struct Services;
@@ -73,7 +76,10 @@ public:
     void selectSession(int day, std::size_t index) override;
     void openSession(ScreenId wayBack) override;
     void leaveSession() override;
-    void openSpeaker(std::size_t index) override;
+    void openSpeaker(std::size_t index, ScreenId wayBack) override;
+    void leaveSpeaker() override;
+    void openExtra(ScreenId screen) override;
+    void returnFromExtra() override;
     bool toggleFavorite(std::function<void()> saved,
                         std::function<void(const platform::SqlError&)> failed) override;
     void acceptAttendee(double number) override;
@@ -114,6 +120,11 @@ private:
     void updateDisplayTime();
     void onKeyEvent(platform::KeyEvent& event);
     void handleBackKey();
+    // The extras sheet opens over every screen but the start-up screen and the map's loading
+    // pause, from the header's button and the Menu key.
+    bool offersExtras() const;
+    void showExtrasButton();
+    void toggleExtras();
     Screen& unit(ScreenId screen) const { return *m_units[static_cast<std::size_t>(screen)]; }
     // The device's size changed: the portrait size is taken again and everything on show is
     // laid out for it.
@@ -133,6 +144,23 @@ private:
     SpeakerVO* m_currentSpeaker = &m_noSpeaker;
     // The screen that the session details go back to; none until a list opens a session.
     std::optional<ScreenId> m_sessionDetailsReturn;
+    // The screen that a speaker's page goes back to.
+    ScreenId m_speakerBioReturn = ScreenId::Speakers;
+    // The ways back from the screens opened from the extras sheet, the latest last: each the
+    // screen it leads to, as it stood, and the fields it was built from.
+    struct ExtraReturn {
+        ScreenId from;
+        ScreenId opened;
+        QJsonObject place;
+        std::optional<double> scrolledTo;
+        int currentDay;
+        double savedScrollY;
+        SessionVO* currentSession;
+        SpeakerVO* currentSpeaker;
+        std::optional<ScreenId> sessionDetailsReturn;
+        ScreenId speakerBioReturn;
+    };
+    std::vector<ExtraReturn> m_extraReturns;
     ScrollState m_scroll;
     KineticScroller m_scroller;
 
@@ -148,5 +176,11 @@ private:
     // The screen whose identifier is current: the Back key runs its exit.
     std::optional<ScreenId> m_identified;
     platform::TextField* m_clockText = nullptr;
+    platform::Picture* m_extrasButton = nullptr;
+    ExtrasSheet m_extras{*this};
+    // The street map that a screen placed above itself, while it is there.
+    QPointer<platform::StreetMap> m_streetMap;
+    // The street map last taken away, until its deletion, which waits for the event in progress.
+    QPointer<platform::StreetMap> m_droppedMap;
     QMetaObject::Connection m_resized;
 };

@@ -91,8 +91,21 @@ void FavoritesScreen::relayout(QSizeF) {
     list.setY(scrolled);
 }
 
+QJsonObject FavoritesScreen::place() const {
+    return {{QStringLiteral("favDay"), m_favDay}};
+}
+
+void FavoritesScreen::returnTo(const QJsonObject& place) {
+    m_favDay = place.value(QStringLiteral("favDay")).toDouble(m_favDay);
+    showFavDay();
+}
+
 void FavoritesScreen::changeDay(int step) {
     m_favDay = DayArrows::stepped(static_cast<int>(m_favDay), step);
+    showFavDay();
+}
+
+void FavoritesScreen::showFavDay() {
     displayFavDayName();
     clearFavoriteSessionItems();
     displayFavoriteSessions();

@@ -22,6 +22,9 @@ public:
     // The day this screen shows (favDay).
     void describe(QJsonObject& state, bool onShow) const override;
     void relayout(QSizeF previous) override;
+    // The day on show, which a return from the extras gives back.
+    QJsonObject place() const override;
+    void returnTo(const QJsonObject& place) override;
 
     void initFavoriteScreen();
     void displayFavDayName();
@@ -32,6 +35,7 @@ public:
 
 private:
     void changeDay(int step);
+    void showFavDay();
     void favoriteSessionSelect(platform::TouchEvent& tap);
     void goFavoriteSession();
 

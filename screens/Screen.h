@@ -25,4 +25,10 @@ public:
     // its code placed by the size (the bounds of its scrolling, windows, panels) follows here,
     // where the content is left as scrolled.
     virtual void relayout(QSizeF /*previous*/) {}
+    // Where the screen stands, beyond the controller's fields and its content's scroll position,
+    // which the controller keeps itself: a screen opened from the extras sheet is on show, and
+    // Back from it comes back here, entered afresh and then given its place again (the day my
+    // schedule shows, the map's view). Empty for a screen that has no more.
+    virtual QJsonObject place() const { return {}; }
+    virtual void returnTo(const QJsonObject& /*place*/) {}
 };

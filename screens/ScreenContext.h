@@ -82,8 +82,19 @@ public:
     virtual void openSession(ScreenId wayBack) = 0;
     // Shows the screen the session details were opened from.
     virtual void leaveSession() = 0;
-    // Shows the speaker at `index` of the speaker list on the speaker's page.
-    virtual void openSpeaker(std::size_t index) = 0;
+    // Shows the speaker at `index` of the speaker list on the speaker's page, which goes back to
+    // `wayBack`.
+    virtual void openSpeaker(std::size_t index, ScreenId wayBack) = 0;
+    // Shows the screen the speaker's page was opened from.
+    virtual void leaveSpeaker() = 0;
+    // Shows a screen of the extras (from the extras sheet, or the maps' List button): Back from
+    // it comes back to the screen on show now, as it stands, its day and the place its content
+    // was scrolled to included. Opening one that such a way already passes through goes back to
+    // that way's start, so that Back never leads round in circles.
+    virtual void openExtra(ScreenId screen) = 0;
+    // Back from a screen opened so: the screen it was opened from, entered afresh and given its
+    // place again; the main menu for a screen that was not opened so.
+    virtual void returnFromExtra() = 0;
     // Flips the star of the current session at once and saves it; exactly one of `saved` and
     // `failed` runs when the statement ends. Returns whether the session is now a favourite.
     virtual bool toggleFavorite(std::function<void()> saved,

@@ -5,7 +5,10 @@
 #include "MainMenuScreen.h"
 #include "MapLoadingScreen.h"
 #include "MapScreen.h"
+#include "NowAndNextScreen.h"
+#include "RestaurantsScreen.h"
 #include "ScheduleScreen.h"
+#include "SearchScreen.h"
 #include "SessionDetailsScreen.h"
 #include "SpeakerDetailsScreen.h"
 #include "SpeakersScreen.h"
@@ -42,6 +45,9 @@ constexpr std::array<ScreenRow, kScreenCount> kScreens{{
     {ScreenId::Favorites, "favorites", "favorites", make<FavoritesScreen>},
     {ScreenId::StaticMap, "staticMap", "staticmap", make<StaticMapScreen>},
     {ScreenId::Survey, "survey", "survey", make<SurveyScreen>},
+    {ScreenId::Search, "search", "search", make<SearchScreen>},
+    {ScreenId::Now, "now", "now", make<NowAndNextScreen>},
+    {ScreenId::Restaurants, "restaurants", "restaurants", make<RestaurantsScreen>},
 }};
 
 constexpr bool inScreenIdOrder() {

@@ -83,5 +83,5 @@ void SpeakerDetailsScreen::initSpeakerDetails() {
 
 void SpeakerDetailsScreen::exitSpeakerDetails() {
     m_context.stopScrolling(m_context.element(kLayout.panel), kScrollHandlers);
-    m_context.showScreen(ScreenId::Speakers);
+    m_context.leaveSpeaker();
 }

@@ -95,7 +95,7 @@ void SpeakersScreen::goSpeaker(std::size_t index) {
     const double listY = m_context.element(kLayout.list).y();
     removeSpeakerLO();
     m_context.keepListPosition(listY);
-    m_context.openSpeaker(index);
+    m_context.openSpeaker(index, ScreenId::Speakers);
 }
 
 void SpeakersScreen::exitSpeakerScreen() {

@@ -30,6 +30,8 @@ void KineticScroller::attach(platform::Element* content, ScrollRow row, const QS
     content->listen(InputKind::TouchEnd, handlerPrefix + "MoveEnd",
                     [this, content, row](TouchEvent& e) { moveEnd(*content, row, e.stageY()); });
     content->setPageScroll([this, content, row](int pages) { page(*content, row, pages); });
+    m_attached = content;
+    m_attachedRow = row;
 }
 
 void KineticScroller::detach(platform::Element* content, const QString& handlerPrefix) {
@@ -40,6 +42,8 @@ void KineticScroller::detach(platform::Element* content, const QString& handlerP
     content->setPageScroll({});
     if (m_touchedContent == content)
         m_touchedContent = nullptr;
+    if (m_attached == content)
+        m_attached = nullptr;
 }
 
 void KineticScroller::setBounds(ScrollRow row, const ScrollContent& content) {
@@ -52,9 +56,22 @@ void KineticScroller::page(platform::Element& content, ScrollRow row, int pages)
     if (m_state.isMoving)
         return;
     m_tweens.stopAll();
+    content.setY(withinRest(row, content.y() - pages * m_pageHeight));
+}
+
+double KineticScroller::withinRest(ScrollRow row, double y) const {
     const double top = scrollLimits(row).topRest;
     const double bottom = std::isnan(m_state.bottomY) ? top : std::min(m_state.bottomY, top);
-    content.setY(std::clamp(content.y() - pages * m_pageHeight, bottom, top));
+    return std::clamp(y, bottom, top);
+}
+
+platform::Element* KineticScroller::content() const {
+    return m_attached && m_attached->isOnScreen() ? m_attached.data() : nullptr;
+}
+
+void KineticScroller::placeContent(double y) {
+    if (platform::Element* attached = content())
+        attached->setY(withinRest(m_attachedRow, y));
 }
 
 void KineticScroller::moveStart(platform::Element& content, ScrollRow row, double touchY) {

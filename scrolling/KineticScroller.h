@@ -45,13 +45,24 @@ public:
     // its resting limits: a screen reader's scrolling.
     void page(platform::Element& content, ScrollRow row, int pages);
 
+    // The content it was last attached to, while that is on the screen; null otherwise.
+    platform::Element* content() const;
+    // Places that content at `y` within its resting limits, as the bounds now set them (a place
+    // given back to a screen built afresh, perhaps for another size).
+    void placeContent(double y);
+
 private:
+    // `y` brought within the row's resting limits: from its top resting value down to bottomY.
+    double withinRest(ScrollRow row, double y) const;
+
     ScrollState& m_state;
     platform::Clock& m_clock;
     platform::Tweens& m_tweens;
     std::array<double, kScrollRowCount> m_origins{};
     // Moves and ends count only for a touch that began on the content.
     QPointer<platform::Element> m_touchedContent;
+    QPointer<platform::Element> m_attached;
+    ScrollRow m_attachedRow = ScrollRow::Schedule;
     std::function<void()> m_dragListener;
     double m_pageHeight = 600;
 };

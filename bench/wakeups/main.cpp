@@ -44,6 +44,7 @@ struct IdleScreen {
 const IdleScreen kScreens[] = {
     {"main", ""},
     {"map", "tap 125 445\nadvance 2000\nsettle\n"},
+    {"search", "key menu\nadvance 400\nact Search Press\nsettle\n"},
 };
 
 // Wake-ups of each thread of the process so far, by thread id, with the thread's name.

@@ -22,6 +22,7 @@ QString keyName(int key) {
     case Qt::Key_Escape:
         return QStringLiteral("back");
     case Qt::Key_Menu:
+    case Qt::Key_F2:
         return QStringLiteral("menu");
     default:
         break;

@@ -179,7 +179,7 @@ private slots:
         QFETCH(ScreenId, screen);
         QFETCH(QStringList, expected);
         ConferenceApp& app = m_running->app();
-        app.openSpeaker(0);
+        app.openSpeaker(0, ScreenId::Speakers);
         m_running->openSession(1, 1);
         app.showScreen(screen);
 

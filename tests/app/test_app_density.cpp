@@ -240,13 +240,13 @@ private slots:
         }
         QVERIFY(!marker.isEmpty());
         const std::vector<Case> cases{
-            // The band and the conference's name, left of the clock.
+            // The band and the conference's name, left of the extras button.
             {"the header",
              QImage(menu),
              {0, 0},
              over(drawnAt("header/band.svg", 2), drawnAt("header/logo.svg", 2)),
              over(blownUp("header/band.svg"), blownUp("header/logo.svg")),
-             QRect(0, 0, 740, 204)},
+             QRect(0, 0, 636, 204)},
             {"a track badge",
              QImage(schedule),
              placeOf(badge),

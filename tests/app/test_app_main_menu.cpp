@@ -104,7 +104,8 @@ private slots:
     }
 
     void backOnTheMainMenuEndsTheApp() {
-        const AppResult r = onMainMenu("key menu\nstate\nkey back\nstate\n");
+        // The Menu key opens the extras sheet, which the first Back closes.
+        const AppResult r = onMainMenu("key menu\nkey back\nstate\nkey back\nstate\n");
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.states().size(), 1);
         QVERIFY(r.printed("exit"));

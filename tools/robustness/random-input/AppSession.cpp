@@ -10,11 +10,12 @@ namespace {
 
 // The screen table of the app: each screen's label in a dump and the identifier it makes
 // current (or keeps). The start-up screen has no label.
-const QSet<QString> kLabels{"main",    "about",   "sponsors",   "schedule",  "speakers",  "map",
-                            "liveMap", "details", "speakerBio", "favorites", "staticMap", "survey"};
-const QSet<QString> kScreenIds{"main",      "about",     "sponsors",       "schedule",
-                               "speakers",  "map",       "sessionDetails", "speakerDetails",
-                               "favorites", "staticmap", "survey"};
+const QSet<QString> kLabels{"main",      "about",   "sponsors", "schedule",   "speakers",
+                            "map",       "liveMap", "details",  "speakerBio", "favorites",
+                            "staticMap", "survey",  "search",   "now",        "restaurants"};
+const QSet<QString> kScreenIds{
+    "main",           "about",     "sponsors",  "schedule", "speakers", "map", "sessionDetails",
+    "speakerDetails", "favorites", "staticmap", "survey",   "search",   "now", "restaurants"};
 
 bool isReport(const QString& line) {
     return line.startsWith(QLatin1String("quillon-guide: "));

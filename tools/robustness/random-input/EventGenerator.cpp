@@ -3,18 +3,18 @@
 namespace {
 
 // Keys the driver names, Qt key names it looks up, single characters and names it refuses.
-const QStringList kKeys{"back",   "back",  "menu",   "Return",   "Enter",  "Escape", "Space", "Backspace",
-                        "Delete", "Tab",   "Up",     "Down",     "Left",   "Right",  "Home",  "End",
-                        "F1",     "F5",    "a",      "Z",        "7",      "0",      "Minus", "Period",
-                        "Plus",   "Comma", "PageUp", "PageDown", "Search", "Call"};
+const QStringList kKeys{"back",   "back", "menu",  "Return", "Enter",    "Escape", "Space", "Backspace",
+                        "Delete", "Tab",  "Up",    "Down",   "Left",     "Right",  "Home",  "End",
+                        "F1",     "F2",   "F5",    "a",      "Z",        "7",      "0",     "Minus",
+                        "Period", "Plus", "Comma", "PageUp", "PageDown", "Search", "Call"};
 // Typed texts: badge numbers good and bad, words, and characters from outside Latin-1.
 const QStringList kTexts{
     "57",        "1001",  "2012",   "4242", "0",        "-1",   "99999999999999999999", "1e300", "12a", "Ada",
     "two words", "Grüße", "日本語", "🙂", "<b>x</b>", "%s%n", "'; DROP TABLE"};
 
-// Names of accessible objects on the screens (the attendee dialog's, which wait out of view
-// until it slides in, and an answer of the survey among them), one that none has, and the
-// actions of the accessibility interface with one that none offers.
+// Names of accessible objects on the screens (the extras sheet's, the attendee dialog's, which wait out of
+// view until it slides in, and an answer of the survey among them), one that none has, and the actions of the
+// accessibility interface with one that none offers.
 const QStringList kAccessibleNames{"Schedule",
                                    "My Schedule",
                                    "Speakers",
@@ -33,7 +33,14 @@ const QStringList kAccessibleNames{"Schedule",
                                    "Submit",
                                    "Was this session what you expected? Yes",
                                    "Choices",
+                                   "More",
+                                   "Close",
+                                   "Search",
+                                   "Now and next",
+                                   "Restaurants",
                                    "Nobody here"};
+// The entries of the extras sheet.
+const QStringList kExtras{"Search", "Now and next", "Restaurants"};
 const QStringList kAccessibleActions{"Press", "Press", "Toggle", "SetFocus", "Increase", "Jump"};
 
 // From the main menu: the schedule, a session, its survey button, and the badge number typed
@@ -117,6 +124,12 @@ QString EventGenerator::next() {
     if (below(200) == 0) {
         startOnTheRouteToTheSurvey();
         return m_route.takeFirst();
+    }
+    // Now and then the extras sheet, opened over whatever is on show, and one of its entries.
+    if (below(100) == 0) {
+        m_route = {QStringLiteral("advance 400"),
+                   QStringLiteral("act %1 Press").arg(kExtras.at(below(static_cast<int>(kExtras.size()))))};
+        return QStringLiteral("key menu");
     }
     const int roll = below(100);
     if (roll < 30)

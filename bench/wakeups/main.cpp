@@ -35,16 +35,18 @@ const QString kKey = QStringLiteral("Qk9%2BdemoKey%2Fquillon2012%3D%3D1");
 // that ends its work after the screen settled.
 constexpr int kDriverSlack = 2;
 
-// A screen of the app, reached from the settled main menu by the driver lines given.
+// A screen of the app, reached from the settled main menu by the driver lines given, where the
+// driver's state says its screenID.
 struct IdleScreen {
     const char* name;
     const char* fromMainMenu;
+    const char* screenID;
 };
 
 const IdleScreen kScreens[] = {
-    {"main", ""},
-    {"map", "tap 125 445\nadvance 2000\nsettle\n"},
-    {"search", "key menu\nadvance 400\nact Search Press\nsettle\n"},
+    {"main", "", "main"},
+    {"map", "tap 125 445\nadvance 2000\nsettle\n", "map"},
+    {"search", "key menu\nadvance 400\nact Search Press\nsettle\n", "search"},
 };
 
 // Wake-ups of each thread of the process so far, by thread id, with the thread's name.
@@ -167,7 +169,7 @@ std::optional<Idle> driverRun(const Bench& b, const IdleScreen& screen) {
         b.app, {"--script", "-", "--network", "WIFI:up", "--storage", b.storage, "--settings", b.settings});
     process.waitForStarted();
     process.write(QByteArray("settle\n") + screen.fromMainMenu + "state\n");
-    if (!waitForLine(process, "\"screenID\"")) {
+    if (!waitForLine(process, QByteArray("\"screenID\":\"") + screen.screenID + '"')) {
         stop(process);
         return std::nullopt;
     }

@@ -47,7 +47,9 @@ ConferenceApp::ConferenceApp(platform::Services& services)
     , m_search(services.activity, services.log,
                {services.folders.storagePath(QStringLiteral("search.db")),
                 services.folders.storagePath(ConferenceDatabase::kSessionFile),
-                services.folders.storagePath(ConferenceDatabase::kSpeakerFile)}) {
+                services.folders.storagePath(ConferenceDatabase::kSpeakerFile)})
+    , m_longTexts(services.folders.storagePath(ConferenceDatabase::kSessionFile),
+                  services.folders.storagePath(ConferenceDatabase::kSpeakerFile), services.log) {
     for (const ScreenRow& row : screenTable())
         m_units[static_cast<std::size_t>(row.id)] = row.make(*this);
 }
@@ -235,6 +237,7 @@ void ConferenceApp::unlistenAnywhere(platform::InputKind kind, const QString& ke
 
 void ConferenceApp::selectSession(int day, std::size_t index) {
     m_currentSession = &m_data.day(day).at(index);
+    m_longTexts.fill(*m_currentSession);
 }
 
 void ConferenceApp::openSession(ScreenId wayBack) {
@@ -248,6 +251,7 @@ void ConferenceApp::leaveSession() {
 
 void ConferenceApp::openSpeaker(std::size_t index, ScreenId wayBack) {
     m_currentSpeaker = &m_data.speakers.at(index);
+    m_longTexts.fill(*m_currentSpeaker);
     m_speakerBioReturn = wayBack;
     showScreen(ScreenId::SpeakerBio);
 }

@@ -4,6 +4,7 @@
 #include "ConferenceDatabase.h"
 #include "ExtrasSheet.h"
 #include "KineticScroller.h"
+#include "LongTexts.h"
 #include "Screen.h"
 #include "ScreenContext.h"
 #include "ScreenTable.h"
@@ -166,6 +167,7 @@ private:
     ConferenceData m_data;
     ConferenceDatabase m_database;
     SearchIndex m_search;
+    LongTexts m_longTexts;
     std::unique_ptr<AttendeeStore> m_store;
     std::unique_ptr<Startup> m_startup;
 

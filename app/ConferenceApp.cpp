@@ -48,6 +48,8 @@ ConferenceApp::ConferenceApp(platform::Services& services)
                {services.folders.storagePath(QStringLiteral("search.db")),
                 services.folders.storagePath(ConferenceDatabase::kSessionFile),
                 services.folders.storagePath(ConferenceDatabase::kSpeakerFile)})
+    , m_longTexts(services.folders.storagePath(ConferenceDatabase::kSessionFile),
+                  services.folders.storagePath(ConferenceDatabase::kSpeakerFile), services.log)
     , m_reminders(services.clock, services.notifier, m_data, services.settings.conferenceTimeZone,
                   services.log)
     , m_scheduleExport(services, services.settings.conferenceTimeZone)
@@ -249,6 +251,7 @@ void ConferenceApp::unlistenAnywhere(platform::InputKind kind, const QString& ke
 
 void ConferenceApp::selectSession(int day, std::size_t index) {
     m_currentSession = &m_data.day(day).at(index);
+    m_longTexts.fill(*m_currentSession);
 }
 
 void ConferenceApp::openSession(ScreenId wayBack) {
@@ -289,6 +292,13 @@ void ConferenceApp::setReminderMinutes(int minutes) {
 }
 
 void ConferenceApp::exportMySchedule() {
+    // Each event carries its session's description, which the load left in the database.
+    for (int day = 0; day < 4; ++day) {
+        for (SessionVO& session : m_data.day(day)) {
+            if (session.favorite)
+                m_longTexts.fill(session);
+        }
+    }
     const platform::Outcome<QString> exported =
         m_scheduleExport.exportSchedule(m_data, m_reminders.leadMinutes());
     if (exported)
@@ -306,6 +316,7 @@ void ConferenceApp::leaveSession() {
 
 void ConferenceApp::openSpeaker(std::size_t index, ScreenId wayBack) {
     m_currentSpeaker = &m_data.speakers.at(index);
+    m_longTexts.fill(*m_currentSpeaker);
     m_speakerBioReturn = wayBack;
     showScreen(ScreenId::SpeakerBio);
 }

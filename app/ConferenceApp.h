@@ -4,6 +4,7 @@
 #include "ConferenceDatabase.h"
 #include "ExtrasSheet.h"
 #include "KineticScroller.h"
+#include "LongTexts.h"
 #include "MyScheduleExport.h"
 #include "NoticeBar.h"
 #include "Reminders.h"
@@ -180,6 +181,7 @@ private:
     ConferenceData m_data;
     ConferenceDatabase m_database;
     SearchIndex m_search;
+    LongTexts m_longTexts;
     Reminders m_reminders;
     MyScheduleExport m_scheduleExport;
     NoticeBar m_noticeBar;

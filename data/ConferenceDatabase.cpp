@@ -17,11 +17,12 @@ const platform::DatabaseFile ConferenceDatabase::kSessionDatabase{kSessionFile, 
 
 namespace {
 
+// Each row with its rowid, under which its long text waits for the screen that shows it.
 const char* const kDayQueries[] = {
-    "SELECT * FROM sessions WHERE day = 'Sunday' ORDER BY timestamp, room",
-    "SELECT * FROM sessions WHERE day = 'Monday' ORDER BY timestamp, room",
-    "SELECT * FROM sessions WHERE day = 'Tuesday' ORDER BY timestamp, room",
-    "SELECT * FROM sessions WHERE day = 'Wednesday' ORDER BY timestamp, room",
+    "SELECT *, rowid AS quillon_stored_row FROM sessions WHERE day = 'Sunday' ORDER BY timestamp, room",
+    "SELECT *, rowid AS quillon_stored_row FROM sessions WHERE day = 'Monday' ORDER BY timestamp, room",
+    "SELECT *, rowid AS quillon_stored_row FROM sessions WHERE day = 'Tuesday' ORDER BY timestamp, room",
+    "SELECT *, rowid AS quillon_stored_row FROM sessions WHERE day = 'Wednesday' ORDER BY timestamp, room",
 };
 
 QString describe(const SqlError& error) {
@@ -131,9 +132,10 @@ void ConferenceDatabase::load(ConferenceData& data, std::function<void()> done) 
     // Rows become records away from the event thread, while the connection reads the next
     // ones; the result brings the records over.
     auto loaded = std::make_shared<std::vector<SpeakerVO>>();
-    SqlStatement* stmt = m_speakerDBConn.execute(
-        QStringLiteral("SELECT * FROM speakers ORDER BY speaker_firstname,speaker_lastname"), {},
-        appendRecords(loaded, &speakerFromRow));
+    SqlStatement* stmt =
+        m_speakerDBConn.execute(QStringLiteral("SELECT *, rowid AS quillon_stored_row FROM speakers ORDER BY "
+                                               "speaker_firstname,speaker_lastname"),
+                                {}, appendRecords(loaded, &speakerFromRow));
     QObject::connect(stmt, &SqlStatement::result, stmt,
                      [this, loaded](const SqlResult&) { getSpeakerResult(*loaded); });
     QObject::connect(stmt, &SqlStatement::failed, stmt, [this](const SqlError& e) { selectSpeakerError(e); });

@@ -51,6 +51,8 @@ private slots:
         for (const char* id : {"2001", "2003", "2005"})
             QVERIFY2(calendar.contains(QStringLiteral("UID:session-%1@quillon2012.invalid").arg(id)),
                      qPrintable(calendar));
+        // With their descriptions, which the load leaves in the database until they are asked for.
+        QCOMPARE(calendar.count("About it."), 3);
         // The sheet closed over the screen it was opened on, and nothing else came up.
         QCOMPARE(r.states().first().value("screenID").toString(), QString("main"));
         QVERIFY(element(r.dumps().first(), "noticeBar").isEmpty());

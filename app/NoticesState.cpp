@@ -1,13 +1,16 @@
 #include "NoticesState.h"
 
+#include "ChangedSessions.h"
+
 #include <QJsonObject>
 
 QJsonArray changesState(const ChangeRecords& changes, const ConferenceData& data) {
     QJsonArray out;
+    const ChangedSessions sessions(data);
     for (const ChangeEntry& entry : changes.unseen()) {
         out.append(QJsonObject{{"sessionID", static_cast<qint64>(entry.sessionID)},
                                {"kind", changeKindName(entry.kind)},
-                               {"starred", starredChange(entry, data)},
+                               {"starred", sessions.starred(entry)},
                                {"seen", entry.seen}});
     }
     return out;

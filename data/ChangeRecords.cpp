@@ -4,7 +4,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSet>
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -326,22 +325,4 @@ void ChangeRecords::markInFile(const QList<qint64>& ids, int seen) {
     QObject::connect(mark, &SqlStatement::failed, mark, [this](const SqlError& e) {
         fail(QStringLiteral("the changes seen are not saved"), e);
     });
-}
-
-const SessionVO* changedSession(const ChangeEntry& entry, const ConferenceData& data) {
-    return entry.lastKnown ? &*entry.lastKnown : data.session(entry.sessionID);
-}
-
-bool starredChange(const ChangeEntry& entry, const ConferenceData& data) {
-    const SessionVO* session = changedSession(entry, data);
-    return session && session->favorite;
-}
-
-int starredSessionsChanged(const QList<ChangeEntry>& entries, const ConferenceData& data) {
-    QSet<std::uint32_t> sessions;
-    for (const ChangeEntry& entry : entries) {
-        if (starredChange(entry, data))
-            sessions.insert(entry.sessionID);
-    }
-    return static_cast<int>(sessions.size());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ChangeSummary.h"
-#include "ConferenceData.h"
 #include "ProgrammeChange.h"
 #include "sql/SqlValue.h"
 
@@ -92,10 +91,3 @@ private:
     QList<ProgrammeChange> m_records;
     qint64 m_lastUpdate = 0;
 };
-
-// The record a change is about: a cancelled session's last one, or the programme's (nullptr when
-// it holds none); whether the attendee has starred it.
-const SessionVO* changedSession(const ChangeEntry& entry, const ConferenceData& data);
-bool starredChange(const ChangeEntry& entry, const ConferenceData& data);
-// How many starred sessions the entries tell of.
-int starredSessionsChanged(const QList<ChangeEntry>& entries, const ConferenceData& data);

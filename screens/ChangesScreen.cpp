@@ -2,11 +2,13 @@
 
 #include "ChangeRecords.h"
 #include "ChangeWords.h"
+#include "ChangedSessions.h"
 #include "RowIndex.h"
 #include "ScreenContext.h"
 #include "SessionRows.h"
 #include "display/TextField.h"
 
+#include <QHash>
 #include <algorithm>
 
 using platform::Element;
@@ -59,22 +61,23 @@ void ChangesScreen::initChangesScreen() {
 }
 
 QList<ChangesScreen::Row> ChangesScreen::rowsToTell() const {
+    const ChangedSessions sessions(m_context.programme());
     QList<Row> rows;
+    // Each session's row, by its key: an update may change thousands.
+    QHash<std::uint32_t, qsizetype> rowOf;
     for (const ChangeEntry& entry : m_told) {
-        const auto same = std::find_if(rows.begin(), rows.end(),
-                                       [&entry](const Row& r) { return r.sessionID == entry.sessionID; });
-        if (same != rows.end()) {
-            same->entries.append(entry);
+        if (const auto same = rowOf.constFind(entry.sessionID); same != rowOf.cend()) {
+            rows[*same].entries.append(entry);
             continue;
         }
         // A session that an update changed and the programme no longer holds, without being told
         // as cancelled, cannot be drawn.
-        if (entry.kind != ChangeKind::Cancelled && !m_context.programme().session(entry.sessionID))
+        const SessionVO* session = sessions.session(entry);
+        if (!session)
             continue;
-        rows.append({entry.sessionID,
-                     {entry},
-                     starredChange(entry, m_context.programme()),
-                     entry.kind == ChangeKind::Cancelled});
+        rowOf.insert(entry.sessionID, rows.size());
+        rows.append(
+            {entry.sessionID, {entry}, session, session->favorite, entry.kind == ChangeKind::Cancelled});
     }
     // The attendee's own sessions first, each part in the order the changes came.
     std::stable_partition(rows.begin(), rows.end(), [](const Row& r) { return r.starred; });
@@ -94,11 +97,10 @@ void ChangesScreen::displayChanges() {
 
 Element* ChangesScreen::buildRow(std::size_t position) {
     const Row& row = m_shown.at(static_cast<qsizetype>(position));
-    const SessionVO* session = changedSession(row.entries.first(), m_context.programme());
     Element* item = m_context.buildSymbol(kRow);
     item->setName(QStringLiteral("change") + QString::number(position));
     setRowIndex(*item, position);
-    Element* sessionRow = buildSessionRow(m_context, *session, position, true);
+    Element* sessionRow = buildSessionRow(m_context, *row.session, position, true);
     sessionRow->setName(QStringLiteral("session"));
     if (row.cancelled)
         strikeSessionRow(*sessionRow);

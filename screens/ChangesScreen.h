@@ -33,6 +33,8 @@ private:
     struct Row {
         std::uint32_t sessionID = 0;
         QList<ChangeEntry> entries;
+        // The programme's record, or a cancelled session's last one in what the screen tells.
+        const SessionVO* session = nullptr;
         bool starred = false;
         bool cancelled = false;
     };

@@ -1,6 +1,7 @@
 #include "MainMenuScreen.h"
 
 #include "ChangeRecords.h"
+#include "ChangedSessions.h"
 #include "ScreenContext.h"
 #include "display/Picture.h"
 #include "display/TextField.h"
@@ -84,7 +85,7 @@ void MainMenuScreen::exit() {
 }
 
 void MainMenuScreen::showChangesBanner() {
-    const int changed = starredSessionsChanged(m_context.changes().unseen(), m_context.programme());
+    const int changed = ChangedSessions(m_context.programme()).starredSessions(m_context.changes().unseen());
     if (changed == 0)
         return;
     m_context.element(kLayout.bannerText).setText(QStringLiteral("%1 of your sessions changed").arg(changed));

@@ -105,16 +105,18 @@ private slots:
         run.install();
         const QByteArray update =
             updateOf(run, {"update 2002 room=Room 305", "update 2001 room=Harbour Hall", "delete 2005",
-                           "update 2003 day=Wednesday|timestamp=2012-04-18 09:00:00"});
+                           "update 2003 day=Wednesday|timestamp=2012-04-18 09:00:00|room=Room 112"});
         const AppResult r =
             run.start(update, "settle\n" + kBanner + "dump\nstate\naccessible\nkey back\ndump\nquit\n");
         QVERIFY2(r.exitCode == 0, qPrintable(r.errors));
         const QJsonObject screen = r.dumps().first();
         QCOMPARE(screen.value("screen").toString(), QString("changes"));
-        QCOMPARE(changeRows(screen), (QStringList{"Sync Done Right: Moved to Harbour Hall, was Room 204",
-                                                  "Closing Keynote: Cancelled",
-                                                  "Offline First: Now Wednesday 9:00 AM, was Tuesday 9:00 AM",
-                                                  "Paper Prototypes: Moved to Room 305, was Room 206"}));
+        QCOMPARE(
+            changeRows(screen),
+            (QStringList{
+                "Sync Done Right: Moved to Harbour Hall, was Room 204", "Closing Keynote: Cancelled",
+                "Offline First: Now Wednesday 9:00 AM, was Tuesday 9:00 AM; Moved to Room 112, was Room 204",
+                "Paper Prototypes: Moved to Room 305, was Room 206"}));
         QVERIFY(!element(screen, "changesHelp_txt").value("visible").toBool());
         // Drawn as the schedule draws the session: its room and its star.
         QCOMPARE(element(screen, "changeList/change0/session/sessionType_txt").value("text").toString(),

@@ -163,7 +163,9 @@ private slots:
         const QByteArray update =
             updateOf(run, {"update 2002 room=Room 305", "update 2001 room=Harbour Hall", "delete 2005"});
         const AppResult r =
-            run.start(update, "settle\n" + kBanner + QString("tap 240 %1\nsettle\n").arg(230 + 150 * row) +
+            // The banner pressed as a screen reader presses it.
+            run.start(update, "settle\nact 2 of your sessions changed Press\nsettle\n" +
+                                  QString("tap 240 %1\nsettle\n").arg(230 + 150 * row) +
                                   "dump\nstate\nkey back\nstate\nquit\n");
         QVERIFY2(r.exitCode == 0, qPrintable(r.errors));
         const QJsonObject details = r.dumps().first();

@@ -4,7 +4,8 @@
 
 class ScreenContext;
 
-// The venue and the restaurants as a list, opened from the extras sheet; Back returns to the screen the sheet was opened from.
+// The venue and the restaurants as a list, opened from the extras sheet; Back returns to the screen the sheet
+// was opened from.
 class RestaurantsScreen : public Screen {
 public:
     explicit RestaurantsScreen(ScreenContext& context)

@@ -4,7 +4,8 @@
 
 class ScreenContext;
 
-// The search of the programme, opened from the extras sheet; Back returns to the screen the sheet was opened from.
+// The search of the programme, opened from the extras sheet; Back returns to the screen the sheet was opened
+// from.
 class SearchScreen : public Screen {
 public:
     explicit SearchScreen(ScreenContext& context)

@@ -5,6 +5,9 @@
 #include "ExtrasSheet.h"
 #include "KineticScroller.h"
 #include "LongTexts.h"
+#include "MyScheduleExport.h"
+#include "NoticeBar.h"
+#include "Reminders.h"
 #include "Screen.h"
 #include "ScreenContext.h"
 #include "ScreenTable.h"
@@ -86,6 +89,13 @@ public:
     void refuseAttendee() override;
     QString takeRestoreNotice() override;
     SearchRequest* search(const QString& typed) override;
+    const ChangeRecords& changes() const override { return m_database.changes(); }
+    void changesSeen() override;
+    void openCancelledSession(const SessionVO& lastKnown, ScreenId wayBack) override;
+    bool currentSessionCancelled() const override { return m_currentSession == &m_cancelledSession; }
+    int reminderMinutes() const override { return m_reminders.leadMinutes(); }
+    void setReminderMinutes(int minutes) override;
+    void exportMySchedule() override;
 
     void scroll(platform::Element& content, ScrollRow row, const QString& handlers) override;
     void stopScrolling(platform::Element& content, const QString& handlers) override;
@@ -117,6 +127,8 @@ private:
     void initApp();
     void setLoadingStatus(const QString& text);
     void goMainMenu();
+    // The attendee acted on a reminder: its session, over whatever is on show, going back there.
+    void openRemindedSession(std::uint32_t sessionID);
     void updateDisplayTime();
     void onKeyEvent(platform::KeyEvent& event);
     void handleBackKey();
@@ -139,6 +151,8 @@ private:
     SharedFields m_shared;
     SessionVO m_noSession;
     SpeakerVO m_noSpeaker;
+    // A session that the programme no longer holds, as it last stood, while it is the current one.
+    SessionVO m_cancelledSession;
     // Records in the programme's lists, never copies.
     SessionVO* m_currentSession = &m_noSession;
     SpeakerVO* m_currentSpeaker = &m_noSpeaker;
@@ -168,6 +182,9 @@ private:
     ConferenceDatabase m_database;
     SearchIndex m_search;
     LongTexts m_longTexts;
+    Reminders m_reminders;
+    MyScheduleExport m_scheduleExport;
+    NoticeBar m_noticeBar;
     std::unique_ptr<AttendeeStore> m_store;
     std::unique_ptr<Startup> m_startup;
 

@@ -14,6 +14,7 @@ constexpr std::array<ScrollLimits, kScrollRowCount> kLimits{{
     {135, 115, 115, true, true, false, true},  // speaker details
     {210, 180, 180, true, false, false, true}, // my schedule list
     {135, 110, 110, true, true, false, false}, // survey form
+    {210, 180, 180, true, false, false, true}, // the changes' list
 }};
 
 } // namespace
@@ -53,6 +54,9 @@ double scrollBottom(ScrollRow row, const ScrollContent& c) {
     }
     case ScrollRow::Favorites:
         return c.rows < 6 ? 180 : 800 - 100 * n;
+    case ScrollRow::Changes:
+        // Rows of 150 pixels; a list that fits rests at its top.
+        return std::min(180.0, c.height - 150 * static_cast<double>(c.rows));
     case ScrollRow::Survey:
         // -20, or further up where that would leave the footer's buttons below a low display.
         return std::min(-20.0, c.height - c.reach);

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-// The seven scrolling contents and what differs between them: the limits of a drag, the
+// The scrolling contents and what differs between them: the limits of a drag, the
 // resting values at a touch end, the bottom rule and two switches of the touch end.
-enum class ScrollRow { Sponsors, Schedule, Speakers, Details, SpeakerBio, Favorites, Survey };
-constexpr std::size_t kScrollRowCount = 7;
+enum class ScrollRow { Sponsors, Schedule, Speakers, Details, SpeakerBio, Favorites, Survey, Changes };
+constexpr std::size_t kScrollRowCount = 8;
 
 struct ScrollLimits {
     double topClamp;          // the largest y while dragging

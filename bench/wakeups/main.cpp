@@ -47,6 +47,8 @@ const IdleScreen kScreens[] = {
     {"main", "", "main"},
     {"map", "tap 125 445\nadvance 2000\nsettle\n", "map"},
     {"search", "key menu\nadvance 400\nact Search Press\nsettle\n", "search"},
+    {"changes", "key menu\nadvance 400\nact What changed Press\nsettle\n", "changes"},
+    {"reminders", "key menu\nadvance 400\nact Reminders Press\nsettle\n", "reminders"},
 };
 
 // Wake-ups of each thread of the process so far, by thread id, with the thread's name.

@@ -38,16 +38,8 @@ QJsonArray programme() {
     return sessions;
 }
 
-QJsonArray speakers() {
-    return {QJsonObject{{"speaker_id", 1},
-                        {"speaker_firstname", "Ines"},
-                        {"speaker_lastname", "Mora"},
-                        {"speaker_photo", "-"},
-                        {"speaker_bio", "<p>Bio.</p>"}}};
-}
-
 struct Run {
-    FixturePackage package{speakers(), programme()};
+    FixturePackage package{oneSpeaker(), programme()};
     QTemporaryDir storage;
     DataServer data;
     platform::Activity activity;

@@ -26,14 +26,6 @@ QJsonObject session(int id, const QString& day, const QString& stamp) {
             {"details", "<p>About.</p>"}};
 }
 
-QJsonArray oneSpeaker() {
-    return {QJsonObject{{"speaker_id", 1},
-                        {"speaker_firstname", "Ines"},
-                        {"speaker_lastname", "Mora"},
-                        {"speaker_photo", "-"},
-                        {"speaker_bio", "<p>Bio.</p>"}}};
-}
-
 QByteArray digest(const QString& file) {
     QFile f(file);
     f.open(QIODevice::ReadOnly);

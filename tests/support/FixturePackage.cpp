@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <sqlite3.h>
 
 FixturePackage::FixturePackage() {
@@ -50,6 +51,14 @@ QString FixturePackage::ownFile(const QString& folder, const QString& file) {
         }
     }
     return own + '/' + file;
+}
+
+QJsonArray oneSpeaker() {
+    return {QJsonObject{{"speaker_id", 1},
+                        {"speaker_firstname", "Ines"},
+                        {"speaker_lastname", "Mora"},
+                        {"speaker_photo", "-"},
+                        {"speaker_bio", "<p>Bio.</p>"}}};
 }
 
 QString execSql(const QString& databaseFile, const QString& sql) {

@@ -25,6 +25,9 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The one speaker of the small programmes the tests write: Ines Mora, speaker 1, without a photo.
+QJsonArray oneSpeaker();
+
 // Runs SQL on a database file directly; returns an empty text or the error.
 QString execSql(const QString& databaseFile, const QString& sql);
 // The first column of the first row of a query, as text ("NULL" for NULL, "" when no row).

@@ -1,4 +1,5 @@
 #include "ConferenceApp.h"
+#include "NoticesState.h"
 #include "Startup.h"
 
 #include <QJsonObject>
@@ -46,6 +47,8 @@ QJsonObject ConferenceApp::state() const {
         {"updater", QJsonObject{{"state", DataUpdater::stateName(updater.state())},
                                 {"updateIndex", static_cast<int>(updater.updateIndex())},
                                 {"numberofUpdates", static_cast<int>(updater.numberofUpdates())}}},
+        {"changes", changesState(m_database.changes(), m_data)},
+        {"reminders", remindersState(m_reminders)},
         {"counts", QJsonObject{{"speakers", static_cast<int>(m_data.speakers.size())},
                                {"sundayData", static_cast<int>(m_data.sundayData.size())},
                                {"mondayData", static_cast<int>(m_data.mondayData.size())},

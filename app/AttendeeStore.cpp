@@ -1,6 +1,9 @@
 #include "AttendeeStore.h"
 
 #include "BadgeNumber.h"
+#include "ReminderSchedule.h"
+
+#include <algorithm>
 
 namespace {
 const QString kStoreName = QStringLiteral("attendeeID");
@@ -37,4 +40,28 @@ void AttendeeStore::forgetUpdateTimeStamp() {
         return;
     if (const platform::Done forgotten = m_store.remove(kUpdateTimeStamp); !forgotten)
         m_log(QStringLiteral("the update time stamp could not be forgotten: %1").arg(forgotten.problem()));
+}
+
+int AttendeeStore::reminderMinutes() const {
+    const std::optional<double> stored = m_store.number(kReminderMinutesKey);
+    if (!stored) {
+        if (m_store.contains(kReminderMinutesKey))
+            m_log(QStringLiteral("the stored reminder time is no number; reminders come %1 minutes before")
+                      .arg(reminder_lead::kDefault));
+        return reminder_lead::kDefault;
+    }
+    const QList<int>& choices = reminder_lead::choices();
+    const auto chosen = std::find_if(choices.cbegin(), choices.cend(),
+                                     [&](int minutes) { return static_cast<double>(minutes) == *stored; });
+    if (chosen != choices.cend())
+        return *chosen;
+    m_log(
+        QStringLiteral("the stored reminder time %1 is none the app offers; reminders come %2 minutes before")
+            .arg(*stored)
+            .arg(reminder_lead::kDefault));
+    return reminder_lead::kDefault;
+}
+
+platform::Done AttendeeStore::storeReminderMinutes(int minutes) {
+    return m_store.setNumber(kReminderMinutesKey, minutes);
 }

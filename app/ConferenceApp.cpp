@@ -49,7 +49,18 @@ ConferenceApp::ConferenceApp(platform::Services& services)
     , m_search(services.activity, services.log,
                {services.folders.storagePath(QStringLiteral("search.db")),
                 services.folders.storagePath(ConferenceDatabase::kSessionFile),
-                services.folders.storagePath(ConferenceDatabase::kSpeakerFile)}) {
+                services.folders.storagePath(ConferenceDatabase::kSpeakerFile)})
+    , m_longTexts(services.folders.storagePath(ConferenceDatabase::kSessionFile),
+                  services.folders.storagePath(ConferenceDatabase::kSpeakerFile), services.log)
+    , m_reminders(services.clock, services.notifier, m_data, services.settings.conferenceTimeZone,
+                  services.log)
+    , m_scheduleExport(services, services.settings.conferenceTimeZone)
+    , m_noticeBar(services, [this](std::uint32_t sessionID) { openRemindedSession(sessionID); }) {
+    m_database.onFavouriteChanged([this] { m_reminders.replan(); });
+    m_reminders.onOpenSession([this](std::uint32_t sessionID) { openRemindedSession(sessionID); });
+    m_reminders.onUndelivered([this](const platform::Notification& notification) {
+        m_noticeBar.show(notification, m_theAppWidth, m_theAppHeight);
+    });
     for (const ScreenRow& row : screenTable())
         m_units[static_cast<std::size_t>(row.id)] = row.make(*this);
 }
@@ -61,7 +72,7 @@ ConferenceApp::~ConferenceApp() {
 }
 
 std::vector<platform::LayoutNeeds> ConferenceApp::layoutNeeds() const {
-    std::vector<const platform::LayoutNeeds*> all{&kHeader};
+    std::vector<const platform::LayoutNeeds*> all{&kHeader, &NoticeBar::needs()};
     for (const platform::LayoutNeeds* symbol : ExtrasSheet::symbols())
         all.push_back(symbol);
     for (const std::unique_ptr<Screen>& screen : m_units) {
@@ -137,6 +148,7 @@ void ConferenceApp::relayout() {
     platform::Layouts::readapt(m_services.stage.root(), from, to);
     if (m_onShow)
         unit(*m_onShow).relayout(from);
+    m_noticeBar.place(m_theAppHeight);
 }
 
 void ConferenceApp::updateDisplayTime() {
@@ -152,6 +164,8 @@ void ConferenceApp::setLoadingStatus(const QString& text) {
 void ConferenceApp::goMainMenu() {
     m_shared.attendeeID = m_store->badgeNumber();
     showScreen(ScreenId::Main);
+    m_reminders.start(m_store->reminderMinutes(),
+                      [this](int minutes) { return m_store->storeReminderMinutes(minutes); });
 }
 
 QString ConferenceApp::takeRestoreNotice() {
@@ -185,6 +199,8 @@ void ConferenceApp::showScreen(ScreenId screen) {
     m_services.stage.setScreen(
         m_services.layouts.buildScreen(unit(screen).needs().layout, QSizeF(m_theAppWidth, m_theAppHeight)));
     m_onShow = screen;
+    // What the screen before listened to on the shared scroller goes with it, however it was left.
+    m_scroller.setDragListener({});
     showExtrasButton();
     // The identifier of the screen is current from the first step of its entry on.
     if (row.screenID)
@@ -252,11 +268,63 @@ void ConferenceApp::unlistenAnywhere(platform::InputKind kind, const QString& ke
 
 void ConferenceApp::selectSession(int day, std::size_t index) {
     m_currentSession = &m_data.day(day).at(index);
+    m_longTexts.fill(*m_currentSession);
 }
 
 void ConferenceApp::openSession(ScreenId wayBack) {
     m_sessionDetailsReturn = wayBack;
+    // Opening the session is seeing what changed in it.
+    m_database.changes().markSeen(m_currentSession->sessionID);
     showScreen(ScreenId::Details);
+}
+
+void ConferenceApp::openCancelledSession(const SessionVO& lastKnown, ScreenId wayBack) {
+    m_cancelledSession = lastKnown;
+    m_currentSession = &m_cancelledSession;
+    openSession(wayBack);
+}
+
+void ConferenceApp::openRemindedSession(std::uint32_t sessionID) {
+    // Not before the programme is in, nor for a session it no longer holds.
+    const std::optional<ConferenceData::Place> place = m_data.place(sessionID);
+    if (!m_onShow || *m_onShow == ScreenId::Startup || !place)
+        return;
+    // From the session details, Back still leads where it led; from another screen, to it (the
+    // main menu for one without an identifier of its own).
+    const ScreenId wayBack = *m_onShow == ScreenId::Details ? m_sessionDetailsReturn.value_or(ScreenId::Main)
+                             : m_identified == m_onShow     ? *m_onShow
+                                                            : ScreenId::Main;
+    selectSession(place->day, place->index);
+    openSession(wayBack);
+}
+
+void ConferenceApp::changesSeen() {
+    m_database.changes().markAllSeen();
+}
+
+void ConferenceApp::setReminderMinutes(int minutes) {
+    if (const platform::Done kept = m_reminders.setLeadMinutes(minutes); !kept)
+        m_services.log(
+            QStringLiteral("the reminder time is not kept for the next runs: %1").arg(kept.problem()));
+}
+
+void ConferenceApp::exportMySchedule() {
+    // Each event carries its session's description, which the load left in the database.
+    for (int day = 0; day < 4; ++day) {
+        for (SessionVO& session : m_data.day(day)) {
+            if (session.favorite)
+                m_longTexts.fill(session);
+        }
+    }
+    const platform::Outcome<QString> exported =
+        m_scheduleExport.exportSchedule(m_data, m_reminders.leadMinutes());
+    if (exported)
+        return;
+    m_services.log(QStringLiteral("my schedule is not exported: %1").arg(exported.problem()));
+    // Why is the log's: the attendee is told what did not happen.
+    m_noticeBar.show({QStringLiteral("My schedule could not be exported"),
+                      QStringLiteral("The file could not be written into your documents."), 0},
+                     m_theAppWidth, m_theAppHeight);
 }
 
 void ConferenceApp::leaveSession() {
@@ -265,6 +333,7 @@ void ConferenceApp::leaveSession() {
 
 void ConferenceApp::openSpeaker(std::size_t index, ScreenId wayBack) {
     m_currentSpeaker = &m_data.speakers.at(index);
+    m_longTexts.fill(*m_currentSpeaker);
     m_speakerBioReturn = wayBack;
     showScreen(ScreenId::SpeakerBio);
 }

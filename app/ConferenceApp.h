@@ -4,6 +4,10 @@
 #include "ConferenceDatabase.h"
 #include "ExtrasSheet.h"
 #include "KineticScroller.h"
+#include "LongTexts.h"
+#include "MyScheduleExport.h"
+#include "NoticeBar.h"
+#include "Reminders.h"
 #include "Screen.h"
 #include "ScreenContext.h"
 #include "ScreenTable.h"
@@ -93,6 +97,13 @@ public:
     const SearchRecords& searchRecords() override;
     QStringList recentSearches() const override;
     void keepRecentSearch(const QString& query) override;
+    const ChangeRecords& changes() const override { return m_database.changes(); }
+    void changesSeen() override;
+    void openCancelledSession(const SessionVO& lastKnown, ScreenId wayBack) override;
+    bool currentSessionCancelled() const override { return m_currentSession == &m_cancelledSession; }
+    int reminderMinutes() const override { return m_reminders.leadMinutes(); }
+    void setReminderMinutes(int minutes) override;
+    void exportMySchedule() override;
 
     void scroll(platform::Element& content, ScrollRow row, const QString& handlers) override;
     void stopScrolling(platform::Element& content, const QString& handlers) override;
@@ -125,6 +136,8 @@ private:
     void initApp();
     void setLoadingStatus(const QString& text);
     void goMainMenu();
+    // The attendee acted on a reminder: its session, over whatever is on show, going back there.
+    void openRemindedSession(std::uint32_t sessionID);
     void updateDisplayTime();
     void onKeyEvent(platform::KeyEvent& event);
     void handleBackKey();
@@ -147,6 +160,8 @@ private:
     SharedFields m_shared;
     SessionVO m_noSession;
     SpeakerVO m_noSpeaker;
+    // A session that the programme no longer holds, as it last stood, while it is the current one.
+    SessionVO m_cancelledSession;
     // Records in the programme's lists, never copies.
     SessionVO* m_currentSession = &m_noSession;
     SpeakerVO* m_currentSpeaker = &m_noSpeaker;
@@ -178,6 +193,10 @@ private:
     SearchIndex m_search;
     // Made at the first search, once the programme is loaded.
     std::unique_ptr<SearchRecords> m_searchRecords;
+    LongTexts m_longTexts;
+    Reminders m_reminders;
+    MyScheduleExport m_scheduleExport;
+    NoticeBar m_noticeBar;
     std::unique_ptr<AttendeeStore> m_store;
     std::unique_ptr<RecentSearches> m_recentSearches;
     std::unique_ptr<Startup> m_startup;

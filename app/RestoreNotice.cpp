@@ -3,7 +3,6 @@
 #include "ConferenceDatabase.h"
 
 #include <QStringList>
-#include <array>
 
 namespace {
 
@@ -22,14 +21,8 @@ QString titles(const QStringList& all) {
 }
 
 const SessionVO* starred(const ConferenceData& loaded, std::uint32_t sessionID) {
-    for (const std::vector<SessionVO>* day :
-         std::array{&loaded.sundayData, &loaded.mondayData, &loaded.tuesdayData, &loaded.wednesdayData}) {
-        for (const SessionVO& session : *day) {
-            if (session.sessionID == sessionID && session.favorite)
-                return &session;
-        }
-    }
-    return nullptr;
+    const SessionVO* session = loaded.session(sessionID);
+    return session && session->favorite ? session : nullptr;
 }
 
 } // namespace

@@ -33,7 +33,8 @@ Startup::Startup(platform::Services& services, ConferenceData& data, ConferenceD
     , m_shell(std::move(shell))
     , m_restore(services.folders, services.log)
     , m_updater(services, database.sessions(), database.speakers(),
-                {m_shell.checkNetwork, m_shell.statusText, [this] { next(); }}) {
+                {m_shell.checkNetwork, m_shell.statusText, [this] { next(); },
+                 [&database](std::function<void()> go) { database.changes().whenReady(std::move(go)); }}) {
     m_updater.whenRecordChanged(
         [&search](const DataUpdater::RecordChange& change) { search.recordChanged(change); });
 }

@@ -136,7 +136,12 @@ int main(int argc, char** argv) {
     const QString cacheDir = cl->storageDir.isEmpty()
                                  ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
                                  : QDir(storageDir).filePath(QStringLiteral("cache"));
-    const platform::AppFolders folders(packageDir, storageDir, cacheDir);
+    // What the app hands to the desktop (the exported schedule) goes where the user keeps their
+    // documents; under the driver, into the storage folder, so that a script writes nothing
+    // outside it.
+    const QString documentsDir =
+        driven ? storageDir : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const platform::AppFolders folders(packageDir, storageDir, cacheDir, documentsDir);
     platform::Done ready = folders.checkPackage({"speakers.db", "sessions.db", "layouts", "pictures"});
     if (ready)
         ready = folders.prepareStorage();
@@ -186,5 +191,6 @@ int main(int argc, char** argv) {
                                   app, out, &device.look());
     device.onExit([&driver] { driver.appExited(); });
     device.onOpenUri([&driver](const QString& uri, const QString& target) { driver.openUri(uri, target); });
+    device.onNotify([&driver](const platform::Notification& n) { driver.notification(n); });
     return driver.run(*script);
 }

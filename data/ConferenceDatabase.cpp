@@ -17,11 +17,12 @@ const platform::DatabaseFile ConferenceDatabase::kSessionDatabase{kSessionFile, 
 
 namespace {
 
+// Each row with its rowid, under which its long text waits for the screen that shows it.
 const char* const kDayQueries[] = {
-    "SELECT * FROM sessions WHERE day = 'Sunday' ORDER BY timestamp, room",
-    "SELECT * FROM sessions WHERE day = 'Monday' ORDER BY timestamp, room",
-    "SELECT * FROM sessions WHERE day = 'Tuesday' ORDER BY timestamp, room",
-    "SELECT * FROM sessions WHERE day = 'Wednesday' ORDER BY timestamp, room",
+    "SELECT *, rowid AS quillon_stored_row FROM sessions WHERE day = 'Sunday' ORDER BY timestamp, room",
+    "SELECT *, rowid AS quillon_stored_row FROM sessions WHERE day = 'Monday' ORDER BY timestamp, room",
+    "SELECT *, rowid AS quillon_stored_row FROM sessions WHERE day = 'Tuesday' ORDER BY timestamp, room",
+    "SELECT *, rowid AS quillon_stored_row FROM sessions WHERE day = 'Wednesday' ORDER BY timestamp, room",
 };
 
 QString describe(const SqlError& error) {
@@ -35,7 +36,8 @@ ConferenceDatabase::ConferenceDatabase(platform::Activity& activity, std::functi
     : m_activity(activity)
     , m_log(std::move(log))
     , m_speakerDBConn(activity)
-    , m_sessionDBConn(activity) {}
+    , m_sessionDBConn(activity)
+    , m_changes(m_sessionDBConn, m_log) {}
 
 void ConferenceDatabase::open(const QString& speakerFile, const QString& sessionFile,
                               std::function<void()> done) {
@@ -84,6 +86,7 @@ void ConferenceDatabase::openSessionSuccess() {
     if (!m_sessionDBConn.readOnlyReason().isEmpty())
         m_log(QStringLiteral("favourites cannot be saved this run: %1 can only be read (%2)")
                   .arg(m_sessionDBFile, m_sessionDBConn.readOnlyReason()));
+    m_changes.opened(m_sessionDBConn.readOnlyReason().isEmpty());
     openEnded();
 }
 
@@ -103,30 +106,36 @@ void ConferenceDatabase::starAgain(const QList<std::uint32_t>& sessionIDs,
     QJsonArray ids;
     for (const std::uint32_t id : sessionIDs)
         ids.append(static_cast<qint64>(id));
+    const SqlValue idList =
+        SqlValue::fromText(QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact)));
     SqlStatement* stmt = m_sessionDBConn.execute(
         QStringLiteral(
             "UPDATE sessions SET favorite = 1 WHERE sessionID IN (SELECT value FROM json_each(:ids))"),
-        {{":ids", SqlValue::fromText(QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact)))}});
-    QObject::connect(stmt, &SqlStatement::result, stmt, [done](const SqlResult&) { done(); });
-    QObject::connect(stmt, &SqlStatement::failed, stmt, [this, done](const SqlError& e) {
+        {{":ids", idList}});
+    QObject::connect(stmt, &SqlStatement::failed, stmt, [this](const SqlError& e) {
         m_log(QStringLiteral("the favourites of the damaged programme are not starred again: %1")
                   .arg(describe(e)));
-        done();
     });
+    // Should a stop come between the two statements, the restore's record still stands, and the
+    // next start stars them again.
+    m_changes.starCancelled(idList, done);
 }
 
 void ConferenceDatabase::load(ConferenceData& data, std::function<void()> done) {
     m_data = &data;
     m_loaded = std::move(done);
     // The two files are read side by side: the speakers on their connection's thread while the
-    // sessions' days are read.
-    m_loadsRunning = 2;
+    // sessions' days are read, and the change records on the session file's own connection.
+    m_loadsRunning = m_sessionsOpen ? 3 : 2;
+    if (m_sessionsOpen)
+        m_changes.load([this] { loadEnded(); });
     // Rows become records away from the event thread, while the connection reads the next
     // ones; the result brings the records over.
     auto loaded = std::make_shared<std::vector<SpeakerVO>>();
-    SqlStatement* stmt = m_speakerDBConn.execute(
-        QStringLiteral("SELECT * FROM speakers ORDER BY speaker_firstname,speaker_lastname"), {},
-        appendRecords(loaded, &speakerFromRow));
+    SqlStatement* stmt =
+        m_speakerDBConn.execute(QStringLiteral("SELECT *, rowid AS quillon_stored_row FROM speakers ORDER BY "
+                                               "speaker_firstname,speaker_lastname"),
+                                {}, appendRecords(loaded, &speakerFromRow));
     QObject::connect(stmt, &SqlStatement::result, stmt,
                      [this, loaded](const SqlResult&) { getSpeakerResult(*loaded); });
     QObject::connect(stmt, &SqlStatement::failed, stmt, [this](const SqlError& e) { selectSpeakerError(e); });
@@ -202,6 +211,8 @@ void ConferenceDatabase::loadEnded() {
 
 void ConferenceDatabase::updateFavorite(const SessionVO& session, std::function<void()> onSaved,
                                         std::function<void(const SqlError&)> onError) {
+    if (m_favouriteChanged)
+        m_favouriteChanged();
     SqlStatement* stmt = m_sessionDBConn.execute(
         QStringLiteral("UPDATE sessions SET favorite = :fav WHERE sessionID = :sessionID"),
         {{":fav", SqlValue::fromInteger(session.favorite ? 1 : 0)},

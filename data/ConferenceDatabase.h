@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeRecords.h"
 #include "ConferenceData.h"
 #include "sql/SqlConnection.h"
 #include "system/EarlyInstall.h"
@@ -13,7 +14,8 @@ class Activity;
 }
 
 // The two local databases: opened at start-up, loaded once into the in-memory lists, and
-// written when the attendee stars a session.
+// written when the attendee stars a session. The session file keeps the change records
+// (ChangeRecords), read with the programme.
 //
 // Completion contract: `open`, `starAgain` and `load` each end in exactly one call of their
 // `done`, whatever fails on the way; each failure writes one diagnostic line, so that the
@@ -26,14 +28,21 @@ public:
     // that could not be installed) stays closed this run.
     void open(const QString& speakerFile, const QString& sessionFile, std::function<void()> done);
     bool sessionsOpen() const { return m_sessionsOpen; }
-    // Stars the sessions in one statement: all of them, or none.
+    // Stars the sessions in one statement: all of them, or none. A favourite that an update has
+    // cancelled keeps its star in the record of its cancellation, by a statement of its own.
     void starAgain(const QList<std::uint32_t>& sessionIDs, const std::function<void()>& done);
-    // Reads all speakers and the sessions of the four days into the programme's lists.
+    // Reads all speakers and the sessions of the four days into the programme's lists, and the
+    // change records.
     void load(ConferenceData& data, std::function<void()> done);
     // Runs the favourite statement for the record's current `favorite`; the outcome goes to
-    // the given handlers (exactly one of them runs).
+    // the given handlers (exactly one of them runs). Whoever follows the stars is told first.
     void updateFavorite(const SessionVO& session, std::function<void()> onSaved,
                         std::function<void(const platform::SqlError&)> onError);
+    void onFavouriteChanged(std::function<void()> changed) { m_favouriteChanged = std::move(changed); }
+
+    // How the updates changed the programme.
+    ChangeRecords& changes() { return m_changes; }
+    const ChangeRecords& changes() const { return m_changes; }
 
     // The connections, for the updates the data server sends.
     platform::SqlConnection& speakers() { return m_speakerDBConn; }
@@ -59,7 +68,7 @@ private:
     void selectSessionError(unsigned day, const platform::SqlError& error);
     // One day's query has ended; after the fourth, the sessions' load has.
     void dayEnded();
-    // One of the two loads, speakers and sessions, has ended; the second to end calls `done`.
+    // One of the loads (speakers, sessions, change records) has ended; the last to end calls `done`.
     void loadEnded();
 
     platform::Activity& m_activity;
@@ -67,6 +76,8 @@ private:
     platform::SqlConnection m_speakerDBConn;
     platform::SqlConnection m_sessionDBConn;
     QString m_sessionDBFile;
+    ChangeRecords m_changes;
+    std::function<void()> m_favouriteChanged;
     bool m_sessionsOpen = false;
     std::function<void()> m_opened;
     int m_opensRunning = 0;

@@ -1,5 +1,6 @@
 #include "DataUpdater.h"
 
+#include "ChangeRecords.h"
 #include "Services.h"
 #include "net/HttpClient.h"
 #include "sql/SqlConnection.h"
@@ -147,19 +148,41 @@ void DataUpdater::updateConferenceData() {
     m_state = State::Sessions;
     m_numberofUpdates = static_cast<unsigned>(updateData.size());
     m_updateIndex = 0;
-    if (m_numberofUpdates > 0)
-        processUpdate(kSessionPhase);
-    else
+    if (m_numberofUpdates == 0) {
         checkForSpeakerUpdates();
+        return;
+    }
+    if (m_hooks.sessionsReady)
+        m_hooks.sessionsReady([this] { beginSessionPhase(); });
+    else
+        beginSessionPhase();
+}
+
+void DataUpdater::beginSessionPhase() {
+    // The records of how the session actions change the programme are written by the session
+    // connection as each statement runs, under this update's number.
+    run(
+        m_sessionDB, {ChangeRecords::kBeginUpdate, {}},
+        [this](const SqlResult&) { processUpdate(kSessionPhase); },
+        [this](const SqlError& e) {
+            m_services.log(QStringLiteral("the changes of this update are not recorded: %1").arg(e.message));
+            processUpdate(kSessionPhase);
+        });
+}
+
+void DataUpdater::endSessionPhase() {
+    // Nothing after the session actions is a change of the programme. Its outcome is of no
+    // interest: the connection's own table goes with the connection anyway.
+    m_sessionDB.execute(ChangeRecords::kEndUpdate);
+    checkForSpeakerUpdates();
 }
 
 // The two phases run the same steps, each on its own connection with its own statements;
 // after the last element, or a failed statement, the session phase goes on to the speakers
 // and the speaker phase to the load.
-const DataUpdater::Phase DataUpdater::kSessionPhase{true,          sessionUpdate,
-                                                    sessionDelete, sessionLookup,
-                                                    sessionInsert, &DataUpdater::checkForSpeakerUpdates,
-                                                    "session"};
+const DataUpdater::Phase DataUpdater::kSessionPhase{
+    true,     sessionUpdate, sessionDelete, sessionLookup, sessionInsert, &DataUpdater::endSessionPhase,
+    "session"};
 const DataUpdater::Phase DataUpdater::kSpeakerPhase{
     false, speakerUpdate, speakerDelete, speakerLookup, speakerInsert, &DataUpdater::finish, "speaker"};
 

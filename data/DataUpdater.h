@@ -39,6 +39,9 @@ public:
         std::function<bool()> checkNetwork;
         std::function<void(const QString&)> statusText;
         std::function<void()> done; // loadSpeakerData
+        // Hands over to the session actions once the records of how they change the programme
+        // can be written beside them; at once when it is not given.
+        std::function<void(std::function<void()>)> sessionsReady = {};
     };
 
     DataUpdater(platform::Services& services, platform::SqlConnection& sessions,
@@ -99,6 +102,8 @@ private:
     static Prepared prepare(const Phase& phase, const XmlElement& element);
 
     void updateConferenceData();
+    void beginSessionPhase();
+    void endSessionPhase();
     void checkForSpeakerUpdates();
     // The steps of either phase: process the element at updateIndex, check an add's lookup,
     // move to the next element, and give up the phase on a failed statement.

@@ -1,5 +1,6 @@
 #include "ProgrammeRestore.h"
 
+#include "ProgrammeChange.h"
 #include "RowConversion.h"
 #include "sql/DatabaseCheck.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 const QString kRecord = QStringLiteral("programme-restore.json");
 const QString kSessionsTable = QStringLiteral("sessions");
+const QString kChangesTable = QStringLiteral("programme_changes");
 
 // The first name beside the file that neither a file nor its log holds yet.
 QString asideName(const platform::AppFolders& folders, const QString& name) {
@@ -99,13 +101,25 @@ platform::Outcome<QString> ProgrammeRestore::setAside(const platform::DatabaseFi
             path, file.table,
             {QStringLiteral("sessionID"), QStringLiteral("favorite"), QStringLiteral("title")});
         m_whole = m_whole && read.whole;
-        for (const platform::SqlRow& row : read.rows) {
-            const SessionVO session = sessionFromRow(row);
+        const auto keep = [this](const SessionVO& session) {
             const bool known =
                 std::any_of(m_favourites.cbegin(), m_favourites.cend(),
                             [&](const Favourite& f) { return f.sessionID == session.sessionID; });
             if (session.favorite && !known)
                 m_favourites.append({session.sessionID, session.title});
+        };
+        for (const platform::SqlRow& row : read.rows)
+            keep(sessionFromRow(row));
+        // A starred session that an update cancelled keeps its star in the record of its
+        // cancellation. The file may hold no records: that is no damage of its favourites.
+        const platform::ReadableRows cancelled = platform::readableRows(
+            path, kChangesTable, {QStringLiteral("kind"), QStringLiteral("lastKnown")});
+        for (const platform::SqlRow& row : cancelled.rows) {
+            if (row.value(QStringLiteral("kind")).text == QLatin1String("cancelled")) {
+                if (const std::optional<SessionVO> last =
+                        lastKnownRecord(row.value(QStringLiteral("lastKnown"))))
+                    keep(*last);
+            }
         }
     }
     if (!m_files.contains(file.name))

@@ -30,6 +30,13 @@ const QString speaker_photo = QStringLiteral("speaker_photo");
 const QString speaker_bio = QStringLiteral("speaker_bio");
 } // namespace col
 
+// The row's rowid, for a long text read later; none (nothing to read) for any other value.
+std::optional<std::int64_t> storedRowOf(const SqlValue& v) {
+    if (v.type != SqlValue::Type::Integer)
+        return std::nullopt;
+    return v.integer;
+}
+
 // The data source writes paragraph breaks as a backslash and an r (either case). Both are
 // ASCII, which no other UTF-8 sequence contains, so the bytes can be searched as they are.
 QByteArray expandEscapedReturns(QByteArray text) {
@@ -90,6 +97,8 @@ bool flag(const SqlValue& v) {
 
 } // namespace
 
+const QString kStoredRowColumn = QStringLiteral("quillon_stored_row");
+
 std::uint32_t keyValue(const SqlValue& v) {
     if (v.isNumber())
         return toUint32(v.number());
@@ -108,7 +117,8 @@ SessionColumns::SessionColumns(const platform::SqlRowAccess& row)
     , trackName(row.position(col::trackName))
     , speaker(row.position(col::speaker))
     , speakerCount(row.position(col::speakerCount))
-    , details(row.position(col::details))
+    , storedRow(row.position(kStoredRowColumn))
+    , details(storedRow >= 0 ? -1 : row.position(col::details))
     , hasChild(row.position(col::hasChild))
     , favorite(row.position(col::favorite)) {}
 
@@ -119,7 +129,8 @@ SpeakerColumns::SpeakerColumns(const platform::SqlRowAccess& row)
     , company(row.position(col::speaker_company))
     , title(row.position(col::speaker_title))
     , photo(row.position(col::speaker_photo))
-    , bio(row.position(col::speaker_bio)) {}
+    , storedRow(row.position(kStoredRowColumn))
+    , bio(storedRow >= 0 ? -1 : row.position(col::speaker_bio)) {}
 
 SessionVO sessionFromRow(const platform::SqlRowAccess& row, const SessionColumns& c) {
     SessionVO s;
@@ -133,6 +144,7 @@ SessionVO sessionFromRow(const platform::SqlRowAccess& row, const SessionColumns
     s.speaker = textOnly(row.at(c.speaker));
     const SqlValue count = row.at(c.speakerCount);
     s.speakerCount = count.isNumber() ? toUint32(count.number()) : 0;
+    s.storedRow = storedRowOf(row.at(c.storedRow));
     s.details = expandEscapedReturns(textBytesOnly(row, c.details));
     s.hasChild = flag(row.at(c.hasChild));
     s.favorite = flag(row.at(c.favorite));
@@ -147,6 +159,7 @@ SpeakerVO speakerFromRow(const platform::SqlRowAccess& row, const SpeakerColumns
     s.speaker_company = asText(row.at(c.company));
     s.speaker_title = asText(row.at(c.title));
     s.speaker_photo = asText(row.at(c.photo));
+    s.storedRow = storedRowOf(row.at(c.storedRow));
     s.speaker_bio = asTextBytes(row, c.bio);
     return s;
 }

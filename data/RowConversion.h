@@ -10,15 +10,21 @@
 
 // Where the columns that a record takes stand in the rows of one result, found once for all
 // its rows. A column that is missing counts as NULL.
+//
+// Rows that carry `kStoredRowColumn` (the row's rowid) leave the long text out: the record
+// notes its row in `storedRow`, and the text is read when a screen shows it (LongTexts).
 struct SessionColumns {
     explicit SessionColumns(const platform::SqlRowAccess& row);
-    int sessionID, title, day, time, room, speakerID, trackName, speaker, speakerCount, details, hasChild,
-        favorite;
+    int sessionID, title, day, time, room, speakerID, trackName, speaker, speakerCount, storedRow, details,
+        hasChild, favorite;
 };
 struct SpeakerColumns {
     explicit SpeakerColumns(const platform::SqlRowAccess& row);
-    int id, firstName, lastName, company, title, photo, bio;
+    int id, firstName, lastName, company, title, photo, storedRow, bio;
 };
+
+// The name under which a load's query gives each row's rowid.
+extern const QString kStoredRowColumn;
 
 // A key column's value (`sessionID`, `speaker_id`) as a record holds it: a number, or a text
 // read as a number; anything else is 0.

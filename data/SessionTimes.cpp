@@ -25,6 +25,14 @@ std::optional<SessionSpan> sessionSpan(const QString& time, int dayIndex) {
     return SessionSpan{begins, begins + *length};
 }
 
+std::optional<SessionMoments> sessionMoments(const QString& time, int dayIndex, const QTimeZone& zone) {
+    const std::optional<SessionSpan> span = sessionSpan(time, dayIndex);
+    if (!span)
+        return std::nullopt;
+    return SessionMoments{conferenceMoment(qint64{span->start} * 60, zone),
+                          conferenceMoment(qint64{span->end} * 60, zone)};
+}
+
 QTimeZone conferenceZone(const QString& ianaName) {
     // Only a name the system lists: the zone's file is read by its name.
     const QByteArray id = ianaName.toUtf8();

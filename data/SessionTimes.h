@@ -23,6 +23,13 @@ struct SessionSpan {
 // nothing for a text of another form, or one that ends as it begins.
 std::optional<SessionSpan> sessionSpan(const QString& time, int dayIndex);
 
+// The same span as moments, the conference's local time read in its zone.
+struct SessionMoments {
+    QDateTime start;
+    QDateTime end;
+};
+std::optional<SessionMoments> sessionMoments(const QString& time, int dayIndex, const QTimeZone& zone);
+
 // The conference's zone: the one named by the setting, or, where the system does not know it,
 // the venue's offset during the conference (two hours ahead of UTC).
 QTimeZone conferenceZone(const QString& ianaName);

@@ -35,11 +35,13 @@ void Balloon::setHtml(const QString& html) {
     m_text.setHtml(withBreaks);
     m_text.setTextWidth(-1);
     m_text.setTextWidth(std::min(m_text.idealWidth(), kMaxTextWidth));
+    m_picture = {};
     update();
 }
 
 void Balloon::setColours(const MapColours& colours) {
     m_colours = colours;
+    m_picture = {};
     update();
 }
 
@@ -60,6 +62,20 @@ QRectF Balloon::boundingRect() const {
 }
 
 void Balloon::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    if (m_picture.isNull() || m_picture.devicePixelRatio() != ratio)
+        drawPicture(ratio);
+    painter->drawImage(boundingRect().topLeft(), m_picture);
+}
+
+void Balloon::drawPicture(double ratio) {
+    const QRectF bounds = boundingRect();
+    m_picture = QImage((bounds.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    m_picture.setDevicePixelRatio(ratio);
+    m_picture.fill(Qt::transparent);
+    QPainter painter(&m_picture);
+    painter.translate(-bounds.topLeft());
+
     const QRectF body = bodyRect();
     QPainterPath outline;
     outline.addRoundedRect(body, kCornerRadius, kCornerRadius);
@@ -70,23 +86,21 @@ void Balloon::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
     tip.closeSubpath();
     outline = outline.united(tip);
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(m_colours.balloonEdge, 1));
-    painter->setBrush(m_colours.balloonGround);
-    painter->drawPath(outline);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(m_colours.balloonEdge, 1));
+    painter.setBrush(m_colours.balloonGround);
+    painter.drawPath(outline);
 
     const QRectF close = closeRect().adjusted(7, 7, -7, -7);
-    painter->setPen(QPen(m_colours.balloonClose, 2.5, Qt::SolidLine, Qt::RoundCap));
-    painter->drawLine(close.topLeft(), close.bottomRight());
-    painter->drawLine(close.topRight(), close.bottomLeft());
+    painter.setPen(QPen(m_colours.balloonClose, 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(close.topLeft(), close.bottomRight());
+    painter.drawLine(close.topRight(), close.bottomLeft());
 
-    painter->translate(body.left() + kPadding, body.top() + kPadding);
+    painter.translate(body.left() + kPadding, body.top() + kPadding);
     // The text's own colour where its HTML gives none.
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, m_colours.balloonText);
-    m_text.documentLayout()->draw(painter, context);
-    painter->restore();
+    m_text.documentLayout()->draw(&painter, context);
 }
 
 } // namespace mapview

@@ -3,6 +3,7 @@
 #include "MapColours.h"
 
 #include <QGraphicsObject>
+#include <QImage>
 #include <QTextDocument>
 
 namespace mapview {
@@ -31,10 +32,14 @@ public:
 
 private:
     QRectF bodyRect() const;
+    void drawPicture(double ratio);
 
     QString m_html;
     QTextDocument m_text;
     MapColours m_colours;
+    // Drawn once for its text, colours and the display's pixel ratio: a frame of a moving map
+    // copies it rather than laying out its text and outline again.
+    QImage m_picture;
 };
 
 } // namespace mapview

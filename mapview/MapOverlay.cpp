@@ -33,7 +33,7 @@ QFont MapOverlay::font(int pixelSize) const {
 void MapOverlay::setSize(const QSizeF& size) {
     prepareGeometryChange();
     m_size = size;
-    placeNotice();
+    measureNotice();
 }
 
 void MapOverlay::setAttribution(const QString& text) {
@@ -44,6 +44,7 @@ void MapOverlay::setAttribution(const QString& text) {
 void MapOverlay::setColours(const MapColours& colours) {
     m_colours = colours;
     drawAttribution();
+    drawNotice();
 }
 
 void MapOverlay::drawAttribution() {
@@ -60,7 +61,7 @@ void MapOverlay::drawAttribution() {
         painter.setPen(m_colours.attributionText);
         painter.drawText(QRectF(QPointF(0, 0), QSizeF(size)), Qt::AlignCenter, m_attributionText);
     }
-    placeNotice();
+    measureNotice();
     update();
 }
 
@@ -68,7 +69,7 @@ void MapOverlay::setNotice(const QString& text) {
     if (text == m_notice)
         return;
     m_notice = text;
-    placeNotice();
+    measureNotice();
     update();
 }
 
@@ -80,20 +81,52 @@ void MapOverlay::keepNoticeClearOf(std::vector<QRectF> rects) {
         update();
 }
 
+QRectF MapOverlay::noticeArea() const {
+    return {kMargin, kMargin, m_size.width() - 2 * kMargin,
+            m_size.height() - m_attribution.deviceIndependentSize().height() - 2 * kMargin};
+}
+
+void MapOverlay::measureNotice() {
+    m_noticeSize = {};
+    if (!m_notice.isEmpty() && !m_size.isEmpty()) {
+        const QRectF area = noticeArea();
+        const QRectF text = QFontMetricsF(font(kNoticePixels))
+                                .boundingRect(QRectF(0, 0, area.width() - 2 * kPaddingX, area.height()),
+                                              kNoticeFlags, m_notice);
+        m_noticeSize = text.size() + QSizeF(2 * kPaddingX, 2 * kPaddingY);
+    }
+    drawNotice();
+    placeNotice();
+}
+
+void MapOverlay::drawNotice() {
+    m_noticePicture = {};
+    if (m_noticeSize.isEmpty())
+        return;
+    m_noticePicture =
+        QImage((m_noticeSize * m_ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    m_noticePicture.setDevicePixelRatio(m_ratio);
+    m_noticePicture.fill(Qt::transparent);
+    const QRectF box(QPointF(0, 0), m_noticeSize);
+    QPainter painter(&m_noticePicture);
+    painter.setFont(font(kNoticePixels));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_colours.noticeGround);
+    painter.drawRoundedRect(box, 8, 8);
+    painter.setPen(m_colours.noticeText);
+    painter.drawText(box.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY), kNoticeFlags, m_notice);
+}
+
 void MapOverlay::placeNotice() {
-    if (m_notice.isEmpty() || m_size.isEmpty()) {
+    if (m_noticeSize.isEmpty()) {
         m_noticeBox = {};
         return;
     }
-    const QRectF area(kMargin, kMargin, m_size.width() - 2 * kMargin,
-                      m_size.height() - m_attribution.deviceIndependentSize().height() - 2 * kMargin);
-    const QRectF text =
-        QFontMetricsF(font(kNoticePixels))
-            .boundingRect(QRectF(0, 0, area.width() - 2 * kPaddingX, area.height()), kNoticeFlags, m_notice);
-    const QSizeF box = text.size() + QSizeF(2 * kPaddingX, 2 * kPaddingY);
     // Where it stood, while that stays clear: a notice does not wander as the map pans.
+    const QRectF area = noticeArea();
     const double preferredTop = m_noticeBox.isEmpty() ? area.top() : m_noticeBox.top();
-    m_noticeBox = mapview::placeNotice(box, area, m_clearOf, preferredTop);
+    m_noticeBox = mapview::placeNotice(m_noticeSize, area, m_clearOf, preferredTop);
 }
 
 QRectF MapOverlay::attributionRect() const {
@@ -108,18 +141,8 @@ QRectF MapOverlay::boundingRect() const {
 void MapOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     if (!m_attribution.isNull())
         painter->drawImage(attributionRect().topLeft(), m_attribution);
-    if (m_noticeBox.isEmpty())
-        return;
-    painter->save();
-    painter->setFont(font(kNoticePixels));
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(m_colours.noticeGround);
-    painter->drawRoundedRect(m_noticeBox, 8, 8);
-    painter->setPen(m_colours.noticeText);
-    painter->drawText(m_noticeBox.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY), kNoticeFlags,
-                      m_notice);
-    painter->restore();
+    if (!m_noticeBox.isEmpty())
+        painter->drawImage(m_noticeBox.topLeft(), m_noticePicture);
 }
 
 } // namespace mapview

@@ -36,14 +36,21 @@ public:
 
 private:
     QFont font(int pixelSize) const;
+    // The notice's box is measured and drawn when its text, the size or the colours change; a
+    // moving map only places it.
+    void measureNotice();
+    QRectF noticeArea() const;
     void placeNotice();
     void drawAttribution();
+    void drawNotice();
 
     QString m_fontFamily;
     QSizeF m_size;
     QString m_notice;
     std::vector<QRectF> m_clearOf;
     QRectF m_noticeBox;
+    QSizeF m_noticeSize;
+    QImage m_noticePicture;
     QString m_attributionText;
     // Drawn once: a frame of a moving map copies it rather than laying out text again.
     QImage m_attribution;

@@ -94,6 +94,7 @@ TouchGestures::Handlers MapView::gestureHandlers() {
         m_previewAnchor = anchor;
         placeMarkers();
         placeBalloon();
+        keepNoticeClear();
         update();
     };
     on.pinchEnd = [this](double scale, QPointF anchor) {
@@ -219,6 +220,7 @@ void MapView::zoomAbout(int level, QPointF posInView) {
 void MapView::viewMoved() {
     placeMarkers();
     placeBalloon();
+    keepNoticeClear();
     m_tiles.show(QRectF(worldTopLeft(), m_size), m_zoom);
     update();
     emit viewChanged();
@@ -231,7 +233,6 @@ void MapView::placeMarkers() {
             continue;
         marker.picture->setPos(markerRect(i).topLeft());
     }
-    keepNoticeClear();
 }
 
 void MapView::placeBalloon() {
@@ -239,7 +240,6 @@ void MapView::placeBalloon() {
         return;
     const QRectF picture = markerRect(m_balloonMarker);
     m_balloon->setPos(picture.center().x(), picture.top());
-    keepNoticeClear();
 }
 
 void MapView::keepNoticeClear() {
@@ -349,6 +349,7 @@ void MapView::openBalloon(int marker) {
     m_balloon->setHtml(m_markers[std::size_t(marker)].html);
     placeBalloon();
     m_balloon->show();
+    keepNoticeClear();
     emit balloonChanged();
     glideTo(m_markers[std::size_t(marker)].unit);
 }

@@ -62,6 +62,7 @@ Device::Device(const DeviceOptions& options)
                  *m_network,
                  m_http,
                  m_uris,
+                 m_notifications,
                  m_activity,
                  options.folders,
                  options.settings,
@@ -130,6 +131,22 @@ QStringList Device::loadLayouts(const std::vector<LayoutNeeds>& needs) {
 
 void Device::onOpenUri(std::function<void(const QString&, const QString&)> handler) {
     m_uris.handler = std::move(handler);
+}
+
+void Device::onNotify(std::function<void(const Notification&)> handler) {
+    m_notifications.handler = std::move(handler);
+}
+
+Device::RoutedNotifications::RoutedNotifications() {
+    connect(&m_desktop, &Notifier::activated, this, &Notifier::activated);
+    connect(&m_desktop, &Notifier::undelivered, this, &Notifier::undelivered);
+}
+
+void Device::RoutedNotifications::notify(const Notification& notification) {
+    if (handler)
+        handler(notification);
+    else
+        m_desktop.notify(notification);
 }
 
 void Device::RoutedUris::open(const QString& uri, const QString& target) {

@@ -9,6 +9,7 @@
 #include "input/DeviceView.h"
 #include "net/HttpClient.h"
 #include "system/Activity.h"
+#include "system/DesktopNotifier.h"
 #include "system/NetworkInfo.h"
 #include "system/UriOpener.h"
 #include "time/Tweens.h"
@@ -59,10 +60,11 @@ public:
     // The virtual clock, or nullptr on the wall clock.
     VirtualClock* virtualClock() const { return m_virtualClock; }
 
-    // Where the app's exit and its URIs go: by default the event loop ends and the system
-    // opens the URI.
+    // Where the app's exit, its URIs and its notifications go: by default the event loop ends,
+    // the system opens the URI and the desktop shows the notification.
     void onExit(std::function<void()> handler) { m_exit = std::move(handler); }
     void onOpenUri(std::function<void(const QString&, const QString&)> handler);
+    void onNotify(std::function<void(const Notification&)> handler);
 
 private:
     void showGround();
@@ -72,6 +74,15 @@ private:
     public:
         std::function<void(const QString&, const QString&)> handler;
         void open(const QString& uri, const QString& target) override;
+    };
+    class RoutedNotifications : public Notifier {
+    public:
+        RoutedNotifications();
+        std::function<void(const Notification&)> handler;
+        void notify(const Notification& notification) override;
+
+    private:
+        DesktopNotifier m_desktop;
     };
 
     // First, so that it goes last: elements on the stage that count their work (the street map's
@@ -90,6 +101,7 @@ private:
     DeviceView m_view;
     std::unique_ptr<NetworkInfo> m_network;
     RoutedUris m_uris;
+    RoutedNotifications m_notifications;
     HttpClient m_http;
     std::unique_ptr<QFutureWatcher<void>> m_portalBus;
     std::unique_ptr<AppearancePortal> m_portal;

@@ -14,6 +14,7 @@ class HttpClient;
 class Layouts;
 class Look;
 class NetworkInfo;
+class Notifier;
 class PictureLibrary;
 class Stage;
 class Tweens;
@@ -30,6 +31,8 @@ struct Services {
     NetworkInfo& network;
     HttpClient& http;
     UriOpener& uris;
+    // The desktop's notifications (the driver's event lines under the driver).
+    Notifier& notifier;
     Activity& activity;
     AppFolders folders;
     Settings settings;

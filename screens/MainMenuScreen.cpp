@@ -1,5 +1,7 @@
 #include "MainMenuScreen.h"
 
+#include "ChangeRecords.h"
+#include "ChangedSessions.h"
 #include "ScreenContext.h"
 #include "display/Picture.h"
 #include "display/TextField.h"
@@ -26,6 +28,9 @@ struct MainLayout : platform::LayoutNeeds {
     Needed<platform::Element> notice{*this, "restoredNotice"};
     Needed<platform::TextField> noticeText{*this, "restoredNotice_txt"};
     Needed<Picture> noticeOk{*this, "restoredNoticeOk"};
+    Needed<platform::Element> banner{*this, "changesBanner"};
+    Needed<Picture> bannerDown{*this, "changesBannerDown"};
+    Needed<platform::TextField> bannerText{*this, "changesBanner_txt"};
 };
 const MainLayout kLayout;
 
@@ -48,6 +53,10 @@ const std::array<Button, 6> kButtons{{
 const QString kOnButtonPress = QStringLiteral("onButtonPress");
 const QString kOnClearPress = QStringLiteral("onClearPress");
 const QString kCloseNotice = QStringLiteral("closeNotice");
+const QString kOnBannerPress = QStringLiteral("onBannerPress");
+const QString kOnBannerRelease = QStringLiteral("onBannerRelease");
+// The buttons make room for the banner above them.
+constexpr double kBannerRoom = 35;
 
 } // namespace
 
@@ -65,6 +74,7 @@ void MainMenuScreen::initMainScreen() {
     }
     m_context.listenAnywhere(InputKind::TouchEnd, kOnClearPress, [this](TouchEvent& t) { onClearPress(t); });
     m_context.attachKeyHandler();
+    showChangesBanner();
     if (const QString notice = m_context.takeRestoreNotice(); !notice.isEmpty())
         showNotice(notice);
     m_context.clearFocus();
@@ -72,6 +82,28 @@ void MainMenuScreen::initMainScreen() {
 
 void MainMenuScreen::exit() {
     m_context.endApp();
+}
+
+void MainMenuScreen::showChangesBanner() {
+    const int changed = ChangedSessions(m_context.programme()).starredSessions(m_context.changes().unseen());
+    if (changed == 0)
+        return;
+    m_context.element(kLayout.bannerText).setText(QStringLiteral("%1 of your sessions changed").arg(changed));
+    platform::Element& banner = m_context.element(kLayout.banner);
+    banner.show();
+    banner.listen(InputKind::TouchBegin, kOnBannerPress,
+                  [this](TouchEvent&) { m_context.element(kLayout.bannerDown).show(); });
+    banner.listen(InputKind::TouchEnd, kOnBannerRelease, [this](TouchEvent& t) { onBannerRelease(t); });
+    for (const Button& b : kButtons) {
+        Picture& button = m_context.element(b.picture);
+        button.setY(button.y() + kBannerRoom);
+    }
+}
+
+void MainMenuScreen::onBannerRelease(TouchEvent& touch) {
+    touch.stopPropagation();
+    removeMainLO();
+    m_context.showScreen(ScreenId::Changes);
 }
 
 void MainMenuScreen::showNotice(const QString& text) {
@@ -108,6 +140,7 @@ void MainMenuScreen::clearBars() {
     for (const Button& b : kButtons)
         m_context.element(b.picture).setLook(1);
     m_context.element(kLayout.noticeOk).setLook(1);
+    m_context.element(kLayout.bannerDown).hide();
 }
 
 void MainMenuScreen::removeMainLO() {
@@ -120,6 +153,9 @@ void MainMenuScreen::removeMainLO() {
     Picture& ok = m_context.element(kLayout.noticeOk);
     ok.unlisten(InputKind::TouchBegin, kOnButtonPress);
     ok.unlisten(InputKind::TouchEnd, kCloseNotice);
+    platform::Element& banner = m_context.element(kLayout.banner);
+    banner.unlisten(InputKind::TouchBegin, kOnBannerPress);
+    banner.unlisten(InputKind::TouchEnd, kOnBannerRelease);
     m_context.unlistenAnywhere(InputKind::TouchEnd, kOnClearPress);
 }
 

@@ -10,8 +10,10 @@
 class ScreenContext;
 
 // The main menu: six buttons that show their pressed look under the finger and open their
-// screen when the touch ends on them; and, on its first showing after the programme was
-// restored, a notice that says so until its OK is tapped. Back here ends the app.
+// screen when the touch ends on them; below the header, while an update has changed starred
+// sessions that the changes screen has not shown yet, a banner that says how many and opens it;
+// and, on its first showing after the programme was restored, a notice that says so until its OK
+// is tapped. Back here ends the app.
 class MainMenuScreen : public Screen {
 public:
     explicit MainMenuScreen(ScreenContext& context)
@@ -29,6 +31,8 @@ private:
     void clearBars();
     void removeMainLO();
     void onRelease(std::size_t button, platform::TouchEvent& touch);
+    void showChangesBanner();
+    void onBannerRelease(platform::TouchEvent& touch);
     void showNotice(const QString& text);
     void closeNotice(platform::TouchEvent& touch);
 

@@ -19,6 +19,7 @@
 
 struct MapPlace;
 class SearchRecords;
+class ChangeRecords;
 class SearchRequest;
 
 namespace platform {
@@ -123,6 +124,26 @@ public:
     // The last searches, newest first, kept from run to run (see RecentSearches).
     virtual QStringList recentSearches() const = 0;
     virtual void keepRecentSearch(const QString& query) = 0;
+
+    // What the updates changed, the reminders and my schedule in the calendar.
+
+    // How the updates changed the programme. Opening a session (openSession) counts as seeing
+    // its changes.
+    virtual const ChangeRecords& changes() const = 0;
+    // The changes screen has been seen: every change is seen from now on.
+    virtual void changesSeen() = 0;
+    // Shows a session that an update cancelled, as it last stood, on the session details, which
+    // go back to `wayBack`.
+    virtual void openCancelledSession(const SessionVO& lastKnown, ScreenId wayBack) = 0;
+    // Whether the current session is one the programme no longer holds.
+    virtual bool currentSessionCancelled() const = 0;
+    // How many minutes before a starred session it is reminded of (0: never); a new choice is
+    // kept in the store and planned by at once.
+    virtual int reminderMinutes() const = 0;
+    virtual void setReminderMinutes(int minutes) = 0;
+    // "Export my schedule": the file written and handed to the desktop; a failure is one line
+    // and a note on the screen.
+    virtual void exportMySchedule() = 0;
 
     // The shared scroller, on the content on show (see KineticScroller).
 

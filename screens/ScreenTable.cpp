@@ -1,11 +1,13 @@
 #include "ScreenTable.h"
 
+#include "ChangesScreen.h"
 #include "CreditsScreen.h"
 #include "FavoritesScreen.h"
 #include "MainMenuScreen.h"
 #include "MapLoadingScreen.h"
 #include "MapScreen.h"
 #include "NowAndNextScreen.h"
+#include "RemindersScreen.h"
 #include "RestaurantsScreen.h"
 #include "ScheduleScreen.h"
 #include "SearchScreen.h"
@@ -48,6 +50,8 @@ constexpr std::array<ScreenRow, kScreenCount> kScreens{{
     {ScreenId::Search, "search", "search", make<SearchScreen>},
     {ScreenId::Now, "now", "now", make<NowAndNextScreen>},
     {ScreenId::Restaurants, "restaurants", "restaurants", make<RestaurantsScreen>},
+    {ScreenId::Changes, "changes", "changes", make<ChangesScreen>},
+    {ScreenId::Reminders, "reminders", "reminders", make<RemindersScreen>},
 }};
 
 constexpr bool inScreenIdOrder() {

@@ -27,8 +27,10 @@ enum class ScreenId {
     Search,
     Now,
     Restaurants,
+    Changes,
+    Reminders,
 };
-inline constexpr std::size_t kScreenCount = static_cast<std::size_t>(ScreenId::Restaurants) + 1;
+inline constexpr std::size_t kScreenCount = static_cast<std::size_t>(ScreenId::Reminders) + 1;
 
 // One screen of the table: the label by which the driver names it (`screen`), the identifier
 // that its showing makes current (`screenID`: the driver's, and the one under which the Back key

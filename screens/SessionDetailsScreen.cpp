@@ -36,6 +36,7 @@ struct DetailsLayout : platform::LayoutNeeds {
     Needed<TextField> track{*this, "sessionType_txt"};
     Needed<TextField> room{*this, "sessionRoom_txt"};
     Needed<Picture> survey{*this, "survey_mc"};
+    Needed<TextField> cancelled{*this, "sessionCancelled_txt"};
     Needed<Picture> ruleTop{*this, "whiteRuleTop"};
     Needed<Picture> ruleBottom{*this, "whiteRuleBottom"};
     Needed<TextField> description{*this, "sessionDetails_txt"};
@@ -105,6 +106,12 @@ void SessionDetailsScreen::initSessionDetails() {
     description.setHtml(details);
     Picture& star = m_context.element(kLayout.star);
     star.setLook(s.favorite ? 2 : 1);
+    // A session that no longer takes place shows as it last stood, to be neither starred nor
+    // rated.
+    const bool cancelled = m_context.currentSessionCancelled();
+    star.setShown(!cancelled);
+    m_context.element(kLayout.survey).setShown(!cancelled);
+    m_context.element(kLayout.cancelled).setShown(cancelled);
     makeRoomForTheTitle(title, titleRoom);
 
     fitPanel();

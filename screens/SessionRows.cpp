@@ -1,5 +1,6 @@
 #include "SessionRows.h"
 
+#include "ChangeRecords.h"
 #include "RowIndex.h"
 #include "ScreenContext.h"
 #include "TrackStyle.h"
@@ -23,6 +24,8 @@ struct SessionRowLayout : platform::LayoutNeeds {
     Needed<Picture> badge{*this, "sessionRowType_mc"};
     Needed<Picture> star{*this, "favoriteStar"};
     Needed<Picture> background{*this, "sessionDetailsBG_mc"};
+    Needed<platform::Element> changed{*this, "changedBadge"};
+    Needed<TextField> changedText{*this, "changedBadge_txt"};
 };
 const SessionRowLayout kRow;
 
@@ -63,7 +66,16 @@ Element* buildSessionRow(ScreenContext& context, const SessionVO& s, std::size_t
         kRow.star.in(*row).setShown(s.favorite);
     if (!s.hasChild)
         kRow.background.in(*row).setLook(2);
+    // Until the attendee has opened the session or seen the changes screen.
+    if (context.changes().changedUnopened(s.sessionID)) {
+        kRow.changed.in(*row).show();
+        kRow.changedText.in(*row).setText(QStringLiteral("Changed"));
+    }
     return row;
+}
+
+void strikeSessionRow(Element& row) {
+    kRow.title.in(row).setStruckOut(true);
 }
 
 std::optional<std::size_t> tappedRow(platform::TouchEvent& tap, bool listMoved, std::size_t rows) {

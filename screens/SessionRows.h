@@ -25,7 +25,8 @@ const platform::LayoutNeeds& sessionRowNeeds();
 
 // A session row (the "sessionRowItem" symbol, 100 pixels high, adapted to the screen width by
 // its layout) filled from its record: title, speaker line, time, room by track, badge and
-// background look; with `setsStar` the star shows exactly for a favourite, otherwise it keeps
+// background look, and the "Changed" badge while the session has a change the attendee has not
+// seen; with `setsStar` the star shows exactly for a favourite, otherwise it keeps
 // its laid-out state. The row is not placed yet; `index` is the record's position in its day
 // list.
 platform::Element* buildSessionRow(ScreenContext& context, const SessionVO& session, std::size_t index,
@@ -35,6 +36,9 @@ platform::Element* buildSessionRow(ScreenContext& context, const SessionVO& sess
 // time, for a starred session that clashes with another starred one.
 const platform::LayoutNeeds& clashMarkNeeds();
 void markClash(ScreenContext& context, platform::Element& row);
+
+// A row of a session that no longer takes place: its title struck through.
+void strikeSessionRow(platform::Element& row);
 
 // The position in its day list (of `rows` records) of the record of a tapped row, or nothing for
 // a tap that closes a drag. A tap that is taken goes no further.

@@ -17,6 +17,7 @@ constexpr std::array<ScrollLimits, kScrollRowCount> kLimits{{
     {210, 180, 180, true, false, false, true}, // search results
     {210, 180, 180, true, false, false, true}, // now and next
     {210, 180, 180, true, false, false, true}, // restaurants
+    {210, 180, 180, true, false, false, true}, // the changes' list
 }};
 
 } // namespace
@@ -61,6 +62,9 @@ double scrollBottom(ScrollRow row, const ScrollContent& c) {
             return 100 * n + c.reach <= 620 ? 180 : bottom;
         return bottom;
     }
+    case ScrollRow::Changes:
+        // Rows of 150 pixels; a list that fits rests at its top.
+        return std::min(180.0, c.height - 150 * static_cast<double>(c.rows));
     case ScrollRow::Survey:
         // -20, or further up where that would leave the footer's buttons below a low display.
         return std::min(-20.0, c.height - c.reach);

@@ -3,8 +3,8 @@
 #include <cstddef>
 
 // The scrolling contents and what differs between them: the limits of a drag, the resting values
-// at a touch end, the bottom rule and two switches of the touch end. The last three are the
-// lists of the extras (the search's results, now and next, the restaurants), which scroll as the
+// at a touch end, the bottom rule and two switches of the touch end. The search's results, now
+// and next, the restaurants and the changes are the lists of the extras, which scroll as the
 // schedule does, over the height of what they hold.
 enum class ScrollRow {
     Sponsors,
@@ -16,9 +16,10 @@ enum class ScrollRow {
     Survey,
     Search,
     Now,
-    Restaurants
+    Restaurants,
+    Changes
 };
-constexpr std::size_t kScrollRowCount = 10;
+constexpr std::size_t kScrollRowCount = 11;
 
 struct ScrollLimits {
     double topClamp;          // the largest y while dragging

@@ -38,6 +38,14 @@ QPixmap markerPicture(int width, int height, const QColor& colour) {
     return picture;
 }
 
+QPixmap venuePicture() {
+    return markerPicture(48, 48, Qt::red);
+}
+
+QPixmap restaurantPicture() {
+    return markerPicture(30, 31, QColor(0xE0, 0x8A, 0x1E));
+}
+
 } // namespace
 
 bool BenchScene::readVenueTable() {
@@ -55,6 +63,15 @@ bool BenchScene::readVenueTable() {
 
 mapview::GeoPoint BenchScene::venue() {
     return places().front().point;
+}
+
+std::vector<BarePan::Marker> BenchScene::markerPictures(int zoom) {
+    std::vector<BarePan::Marker> markers;
+    const QPixmap food = restaurantPicture();
+    for (const Place& place : places())
+        markers.push_back(
+            {mapview::toWorldPixel(place.point, zoom), markers.empty() ? venuePicture() : food});
+    return markers;
 }
 
 void BenchScene::Ground::drawBackground(QPainter* painter, const QRectF& rect) {
@@ -84,12 +101,13 @@ mapview::MapView& BenchScene::addMap(const QString& accessKey, const mapview::Ma
     m_map->setZoomLevel(14);
     m_map->setPos(0, 102);
     const Place& hall = places().front();
-    m_map->addMarker(hall.point.latitude, hall.point.longitude,
-                     new QGraphicsPixmapItem(markerPicture(48, 48, Qt::red)), 48, 48, hall.html);
-    const QPixmap food = markerPicture(30, 31, QColor(0xE0, 0x8A, 0x1E));
+    const QPixmap venuePin = venuePicture();
+    m_map->addMarker(hall.point.latitude, hall.point.longitude, new QGraphicsPixmapItem(venuePin),
+                     venuePin.width(), venuePin.height(), hall.html);
+    const QPixmap food = restaurantPicture();
     for (std::size_t i = 1; i < places().size(); ++i)
         m_map->addMarker(places()[i].point.latitude, places()[i].point.longitude,
-                         new QGraphicsPixmapItem(food), 30, 31, places()[i].html);
+                         new QGraphicsPixmapItem(food), food.width(), food.height(), places()[i].html);
     m_scene.addItem(m_map);
     m_scene.cover = m_map;
     return *m_map;

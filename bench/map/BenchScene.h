@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BarePan.h"
 #include "MapView.h"
 
 #include <QGraphicsScene>
@@ -19,6 +20,8 @@ public:
     // The venue of the app's table; false when the table could not be read.
     static bool readVenueTable();
     static mapview::GeoPoint venue();
+    // The 17 markers' pictures with their centres in world pixels of the level.
+    static std::vector<BarePan::Marker> markerPictures(int zoom);
 
     QGraphicsScene& scene() { return m_scene; }
     // Makes the map (the scene takes it) and fills it with the 17 markers.

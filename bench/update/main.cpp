@@ -1,8 +1,10 @@
 // How fast the start-up update applies a large update file, and whether its cost per action
 // stays flat: generated files of 1,000, 10,000 and 100,000 mixed actions (new and existing adds,
 // updates, deletes, sessions and speakers), applied through the app's updater from the
-// stand-in data server, against the same statements run straight through SQLite on a copy of
-// the same databases with the same journal settings. Each size runs in a process of its own.
+// stand-in data server, with the change records written beside each statement as the app's
+// session connection writes them, against the same statements run straight through SQLite on a
+// copy of the same databases with the same journal settings; and, for what the records cost, the
+// updater once more without them. Each size runs in a process of its own.
 // The figures depend on the machine: the file system and what a sync costs on it, the journal
 // and sync modes, the cost of handing a statement to the connection's thread and back, and of
 // compiling a statement (the baseline compiles each one; the app's connection keeps them
@@ -18,6 +20,7 @@
 // usage: bench-update [--actions N] [--rounds N] [--dir DIR]
 //        (with --actions, one size, as one line of JSON; --dir: where the files go, default /tmp)
 
+#include "ChangeRecords.h"
 #include "CpuTime.h"
 #include "DataUpdater.h"
 #include "Device.h"
@@ -231,9 +234,11 @@ struct UpdaterRun {
     double heldMs = 0;
 };
 
-UpdaterRun throughTheUpdater(const QString& dir, const QString& serverDir) {
+UpdaterRun throughTheUpdater(const QString& dir, const QString& serverDir, bool withRecords) {
     QProcess server;
     const QString portFile = serverDir + "/port";
+    // A run before this one left the port it was given.
+    QFile::remove(portFile);
     server.start(QStringLiteral(QUILLON_SERVER),
                  {"--port", "0", "--data-dir", serverDir, "--port-file", portFile});
     QElapsedTimer wait;
@@ -262,6 +267,14 @@ UpdaterRun throughTheUpdater(const QString& dir, const QString& serverDir) {
     sessions.openAsync(dir + "/sessions.db");
     speakers.openAsync(dir + "/speakers.db");
     loop.exec();
+    // As the app's session connection: the change records are written beside each statement.
+    ChangeRecords changes(sessions,
+                          [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
+    if (withRecords) {
+        changes.opened(true);
+        changes.whenReady([&loop] { loop.quit(); });
+        loop.exec();
+    }
     // The clock starts when the update file has arrived: what is measured is applying it.
     QElapsedTimer t;
     QElapsedTimer sinceTurn;
@@ -515,13 +528,14 @@ SqliteFacts sqliteFacts(const QString& dir) {
 QJsonObject measure(int actions, const QString& dir) {
     QTemporaryDir work(dir + "/bench-update-XXXXXX");
     const QString ours = work.filePath("ours");
+    const QString withoutRecords = work.filePath("without-records");
     const QString theirs = work.filePath("baseline");
     const QString served = work.filePath("served");
     const auto programme = completeProgramme(programmeSpeakers(), programmeSessions());
-    for (const QString& d : {ours, theirs, served})
+    for (const QString& d : {ours, withoutRecords, theirs, served})
         QDir().mkpath(d);
     if (!programme || !writeProgramme(programme.value(), ours) ||
-        !writeProgramme(programme.value(), theirs)) {
+        !writeProgramme(programme.value(), withoutRecords) || !writeProgramme(programme.value(), theirs)) {
         std::fputs("bench-update: cannot build the programme\n", stderr);
         return {};
     }
@@ -538,9 +552,11 @@ QJsonObject measure(int actions, const QString& dir) {
         return {};
     }
     const Span base = baseline(theirs, steps(*document));
-    const UpdaterRun run = throughTheUpdater(ours, served);
+    const UpdaterRun run = throughTheUpdater(ours, served, true);
     const double updater = run.ms;
-    if (updater < 0) {
+    // The same updater without the records, in the same process: what the records themselves cost.
+    const double plain = throughTheUpdater(withoutRecords, served, false).ms;
+    if (updater < 0 || plain < 0) {
         std::fputs("bench-update: the stand-in server did not start or the update file did not arrive\n",
                    stderr);
         return {};
@@ -549,10 +565,28 @@ QJsonObject measure(int actions, const QString& dir) {
         std::fputs("bench-update: the updater and the baseline left different databases\n", stderr);
         return {};
     }
-    return {{"actions", actions},        {"fileMiB", static_cast<double>(updates.size()) / (1024.0 * 1024.0)},
-            {"parseMs", parseMs},        {"updaterMs", updater},
-            {"heldMs", run.heldMs},      {"baselineMs", base.ms},
-            {"updaterCpuMs", run.cpuMs}, {"baselineCpuMs", base.cpuMs}};
+    const QString records = [&ours] {
+        sqlite3* db = nullptr;
+        sqlite3_open((ours + "/sessions.db").toUtf8().constData(), &db);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM programme_changes", -1, &stmt, nullptr);
+        QString count = sqlite3_step(stmt) == SQLITE_ROW
+                            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+                            : QString();
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return count;
+    }();
+    return {{"actions", actions},
+            {"fileMiB", static_cast<double>(updates.size()) / (1024.0 * 1024.0)},
+            {"changeRecords", records.toInt()},
+            {"parseMs", parseMs},
+            {"updaterMs", updater},
+            {"withoutRecordsMs", plain},
+            {"heldMs", run.heldMs},
+            {"baselineMs", base.ms},
+            {"updaterCpuMs", run.cpuMs},
+            {"baselineCpuMs", base.cpuMs}};
 }
 
 // The CPU time of the same spans, each size's round of the median CPU ratio with the spread;
@@ -628,8 +662,8 @@ int main(int argc, char** argv) {
     const double eventLoopRoundTrip = eventLoopRoundTripMicros();
     const double statementRoundTrip = statementRoundTripMicros(dir);
     std::printf(
-        "applying an update file (parse and statements): the app's updater against the same statements "
-        "run straight through SQLite, one commit each\n");
+        "applying an update file (parse and statements): the app's updater, which writes the change records "
+        "beside each statement, against the same statements run straight through SQLite, one commit each\n");
     std::printf("%s\n", qPrintable(machineLine()));
     std::printf("files on %s; a 4 KiB write and sync there: %.0f us\n", qPrintable(fileSystemOf(dir)), sync);
     std::printf("SQLite %s, journal_mode=%s, synchronous=%s, wal_autocheckpoint=%d pages\n",
@@ -646,8 +680,9 @@ int main(int argc, char** argv) {
         "\neach size: the round of the median ratio of %d, and the ratio's spread over them; held: the "
         "longest the event thread was held while the updater ran\n\n",
         rounds);
-    std::printf("  %8s %9s %9s %11s %11s %7s %15s %13s %13s %8s\n", "actions", "file MiB", "parse ms",
-                "updater ms", "baseline ms", "ratio", "(spread)", "updater us/a", "baseline us/a", "held ms");
+    std::printf("  %8s %9s %9s %11s %11s %7s %15s %13s %13s %8s %8s %14s\n", "actions", "file MiB",
+                "parse ms", "updater ms", "baseline ms", "ratio", "(spread)", "updater us/a", "baseline us/a",
+                "held ms", "records", "w/o records ms");
     std::vector<QJsonObject> sizes;
     std::vector<std::vector<QJsonObject>> roundsOfSizes;
     for (const int actions : {1000, 10000, 100000}) {
@@ -671,15 +706,16 @@ int main(int argc, char** argv) {
         const QString spread = QStringLiteral("(%1-%2)")
                                    .arg(ratioOf(measured.front()), 0, 'f', 2)
                                    .arg(ratioOf(measured.back()), 0, 'f', 2);
-        std::printf("  %8d %9.1f %9.1f %11.1f %11.1f %6.2fx %15s %13.1f %13.1f %8.1f\n", actions,
+        std::printf("  %8d %9.1f %9.1f %11.1f %11.1f %6.2fx %15s %13.1f %13.1f %8.1f %8d %14.1f\n", actions,
                     s.value("fileMiB").toDouble(), s.value("parseMs").toDouble(), updater, base,
                     updater / base, qPrintable(spread), 1000 * updater / actions, 1000 * base / actions,
-                    s.value("heldMs").toDouble());
+                    s.value("heldMs").toDouble(), s.value("changeRecords").toInt(),
+                    s.value("withoutRecordsMs").toDouble());
         sizes.push_back(s);
         roundsOfSizes.push_back(measured);
     }
     const bool withinBaseline = std::all_of(sizes.begin(), sizes.end(), [](const QJsonObject& s) {
-        return s.value("updaterMs").toDouble() <= 2 * s.value("baselineMs").toDouble();
+        return s.value("updaterMs").toDouble() <= 1.5 * s.value("baselineMs").toDouble();
     });
     const double flat =
         (sizes[2].value("updaterMs").toDouble() / 100000) / (sizes[0].value("updaterMs").toDouble() / 1000);
@@ -688,7 +724,7 @@ int main(int argc, char** argv) {
         return s.value("heldMs").toDouble() <= 16.7;
     });
     std::printf(
-        "targets: each at most 2 x the baseline: %s; per action at 100,000 %.2f x that at 1,000, at most "
+        "targets: each at most 1.5 x the baseline: %s; per action at 100,000 %.2f x that at 1,000, at most "
         "1.2 x: %s;\n  the event thread held at most a frame (16.7 ms): %s; every shape read in at most 2.5 "
         "x "
         "the time at twice the size: %s\n",

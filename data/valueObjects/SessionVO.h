@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // One session of the programme. Fields that the load does not fill keep their defaults.
 struct SessionVO {
@@ -18,6 +19,9 @@ struct SessionVO {
     QString speakerID; // comma-separated speaker_id values, in display order
     QString title;
     QByteArray details; // HTML in UTF-8, as stored: turned into text only where it is shown
+    // The row whose description is still to be read into `details`; none once it has been, or
+    // for a record not read from the database (LongTexts).
+    std::optional<std::int64_t> storedRow;
     bool hasChild = false;
     bool favorite = false;
     QString externalURL = QStringLiteral("-");

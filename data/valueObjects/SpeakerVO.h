@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // One speaker of the programme.
 struct SpeakerVO {
@@ -13,6 +14,9 @@ struct SpeakerVO {
     QString speaker_title;
     QString speaker_photo;  // a picture file name, or "-" for none
     QByteArray speaker_bio; // HTML in UTF-8, as stored: turned into text only where it is shown
+    // The row whose biography is still to be read into `speaker_bio`; none once it has been, or
+    // for a record not read from the database (LongTexts).
+    std::optional<std::int64_t> storedRow;
     QString speaker_email;
     QString speaker_facebook;
     QString speaker_google;

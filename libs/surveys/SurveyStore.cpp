@@ -4,6 +4,7 @@
 #include "SqliteSurveyStore.h"
 
 #include <algorithm>
+#include <sched.h>
 #include <thread>
 
 namespace surveys {
@@ -29,7 +30,14 @@ bool startsWith(const std::string& text, const char* prefix) {
 } // namespace
 
 int defaultConnections() {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 16);
+    // The cores this process may run on, not those of the machine: a server pinned to two cores
+    // (taskset, a container's cpuset) has no use for a connection per core it cannot run on.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                          ? CPU_COUNT(&allowed)
+                          : static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 2, 16);
 }
 
 bool isPostgresUri(const std::string& location) {

@@ -23,8 +23,9 @@ using StoredSurvey = std::vector<const char*>;
 using SurveyRowSink = std::function<bool(const StoredSurvey&)>;
 inline constexpr const char* kReadingStopped = "the reading of the surveys was stopped";
 
-// How many connections to a database a store keeps by default: one for each core, from 2 to 16,
-// so that a few servers share one database's connection limit (100 by default).
+// How many connections to a database a store keeps by default: one for each core the process may
+// run on, from 2 to 16, so that a few servers share one database's connection limit (100 by
+// default).
 int defaultConnections();
 
 // Where the surveys are stored: an SQLite file, or a PostgreSQL database named by its connection

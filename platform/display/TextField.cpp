@@ -90,6 +90,13 @@ void TextField::setBold(bool bold) {
     relayout();
 }
 
+void TextField::setStruckOut(bool struckOut) {
+    if (m_format.struckOut == struckOut)
+        return;
+    m_format.struckOut = struckOut;
+    relayout();
+}
+
 void TextField::setSize(double size) {
     m_format.size = size;
     relayout();
@@ -221,7 +228,14 @@ void TextField::paintContent(QPainter* painter) {
         const double spare = width() - text.size().width();
         x = m_format.align == TextAlign::Right ? spare : spare / 2;
     }
-    painter->drawStaticText(QPointF(x, 0), text);
+    if (m_format.struckOut) {
+        // A static text draws its decorations from the wrong place: the same text and options,
+        // laid out as it is drawn.
+        painter->drawText(QRectF(x, 0, std::max(width(), text.size().width()), text.size().height()),
+                          text.text(), text.textOption());
+    } else {
+        painter->drawStaticText(QPointF(x, 0), text);
+    }
     if (overflows)
         painter->restore();
 }

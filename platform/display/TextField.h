@@ -40,6 +40,7 @@ public:
     const TextFormat& format() const { return m_format; }
     void setFormat(const TextFormat& format);
     void setBold(bool bold);
+    void setStruckOut(bool struckOut);
     void setSize(double size);
     // With a role, the role's colour in the look's scheme, from now on and after every change
     // of scheme; `color` where the field has no look or the look's palette lacks the role, and

@@ -6,6 +6,7 @@ QFont TextFormat::qfont() const {
     QFont f(font);
     f.setPixelSize(static_cast<int>(size));
     f.setBold(bold);
+    f.setStrikeOut(struckOut);
     return f;
 }
 

@@ -16,6 +16,8 @@ struct TextFormat {
     // changes; empty for a colour given as it is.
     QString colorRole;
     bool bold = false;
+    // A line through the text (a session that no longer takes place).
+    bool struckOut = false;
     TextAlign align = TextAlign::Left;
 
     QFont qfont() const;

@@ -8,6 +8,7 @@
 #include "driver/TreeDump.h"
 #include "input/DeviceView.h"
 #include "system/Activity.h"
+#include "system/Notifier.h"
 #include "time/VirtualClock.h"
 
 #include <QAccessible>
@@ -92,6 +93,13 @@ void ScriptDriver::openUri(const QString& uri, const QString& target) {
     print({{"event", "openURI"},
            {"uri", uri},
            {"target", target.isNull() ? QJsonValue() : QJsonValue(target)}});
+}
+
+void ScriptDriver::notification(const Notification& notification) {
+    print({{"event", "notification"},
+           {"summary", notification.summary},
+           {"body", notification.body},
+           {"sessionID", static_cast<qint64>(notification.sessionID)}});
 }
 
 int ScriptDriver::run(ScriptLines& script) {

@@ -13,6 +13,7 @@ class QAccessibleInterface;
 namespace platform {
 
 class ScriptLines;
+struct Notification;
 
 class Activity;
 class AppIntrospection;
@@ -33,9 +34,10 @@ public:
     // exit event) or a bad line (2, after printing the error).
     int run(ScriptLines& script);
 
-    // Called when the app ends itself, or hands a URI to the system.
+    // Called when the app ends itself, hands a URI to the system or raises a notification.
     void appExited() { m_exited = true; }
     void openUri(const QString& uri, const QString& target);
+    void notification(const Notification& notification);
 
 private:
     // A line that fails says why it is malformed.

@@ -180,6 +180,15 @@ private slots:
         QTest::newRow("sponsors") << ScreenId::Sponsors << QStringList{"Graphic:Our sponsors"};
         QTest::newRow("credits") << ScreenId::About
                                  << QStringList{"StaticText:Quillon 2012 Guide", "Button:Back"};
+        QTest::newRow("what changed, nothing new")
+            << ScreenId::Changes
+            << QStringList{"StaticText:What changed",
+                           "StaticText:Nothing in the programme has changed since you last looked."};
+        QTest::newRow("reminders") << ScreenId::Reminders
+                                   << QStringList{"StaticText:Reminders",
+                                                  "StaticText:Remind me before each starred session",
+                                                  "RadioButton:Off", "RadioButton:10 minutes",
+                                                  "RadioButton:30 minutes"};
         // Last: the live map lies on the root, above the screens shown after it.
         QTest::newRow("live map") << ScreenId::LiveMap
                                   << QStringList{"Button:Quillon, 1 Ropewalk Quay, Saltmere Docks",

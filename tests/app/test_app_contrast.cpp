@@ -4,6 +4,7 @@
 // the map), and for every text field on show its colour is set against the ground it is drawn
 // on: the colour most of its area shows once the texts are hidden.
 
+#include "ChangesRun.h"
 #include "InProcessApp.h"
 #include "TextInput.h"
 #include "display/Look.h"
@@ -72,8 +73,10 @@ QColor mostOf(const QImage& image, const QRect& area) {
 
 class Guide {
 public:
-    explicit Guide(ColorScheme scheme)
-        : m_app(qEnvironmentVariable("QUILLON_PACKAGE"), QStringLiteral("WIFI:up")) {
+    // On the bundled package, or on another package and the storage an earlier run filled.
+    explicit Guide(ColorScheme scheme, const QString& package = qEnvironmentVariable("QUILLON_PACKAGE"),
+                   const QString& storage = {})
+        : m_app(package, QStringLiteral("WIFI:up"), false, storage) {
         m_scheme = scheme;
     }
 
@@ -275,6 +278,48 @@ private slots:
         QCOMPARE(screens, 27);
         // Well over a hundred texts: the screens were on show, with their rows.
         QVERIFY2(guide.checked() > 100, qPrintable(QString::number(guide.checked())));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+
+    // What the app tells of an update: the banner, the badges, the changes screen and a cancelled
+    // session; the reminders screen, and the bar of a notice that the desktop cannot show.
+    void whatChangedStandsOut_data() { everyTextStandsOutFromItsGround_data(); }
+    void whatChangedStandsOut() {
+        QFETCH(ColorScheme, scheme);
+        ChangesRun run;
+        run.install();
+        QCOMPARE(run.start(run.element("update", 2001, "room=Harbour Hall") +
+                           run.element("delete", 2005, {}) +
+                           run.element("update", 2002, "title=Paper Prototypes, Again"))
+                     .exitCode,
+                 0);
+        Guide guide(scheme, run.package.path(), run.storage.path());
+        QVERIFY(guide.start());
+        QStringList problems;
+        const auto look = [&](const QString& where) { problems << guide.shortfalls(where); };
+        look("main menu with the banner");
+        guide.tap({125, 260});
+        look("schedule with changed rows");
+        guide.back();
+        guide.tap({240, 125});
+        QCOMPARE(guide.app().onShow(), ScreenId::Changes);
+        look("what changed");
+        guide.tap({240, 380});
+        look("a cancelled session");
+        guide.back();
+        guide.back();
+        guide.app().openExtra(ScreenId::Reminders);
+        look("reminders");
+        // Without a documents folder the export fails, and the bar says so.
+        guide.app().exportMySchedule();
+        look("a notice in the bar");
+        guide.advance(10000);
+
+        Guide unchanged(scheme);
+        QVERIFY(unchanged.start());
+        unchanged.app().openExtra(ScreenId::Changes);
+        problems << unchanged.shortfalls("what changed, nothing new");
+        QVERIFY2(guide.checked() > 40, qPrintable(QString::number(guide.checked())));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 };

@@ -91,7 +91,8 @@ private slots:
         const QJsonObject opened = r.dumps().at(0);
         QCOMPARE(opened.value("screen").toString(), screen);
         QVERIFY(sheetShown(opened));
-        QCOMPARE(entryTexts(opened), QStringList({"Search", "Now and next", "Restaurants"}));
+        QCOMPARE(entryTexts(opened), QStringList({"Search", "Now and next", "Restaurants", "What changed",
+                                                  "Reminders", "Export my schedule"}));
         // Slid up to the bottom edge.
         const QJsonObject panel = element(opened, "extrasSheet/extrasPanel");
         QCOMPARE(panel.value("sceneY").toDouble() +
@@ -131,18 +132,26 @@ private slots:
     void eachEntryOpensItsScreen_data() {
         QTest::addColumn<QString>("choose");
         QTest::addColumn<QString>("screen");
-        QTest::newRow("tap Search") << "tap 240 620\n"
+        QTest::newRow("tap Search") << "tap 240 428\n"
                                     << "search";
-        QTest::newRow("tap Now and next") << "tap 240 684\n"
+        QTest::newRow("tap Now and next") << "tap 240 492\n"
                                           << "now";
-        QTest::newRow("tap Restaurants") << "tap 240 748\n"
+        QTest::newRow("tap Restaurants") << "tap 240 556\n"
                                          << "restaurants";
+        QTest::newRow("tap What changed") << "tap 240 620\n"
+                                          << "changes";
+        QTest::newRow("tap Reminders") << "tap 240 684\n"
+                                       << "reminders";
         QTest::newRow("act Search Press") << "act Search Press\n"
                                           << "search";
         QTest::newRow("act Now and next Press") << "act Now and next Press\n"
                                                 << "now";
         QTest::newRow("act Restaurants Press") << "act Restaurants Press\n"
                                                << "restaurants";
+        QTest::newRow("act What changed Press") << "act What changed Press\n"
+                                                << "changes";
+        QTest::newRow("act Reminders Press") << "act Reminders Press\n"
+                                             << "reminders";
     }
     void eachEntryOpensItsScreen() {
         QFETCH(QString, choose);
@@ -186,7 +195,7 @@ private slots:
         QFETCH(QString, day);
         QFETCH(QString, backTo);
         const AppResult r =
-            run(route + "dump\nstate\nkey menu\nadvance 400\ntap 240 620\nstate\nkey back\ndump\nstate\n" +
+            run(route + "dump\nstate\nkey menu\nadvance 400\ntap 240 428\nstate\nkey back\ndump\nstate\n" +
                 "key back\nstate\n");
         QCOMPARE(r.exitCode, 0);
         const QJsonObject before = r.states().at(0);

@@ -112,6 +112,9 @@ private slots:
             << ScrollRow::SpeakerBio << 0 << 1000 << 600.0 << 960.0 << 55.0 << 35.0;
         QTest::newRow("sponsors on 800")
             << ScrollRow::Sponsors << 0 << 0 << 480.0 << 800.0 << -2700.0 << -2720.0;
+        QTest::newRow("changes that fit") << ScrollRow::Changes << 4 << 0 << 480.0 << 800.0 << 180.0 << 160.0;
+        QTest::newRow("changes beyond the screen")
+            << ScrollRow::Changes << 10 << 0 << 480.0 << 800.0 << -700.0 << -720.0;
         QTest::newRow("survey has no buffer")
             << ScrollRow::Survey << 0 << 0 << 480.0 << 800.0 << -20.0 << -20.0;
     }

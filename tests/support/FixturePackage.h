@@ -25,7 +25,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-// The speakers of a small fixture programme: one, Ines Mora (id 1), without a photo.
+// The one speaker of the small programmes the tests write: Ines Mora, speaker 1, without a photo.
 QJsonArray oneSpeaker();
 
 // Runs SQL on a database file directly; returns an empty text or the error.

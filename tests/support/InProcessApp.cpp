@@ -3,16 +3,17 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-InProcessApp::InProcessApp(const QString& packageDir, const QString& network, bool resizable)
-    : m_device(std::make_unique<platform::Device>(
-          platform::DeviceOptions{{480, 800},
-                                  platform::AppFolders(packageDir, m_storage.path()),
-                                  {},
-                                  network,
-                                  QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
-                                  true,
-                                  nullptr,
-                                  resizable})) {}
+InProcessApp::InProcessApp(const QString& packageDir, const QString& network, bool resizable,
+                           const QString& storageDir)
+    : m_device(std::make_unique<platform::Device>(platform::DeviceOptions{
+          {480, 800},
+          platform::AppFolders(packageDir, storageDir.isEmpty() ? m_storage.path() : storageDir),
+          {},
+          network,
+          QDateTime(QDate(2012, 4, 16), QTime(9, 30)),
+          true,
+          nullptr,
+          resizable})) {}
 
 bool InProcessApp::reachMainMenu() {
     m_app = std::make_unique<ConferenceApp>(m_device->services());

@@ -13,8 +13,9 @@ class InProcessApp {
 public:
     // The device's network interfaces as --network gives them; none by default. A resizable
     // device's window takes the sizes it is given, as on a phone or a desktop without --screen.
+    // The storage is a fresh folder unless one is given (one that an earlier run filled).
     explicit InProcessApp(const QString& packageDir, const QString& network = QStringLiteral("none"),
-                          bool resizable = false);
+                          bool resizable = false, const QString& storageDir = {});
 
     // Runs the start-up chain; false when the package is damaged or the main menu did not come
     // within 10 s.

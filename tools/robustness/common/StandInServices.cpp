@@ -32,14 +32,14 @@ QString StandInServices::inTheDark(const QString& settingsFile) {
     return QString(settingsFile).replace(QLatin1String(".ini"), QLatin1String("-dark.ini"));
 }
 
-StandInServices::StandInServices(const QString& server, const QString& sourceDir) {
+StandInServices::StandInServices(const QString& server, const QString& sourceDir, const QString& dataDir) {
     const QString demo = sourceDir + "/assets/server-demo";
     const QString portFile = m_dir.filePath("port");
     m_process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     m_process.setStandardErrorFile(m_dir.filePath("server.log"));
-    m_process.start(server, {"--port", "0", "--port-file", portFile, "--data-dir", demo, "--survey-db",
-                             m_dir.filePath("surveys.db"), "--badges", demo + "/badges.txt", "--tiles",
-                             "--map-key", kMapKey});
+    m_process.start(server, {"--port", "0", "--port-file", portFile, "--data-dir",
+                             dataDir.isEmpty() ? demo : dataDir, "--survey-db", m_dir.filePath("surveys.db"),
+                             "--badges", demo + "/badges.txt", "--tiles", "--map-key", kMapKey});
     for (int waited = 0; waited < 200 && !QFile::exists(portFile); ++waited) {
         if (m_process.state() == QProcess::NotRunning)
             break;

@@ -6,11 +6,12 @@
 #include <QTemporaryDir>
 
 // The stand-in services (data, survey and tiles) on a free port of 127.0.0.1, serving the
-// demonstration update, for as long as this object lives, and a settings file that points the
-// app at them. Each settings file has a twin that also asks for the dark colour scheme.
+// demonstration update (or the update files of another folder), for as long as this object lives,
+// and a settings file that points the app at them. Each settings file has a twin that also asks
+// for the dark colour scheme.
 class StandInServices {
 public:
-    StandInServices(const QString& server, const QString& sourceDir);
+    StandInServices(const QString& server, const QString& sourceDir, const QString& dataDir = {});
     ~StandInServices();
     StandInServices(const StandInServices&) = delete;
     StandInServices& operator=(const StandInServices&) = delete;

@@ -1,5 +1,7 @@
 #include "StorageCheck.h"
 
+#include "ChangeCheck.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -77,8 +79,14 @@ platform::Done checkAfterKill(const QString& app, const QString& package, const 
             return platform::Done::failure(
                 QStringLiteral("%1 fails its integrity check: %2").arg(database, result->join("; ")));
     }
-    const auto favourites =
-        query(storage + "/sessions.db", QStringLiteral("SELECT sessionID FROM sessions WHERE favorite = 1"));
+    if (platform::Done changes = changeRecordsProblem(package + "/sessions.db", storage + "/sessions.db");
+        !changes)
+        return changes;
+    const auto favourites = query(
+        storage + "/sessions.db",
+        QStringLiteral(
+            "SELECT sessionID FROM sessions WHERE favorite = 1 UNION SELECT sessionID FROM "
+            "programme_changes WHERE kind = 'cancelled' AND json_extract(lastKnown, '$.favorite') = 1"));
     if (!favourites)
         return platform::Done::failure(favourites.problem());
     for (const int session : confirmed.favourites) {

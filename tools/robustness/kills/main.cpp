@@ -1,8 +1,9 @@
 // Kills: kill -9 at random moments of the first-run copy (from a padded package), of start-up,
-// of an update from the stand-in data server, of favourite toggles, of storing the badge number
-// and of the restore of a damaged session database (from the padded package); after each, the
-// app must reach its main menu, both databases must pass SQLite's integrity check and every
-// favourite and badge number whose saving was confirmed must be there.
+// of an update from the stand-in data server, of an update that changes every favourite (one
+// cancelled), of favourite toggles, of storing the badge number and of the restore of a damaged
+// session database (from the padded package); after each, the app must reach its main menu, both
+// databases must pass SQLite's integrity check, the change records must match what was applied,
+// and every favourite and badge number whose saving was confirmed must be there.
 //
 // usage: quillon-kills [--kills N] [--seed S] [--padding MIB] [--app FILE] [--package DIR] [--server FILE]
 
@@ -10,12 +11,14 @@
 #include "KillRound.h"
 #include "PaddedPackage.h"
 #include "StandInServices.h"
+#include "StarredUpdate.h"
 #include "StorageCheck.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <sqlite3.h>
@@ -160,6 +163,20 @@ int main(int argc, char** argv) {
     ConfirmedData everything{QSet<int>(favoured.favourites.begin(), favoured.favourites.end()), badged.badge};
     ConfirmedData beyondTheUpdate = everything;
     beyondTheUpdate.favourites -= sessionsUpdated();
+    // An update that changes every confirmed favourite, each in another way, one of them
+    // cancelled (its star then lives on in the record of its cancellation), from a data server of
+    // its own.
+    QTemporaryDir starredFolder;
+    QList<int> starred = everything.favourites.values();
+    std::sort(starred.begin(), starred.end());
+    if (const platform::Done written =
+            writeStarredUpdate(options.programs.package + "/sessions.db", starred, starredFolder.path());
+        !written)
+        return fail(written.problem());
+    const StandInServices starredServices(options.programs.server, QStringLiteral(QUILLON_SOURCE),
+                                          starredFolder.path());
+    if (!starredServices.started())
+        return fail(starredServices.started().problem());
     // The same with the session database damaged, for a restore from the padded package.
     const QString damaged = work.filePath("damaged");
     if (!copyFolder(withData, damaged))
@@ -176,6 +193,10 @@ int main(int argc, char** argv) {
          {options.programs.app, options.programs.package, withData, "WIFI:up", services.settingsFile(),
           kStartScript},
          beyondTheUpdate},
+        {"update of the favourites",
+         {options.programs.app, options.programs.package, withData, "WIFI:up", starredServices.settingsFile(),
+          kStartScript},
+         everything},
         {"favourite toggle",
          {favourites.app, favourites.package, installed, favourites.network, favourites.settings,
           favourites.script},

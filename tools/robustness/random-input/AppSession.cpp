@@ -5,17 +5,42 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace {
 
 // The screen table of the app: each screen's label in a dump and the identifier it makes
 // current (or keeps). The start-up screen has no label.
-const QSet<QString> kLabels{"main",      "about",   "sponsors", "schedule",   "speakers",
-                            "map",       "liveMap", "details",  "speakerBio", "favorites",
-                            "staticMap", "survey",  "search",   "now",        "restaurants"};
-const QSet<QString> kScreenIds{
-    "main",           "about",     "sponsors",  "schedule", "speakers", "map", "sessionDetails",
-    "speakerDetails", "favorites", "staticmap", "survey",   "search",   "now", "restaurants"};
+const QSet<QString> kLabels{"main",    "about",   "sponsors",    "schedule",  "speakers",  "map",
+                            "liveMap", "details", "speakerBio",  "favorites", "staticMap", "survey",
+                            "search",  "now",     "restaurants", "changes",   "reminders"};
+const QSet<QString> kScreenIds{"main",      "about",       "sponsors",       "schedule",
+                               "speakers",  "map",         "sessionDetails", "speakerDetails",
+                               "favorites", "staticmap",   "survey",         "search",
+                               "now",       "restaurants", "changes",        "reminders"};
+
+// The first run of a changed programme: installed without a network, and its sessions starred;
+// why not, or empty.
+QString installAndStar(const SessionSetup& setup, const QString& storage) {
+    QProcess first;
+    first.start(setup.app, {"--script", "-", "--network", "none", "--now", "2012-04-16T09:30:00", "--storage",
+                            storage, "--package", setup.package});
+    first.write("settle\nquit\n");
+    first.closeWriteChannel();
+    if (!first.waitForFinished(setup.timeLimitMs) || first.exitCode() != 0)
+        return QStringLiteral("the first run before the changed programme failed: ") +
+               QString::fromLocal8Bit(first.readAllStandardError());
+    sqlite3* db = nullptr;
+    QStringList ids;
+    for (const int id : setup.starredFirst)
+        ids << QString::number(id);
+    const QByteArray star =
+        "UPDATE sessions SET favorite = 1 WHERE sessionID IN (" + ids.join(',').toUtf8() + ")";
+    const bool starred = sqlite3_open((storage + "/sessions.db").toUtf8().constData(), &db) == SQLITE_OK &&
+                         sqlite3_exec(db, star.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return starred ? QString() : QStringLiteral("the sessions of the changed programme cannot be starred");
+}
 
 bool isReport(const QString& line) {
     return line.startsWith(QLatin1String("quillon-guide: "));
@@ -47,6 +72,13 @@ SessionOutcome runSession(const SessionSetup& setup, const QStringList& script) 
         if (!damaged.open(QIODevice::WriteOnly) || damaged.write(kDamagedProgramme) < 0) {
             outcome.fault = SessionOutcome::Fault::Crash;
             outcome.detail = QStringLiteral("the damaged programme cannot be written");
+            return outcome;
+        }
+    }
+    if (!setup.starredFirst.isEmpty()) {
+        if (const QString problem = installAndStar(setup, storage.path()); !problem.isEmpty()) {
+            outcome.fault = SessionOutcome::Fault::Crash;
+            outcome.detail = problem;
             return outcome;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,10 @@ struct SessionSetup {
     // The storage holds a session database that is no database: the start restores it and the
     // main menu tells of it.
     bool damagedProgramme = false;
+    // Sessions that a first run without a network installs and stars before the run, whose
+    // update the run's data server then serves: the main menu tells of the starred sessions
+    // changed, and the changes screen lists them.
+    QList<int> starredFirst;
 };
 
 // What one run of a script came to. A fault is a crash or a status other than 0, a line on

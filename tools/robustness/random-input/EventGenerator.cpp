@@ -62,9 +62,13 @@ const QStringList kAccessibleNames{"Schedule",
                                    "Restaurants",
                                    "List",
                                    "Undo",
+                                   "What changed",
+                                   "Off",
+                                   "30 minutes",
                                    "Nobody here"};
 // The entries of the extras sheet.
-const QStringList kExtras{"Search", "Now and next", "Restaurants"};
+const QStringList kExtras{"Search",       "Now and next", "Restaurants",
+                          "What changed", "Reminders",    "Export my schedule"};
 const QStringList kAccessibleActions{"Press", "Press", "Toggle", "SetFocus", "Increase", "Jump"};
 
 // From the main menu: the schedule, a session, its survey button, and the badge number typed

@@ -13,13 +13,16 @@
 #include "HarnessOptions.h"
 #include "ScriptShrinker.h"
 #include "StandInServices.h"
+#include "StarredUpdate.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -69,9 +72,15 @@ const QStringList kScreens{"480x800", "480x800",  "320x480",  "480x640",   "600x
 // The screen's own ratio comes up as often as all of the phones' together.
 const QStringList kScales{"", "", "", "1.5", "2", "3"};
 
-// The set-up and script of one run, from its seed alone.
+// Sessions of the bundled programme that one run in four stars on a first run, and whose update
+// (a room, a time, a cancellation, a title, the details) the run then applies, so that the main
+// menu's banner, the "Changed" badges and the changes screen come up.
+const QList<int> kChangedSessions{1017, 1018, 1019, 1020, 1024};
+
+// The set-up and script of one run, from its seed alone; `changed` serves the update of
+// kChangedSessions, when the package has them.
 std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
-                                           const StandInServices& services) {
+                                           const StandInServices& services, const StandInServices* changed) {
     std::mt19937_64 pick(seed);
     SessionSetup setup;
     setup.app = options.programs.app;
@@ -90,7 +99,8 @@ std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
         break;
     }
     setup.scale = kScales.at(static_cast<qsizetype>(pick() % kScales.size()));
-    if (pick() % 2)
+    const bool dark = pick() % 2;
+    if (dark)
         setup.settingsFile = setup.settingsFile.isEmpty() ? services.darkOnlySettingsFile()
                                                           : StandInServices::inTheDark(setup.settingsFile);
     const QStringList size = setup.screen.split('x');
@@ -110,6 +120,12 @@ std::pair<SessionSetup, QStringList> runOf(quint64 seed, const Options& options,
     script << QStringLiteral("state");
     // Drawn last, so that the script of a seed is what it always was.
     setup.damagedProgramme = pick() % 8 == 0;
+    if (changed && !setup.damagedProgramme && pick() % 4 == 0) {
+        setup.starredFirst = kChangedSessions;
+        setup.network = QStringLiteral("WIFI:up");
+        setup.settingsFile =
+            dark ? StandInServices::inTheDark(changed->settingsFile()) : changed->settingsFile();
+    }
     return {setup, script};
 }
 
@@ -131,6 +147,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The update of the changed programme, served by services of its own.
+    QTemporaryDir changedFolder;
+    std::optional<StandInServices> changed;
+    if (writeStarredUpdate(options.programs.package + "/sessions.db", kChangedSessions, changedFolder.path()))
+        changed.emplace(options.programs.server, QStringLiteral(QUILLON_SOURCE), changedFolder.path());
+    const StandInServices* changedServices = changed && changed->started() ? &*changed : nullptr;
+
     std::atomic<qint64> commands{0};
     std::atomic<quint64> nextRun{0};
     std::atomic<int> runs{0};
@@ -145,7 +168,7 @@ int main(int argc, char** argv) {
                     return;
             }
             const quint64 seed = options.seed + nextRun.fetch_add(1);
-            const auto [setup, script] = runOf(seed, options, services);
+            const auto [setup, script] = runOf(seed, options, services, changedServices);
             const SessionOutcome outcome = runSession(setup, script);
             commands += outcome.commandsRun;
             ++runs;
@@ -176,7 +199,7 @@ int main(int argc, char** argv) {
     std::printf("random input: FAULT (%s) in the run of seed %llu: %s\n",
                 qPrintable(SessionOutcome::faultName(outcome.fault)), static_cast<unsigned long long>(seed),
                 qPrintable(outcome.detail));
-    const auto [setup, script] = runOf(seed, options, services);
+    const auto [setup, script] = runOf(seed, options, services, changedServices);
     const QStringList shrunk = shrinkScript(setup, script, outcome.fault, 200);
     const QString file = QDir(options.out).filePath(QStringLiteral("random-input-seed-%1.script").arg(seed));
     QFile out(file);
@@ -193,6 +216,14 @@ int main(int argc, char** argv) {
                        : QStringLiteral("$(mktemp -d)")),
         qPrintable(setup.package), setup.scale.isEmpty() ? "" : qPrintable(" --scale " + setup.scale),
         setup.settingsFile.isEmpty() ? "" : " --settings (the stand-in services' settings)");
+    if (!setup.starredFirst.isEmpty()) {
+        QStringList ids;
+        for (const int id : setup.starredFirst)
+            ids << QString::number(id);
+        std::printf("  on storage that a first run without a network installed, with the sessions %s starred "
+                    "since\n",
+                    qPrintable(ids.join(',')));
+    }
     std::fprintf(stderr, "%s", qPrintable(outcome.errors.left(4000)));
     return 1;
 }

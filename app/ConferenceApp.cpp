@@ -4,6 +4,8 @@
 #include "ConferenceCalendar.h"
 #include "HeaderClock.h"
 #include "LoadingDialog.h"
+#include "RecentSearches.h"
+#include "SearchRecords.h"
 #include "Services.h"
 #include "Startup.h"
 #include "WidgetKit.h"
@@ -92,6 +94,7 @@ std::vector<platform::LayoutNeeds> ConferenceApp::layoutNeeds() const {
 void ConferenceApp::start() {
     m_todayDate = m_services.clock.now();
     m_store = std::make_unique<AttendeeStore>(m_services.folders.storageDir(), m_services.log);
+    m_recentSearches = std::make_unique<RecentSearches>(m_services.folders.storageDir(), m_services.log);
     m_startup = std::make_unique<Startup>(
         m_services, m_data, m_database, m_search, *m_store,
         Startup::Shell{[this] { return checkNetwork(); },
@@ -171,6 +174,20 @@ QString ConferenceApp::takeRestoreNotice() {
 
 SearchRequest* ConferenceApp::search(const QString& typed) {
     return m_search.find(typed);
+}
+
+const SearchRecords& ConferenceApp::searchRecords() {
+    if (!m_searchRecords)
+        m_searchRecords = std::make_unique<SearchRecords>(m_data);
+    return *m_searchRecords;
+}
+
+QStringList ConferenceApp::recentSearches() const {
+    return m_recentSearches->list();
+}
+
+void ConferenceApp::keepRecentSearch(const QString& query) {
+    m_recentSearches->keep(query);
 }
 
 void ConferenceApp::showScreen(ScreenId screen) {
@@ -380,6 +397,10 @@ void ConferenceApp::slide(platform::Element& element, double y, double seconds) 
 
 void ConferenceApp::stopSlides() {
     m_services.positionTweens.stopAll();
+}
+
+QDateTime ConferenceApp::now() const {
+    return m_services.clock.now();
 }
 
 platform::TimerId ConferenceApp::startOneShot(int delayMs, std::function<void()> callback) {

@@ -23,9 +23,12 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class AttendeeStore;
+class RecentSearches;
+class SearchRecords;
 class Startup;
 
 namespace platform {
@@ -83,12 +86,17 @@ public:
     void leaveSpeaker() override;
     void openExtra(ScreenId screen) override;
     void returnFromExtra() override;
+    void setPlaceOnMap(const MapPlace* place) override { m_placeOnMap = place; }
+    const MapPlace* takePlaceOnMap() override { return std::exchange(m_placeOnMap, nullptr); }
     bool toggleFavorite(std::function<void()> saved,
                         std::function<void(const platform::SqlError&)> failed) override;
     void acceptAttendee(double number) override;
     void refuseAttendee() override;
     QString takeRestoreNotice() override;
     SearchRequest* search(const QString& typed) override;
+    const SearchRecords& searchRecords() override;
+    QStringList recentSearches() const override;
+    void keepRecentSearch(const QString& query) override;
     const ChangeRecords& changes() const override { return m_database.changes(); }
     void changesSeen() override;
     void openCancelledSession(const SessionVO& lastKnown, ScreenId wayBack) override;
@@ -109,6 +117,7 @@ public:
     WidgetKit widgets() override;
     void slide(platform::Element& element, double y, double seconds) override;
     void stopSlides() override;
+    QDateTime now() const override;
     platform::TimerId startOneShot(int delayMs, std::function<void()> callback) override;
     void cancelTimer(platform::TimerId timer) override;
     platform::HttpRequest* postForm(const QUrl& url, const QList<std::pair<QString, QString>>& fields,
@@ -175,17 +184,21 @@ private:
         ScreenId speakerBioReturn;
     };
     std::vector<ExtraReturn> m_extraReturns;
+    const MapPlace* m_placeOnMap = nullptr;
     ScrollState m_scroll;
     KineticScroller m_scroller;
 
     ConferenceData m_data;
     ConferenceDatabase m_database;
     SearchIndex m_search;
+    // Made at the first search, once the programme is loaded.
+    std::unique_ptr<SearchRecords> m_searchRecords;
     LongTexts m_longTexts;
     Reminders m_reminders;
     MyScheduleExport m_scheduleExport;
     NoticeBar m_noticeBar;
     std::unique_ptr<AttendeeStore> m_store;
+    std::unique_ptr<RecentSearches> m_recentSearches;
     std::unique_ptr<Startup> m_startup;
 
     std::array<std::unique_ptr<Screen>, kScreenCount> m_units;

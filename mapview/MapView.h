@@ -103,6 +103,8 @@ public:
     void touchCancel();
     void setColours(const MapColours& colours);
 
+    // Opens the marker's balloon and glides the map to it, as a tap on the marker does.
+    void openBalloon(int marker);
     void closeBalloon();
 
     // What the host can read back.
@@ -169,7 +171,6 @@ private:
     void setNotice(Notice notice, TileError cause = TileError::Unreachable);
     void keepNoticeClear();
     bool tapAt(QPointF posInView);
-    void openBalloon(int marker);
     void glideTo(QPointF unit);
     void glideFrame();
     void stopGlide();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clashes.h"
 #include "DayArrows.h"
 #include "RowWindow.h"
 #include "Screen.h"
@@ -36,6 +37,7 @@ public:
 private:
     void changeDay(int step);
     void showFavDay();
+    platform::Element* buildItem(const std::vector<SessionVO>& sessions, std::size_t position);
     void favoriteSessionSelect(platform::TouchEvent& tap);
     void goFavoriteSession();
 
@@ -44,7 +46,14 @@ private:
     // The day this screen shows, 0 to 3; set to the schedule's day on every showing.
     double m_favDay = 0;
     unsigned m_favoriteCount = 0;
-    // The positions in the day list of the day's favourites, and their rows.
+    // The day's favourites with their clashes and free time, their positions in the day list,
+    // and what the list shows: each favourite's row, and the free time after it.
+    StarredDay m_plan;
     std::vector<std::size_t> m_favorites;
+    struct Item {
+        std::size_t favorite; // the row's k
+        int free;             // the free time it stands for, or -1 for the row
+    };
+    std::vector<Item> m_items;
     RowWindow m_rows{100};
 };

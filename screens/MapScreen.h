@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class ScreenContext;
+struct MapPlace;
 
 // The live map: a street map of the neighbourhood under the header, centred on the venue, with
 // a marker for the venue and one for each restaurant. It lives on the root of the display, above
@@ -28,6 +29,8 @@ public:
     void exitMapScreen();
 
 private:
+    // Opened for a place of the restaurant list: centred on it, closer, with its balloon open.
+    void showPlace(const MapPlace* place);
     ScreenContext& m_context;
     QPointer<platform::StreetMap> m_map;
 };

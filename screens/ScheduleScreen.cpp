@@ -1,5 +1,6 @@
 #include "ScheduleScreen.h"
 
+#include "Clashes.h"
 #include "ScreenContext.h"
 #include "SessionRows.h"
 #include "display/Stage.h"
@@ -24,7 +25,7 @@ const platform::LayoutNeeds& ScheduleScreen::needs() const {
 }
 
 std::vector<const platform::LayoutNeeds*> ScheduleScreen::symbols() const {
-    return {&sessionRowNeeds()};
+    return {&sessionRowNeeds(), &clashMarkNeeds()};
 }
 
 void ScheduleScreen::enter() {
@@ -54,9 +55,15 @@ void ScheduleScreen::displaySessions() {
     list.setVisibleWindow(QRectF(0, SessionListLayout::kListTop, m_context.width(),
                                  m_context.height() - SessionListLayout::kListTop));
     list.setY(m_context.shared().savedScrollY);
-    m_rows.fill(list, sessions.size(), m_context.height(), [this, &sessions](std::size_t i) {
+    // A starred session that clashes with another starred one carries the clash mark.
+    std::vector<bool> clashing(sessions.size());
+    for (const StarredSession& starred : starredDay(sessions, m_context.shared().currentDay).sessions)
+        clashing[static_cast<std::size_t>(starred.index)] = !starred.clashesWith.isEmpty();
+    m_rows.fill(list, sessions.size(), m_context.height(), [this, &sessions, clashing](std::size_t i) {
         Element* row = buildSessionRow(m_context, sessions[i], i, true);
         row->setName(QStringLiteral("session") + QString::number(i));
+        if (clashing[i])
+            markClash(m_context, *row);
         row->listen(InputKind::Tap, kSessionSelect, [this](TouchEvent& t) { sessionSelect(t); });
         row->setPos(0, 100.0 * static_cast<double>(i));
         return row;

@@ -9,12 +9,16 @@
 #include "input/TouchEvent.h"
 #include "time/Clock.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <utility>
 
+struct MapPlace;
+class SearchRecords;
 class ChangeRecords;
 class SearchRequest;
 
@@ -96,6 +100,11 @@ public:
     // Back from a screen opened so: the screen it was opened from, entered afresh and given its
     // place again; the main menu for a screen that was not opened so.
     virtual void returnFromExtra() = 0;
+    // The place the next map shows (a row of the restaurant list): the live map centred on it
+    // with its balloon open, the static map with its pin marked; null for the venue's plain view.
+    // The map that shows it takes it, so it is shown once.
+    virtual void setPlaceOnMap(const MapPlace* place) = 0;
+    virtual const MapPlace* takePlaceOnMap() = 0;
     // Flips the star of the current session at once and saves it; exactly one of `saved` and
     // `failed` runs when the statement ends. Returns whether the session is now a favourite.
     virtual bool toggleFavorite(std::function<void()> saved,
@@ -110,6 +119,11 @@ public:
     virtual QString takeRestoreNotice() = 0;
     // Searches the programme for what was typed (see SearchIndex::find).
     virtual SearchRequest* search(const QString& typed) = 0;
+    // The records that search hits stand for.
+    virtual const SearchRecords& searchRecords() = 0;
+    // The last searches, newest first, kept from run to run (see RecentSearches).
+    virtual QStringList recentSearches() const = 0;
+    virtual void keepRecentSearch(const QString& query) = 0;
 
     // What the updates changed, the reminders and my schedule in the calendar.
 
@@ -154,6 +168,8 @@ public:
     // glide and snap where it is.
     virtual void slide(platform::Element& element, double y, double seconds) = 0;
     virtual void stopSlides() = 0;
+    // The device's clock (the virtual clock under the driver).
+    virtual QDateTime now() const = 0;
     virtual platform::TimerId startOneShot(int delayMs, std::function<void()> callback) = 0;
     virtual void cancelTimer(platform::TimerId timer) = 0;
     // A form POST, its answer read up to `maxBytes` (see HttpClient).

@@ -42,6 +42,7 @@ struct DetailsLayout : platform::LayoutNeeds {
     Needed<TextField> description{*this, "sessionDetails_txt"};
     Needed<TextField> trace{*this, "debug_txt"};
     AttendeeDialog::Parts attendee{*this};
+    ClashBar::Parts clash{*this};
     // sessionSpeaker1_txt to sessionSpeaker6_txt, a name each.
     std::vector<Needed<TextField>> speakers;
 };
@@ -56,7 +57,8 @@ constexpr double kBlockTop = 165;
 
 SessionDetailsScreen::SessionDetailsScreen(ScreenContext& context)
     : m_context(context)
-    , m_attendeeDialog(context, kLayout.attendee, [this] { removeSessionDetailsLO(); }) {}
+    , m_attendeeDialog(context, kLayout.attendee, [this] { removeSessionDetailsLO(); })
+    , m_clashBar(context, kLayout.clash, [this] { flipStar(); }) {}
 
 const platform::LayoutNeeds& SessionDetailsScreen::needs() const {
     return kLayout;
@@ -115,6 +117,7 @@ void SessionDetailsScreen::initSessionDetails() {
     fitPanel();
     m_context.scroll(m_context.element(kLayout.content), ScrollRow::Details, kScrollHandlers);
     star.listen(InputKind::Tap, kToggleFavorite, [this](TouchEvent& t) { toggleFavorite(t); });
+    m_clashBar.attach();
     m_context.element(kLayout.survey).listen(InputKind::Tap, kGoSurvey, [this](TouchEvent& t) {
         m_attendeeDialog.goSurvey(t);
     });
@@ -163,6 +166,10 @@ void SessionDetailsScreen::fillSpeakers(double& descriptionTop) {
 }
 
 void SessionDetailsScreen::toggleFavorite(TouchEvent&) {
+    m_clashBar.starred(flipStar());
+}
+
+bool SessionDetailsScreen::flipStar() {
     const bool favorite = m_context.toggleFavorite(
         [this] { appendTrace(QStringLiteral("saved")); },
         [this](const platform::SqlError& e) {
@@ -171,6 +178,7 @@ void SessionDetailsScreen::toggleFavorite(TouchEvent&) {
         });
     m_context.element(kLayout.star).setLook(favorite ? 2 : 1);
     appendTrace(QStringLiteral("fav") + (favorite ? QLatin1Char('1') : QLatin1Char('0')));
+    return favorite;
 }
 
 void SessionDetailsScreen::appendTrace(const QString& text) {
@@ -183,6 +191,7 @@ void SessionDetailsScreen::appendTrace(const QString& text) {
 void SessionDetailsScreen::removeSessionDetailsLO() {
     m_context.stopScrolling(m_context.element(kLayout.content), kScrollHandlers);
     m_context.element(kLayout.star).unlisten(InputKind::Tap, kToggleFavorite);
+    m_clashBar.detach();
     m_context.element(kLayout.survey).unlisten(InputKind::Tap, kGoSurvey);
 }
 

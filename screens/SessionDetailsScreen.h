@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AttendeeDialog.h"
+#include "ClashBar.h"
 #include "Screen.h"
 #include "display/Stage.h"
 #include "input/TouchEvent.h"
@@ -40,10 +41,13 @@ private:
     void fitPanel();
     void makeRoomForTheTitle(const platform::TextField& title, double laidOut);
     void toggleFavorite(platform::TouchEvent& tap);
+    // Flips the star and saves it; whether the session is now a favourite.
+    bool flipStar();
     void appendTrace(const QString& text);
 
     ScreenContext& m_context;
     AttendeeDialog m_attendeeDialog;
+    ClashBar m_clashBar;
     QString m_debugText;
     // The latest showing of the screen, on which the trace is shown while it is on show.
     platform::Stage::Showing m_showing = 0;

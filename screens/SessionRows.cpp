@@ -29,7 +29,21 @@ struct SessionRowLayout : platform::LayoutNeeds {
 };
 const SessionRowLayout kRow;
 
+const platform::LayoutNeeds kClashMark{QStringLiteral("clashMark"), true};
+// Beside the time, clear of the longest time text and of the room on the right.
+constexpr QPointF kClashMarkPlace{238, 6};
+
 } // namespace
+
+const platform::LayoutNeeds& clashMarkNeeds() {
+    return kClashMark;
+}
+
+void markClash(ScreenContext& context, Element& row) {
+    Element* mark = context.buildSymbol(kClashMark);
+    mark->setPos(kClashMarkPlace);
+    row.addChild(mark);
+}
 
 const platform::LayoutNeeds& sessionRowNeeds() {
     return kRow;

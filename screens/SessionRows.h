@@ -32,6 +32,11 @@ const platform::LayoutNeeds& sessionRowNeeds();
 platform::Element* buildSessionRow(ScreenContext& context, const SessionVO& session, std::size_t index,
                                    bool setsStar);
 
+// The clash mark ("clashMark": a warning shape and "Clash", named "clash"), beside a session row's
+// time, for a starred session that clashes with another starred one.
+const platform::LayoutNeeds& clashMarkNeeds();
+void markClash(ScreenContext& context, platform::Element& row);
+
 // A row of a session that no longer takes place: its title struck through.
 void strikeSessionRow(platform::Element& row);
 

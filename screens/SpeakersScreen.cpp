@@ -2,9 +2,7 @@
 
 #include "RowIndex.h"
 #include "ScreenContext.h"
-#include "SpeakerPhotoTable.h"
-#include "display/Picture.h"
-#include "display/TextField.h"
+#include "SpeakerRows.h"
 
 using platform::Element;
 using platform::InputKind;
@@ -20,15 +18,6 @@ struct SpeakersLayout : platform::LayoutNeeds {
 };
 const SpeakersLayout kLayout;
 
-// The speaker row symbol and the parts of it that the rows fill.
-struct SpeakerRowLayout : platform::LayoutNeeds {
-    SpeakerRowLayout()
-        : LayoutNeeds{QStringLiteral("speakerRowItem"), true} {}
-    Needed<platform::TextField> name{*this, "speakerName_txt"};
-    Needed<platform::Picture> thumbnail{*this, "speakerThumbnail"};
-};
-const SpeakerRowLayout kRow;
-
 const QString kScrollHandlers = QStringLiteral("speakerList");
 constexpr double kRowPitch = 75;
 
@@ -43,7 +32,7 @@ const platform::LayoutNeeds& SpeakersScreen::needs() const {
 }
 
 std::vector<const platform::LayoutNeeds*> SpeakersScreen::symbols() const {
-    return {&kRow};
+    return {&speakerRowNeeds()};
 }
 
 void SpeakersScreen::initSpeakers() {
@@ -58,13 +47,8 @@ void SpeakersScreen::displaySpeakers() {
     Element& list = m_context.element(kLayout.list);
     const std::vector<SpeakerVO>& speakers = m_context.programme().speakers;
     m_rows.fill(list, speakers.size(), m_context.height(), [this, &speakers](std::size_t i) {
-        Element* row = m_context.buildSymbol(kRow);
+        Element* row = buildSpeakerRow(m_context, speakers[i], i);
         row->setName(QStringLiteral("speaker_") + QString::number(i));
-        setRowIndex(*row, i);
-        platform::TextField& name = kRow.name.in(*row);
-        name.setText(speakers[i].fullName());
-        name.setBold(true);
-        kRow.thumbnail.in(*row).setLook(getPhotoIndex(speakers[i].speaker_photo));
         row->listen(InputKind::Tap, QStringLiteral("speakerSelect"),
                     [this](TouchEvent& t) { speakerSelect(t); });
         row->setPos(0, kRowPitch * static_cast<double>(i));

@@ -3,9 +3,12 @@
 #include "Screen.h"
 
 class ScreenContext;
+struct MapPlace;
 
 // The map without a network: a picture of the neighbourhood, drawn from the same street data
-// as the live map's tiles, standing in the middle of the screen. It neither scrolls nor zooms.
+// as the live map's tiles, standing in the middle of the screen, the restaurants' pins numbered
+// as their list. It neither scrolls nor zooms. Opened for a place of that list, it marks the
+// place's pin; its List button opens the list.
 class StaticMapScreen : public Screen {
 public:
     explicit StaticMapScreen(ScreenContext& context)
@@ -19,5 +22,6 @@ public:
     void exitStaticMap();
 
 private:
+    void markPlace(const MapPlace* place);
     ScreenContext& m_context;
 };

@@ -23,6 +23,40 @@ const QString kMoveKey = QStringLiteral("rowWindow");
 
 void RowWindow::fill(Element& list, std::size_t count, double screenHeight, Builder build) {
     clear();
+    m_tops.clear();
+    start(list, count, screenHeight, std::move(build));
+    // The list measures as the rows it would hold: as wide as a row, as tall as all of them.
+    double rowWidth = 0;
+    double rowHeight = 0;
+    if (!m_rows.empty()) {
+        rowWidth = m_rows.front()->width();
+        rowHeight = m_rows.front()->height();
+    } else if (count > 0) {
+        const std::unique_ptr<Element> measured(m_build(0));
+        rowWidth = measured->width();
+        rowHeight = measured->height();
+    }
+    list.setSpan(rowWidth, count == 0 ? 0 : m_pitch * static_cast<double>(count - 1) + rowHeight);
+}
+
+void RowWindow::fillAt(Element& list, std::vector<double> tops, double span, double screenHeight,
+                       Builder build) {
+    clear();
+    const std::size_t count = tops.size();
+    m_tops = std::move(tops);
+    m_span = span;
+    start(list, count, screenHeight, std::move(build));
+    double rowWidth = 0;
+    if (!m_rows.empty()) {
+        rowWidth = m_rows.front()->width();
+    } else if (count > 0) {
+        const std::unique_ptr<Element> measured(m_build(0));
+        rowWidth = measured->width();
+    }
+    list.setSpan(rowWidth, span);
+}
+
+void RowWindow::start(Element& list, std::size_t count, double screenHeight, Builder build) {
     m_list = &list;
     m_count = count;
     m_screenHeight = screenHeight;
@@ -38,18 +72,6 @@ void RowWindow::fill(Element& list, std::size_t count, double screenHeight, Buil
             listAll(visit);
     });
     follow();
-    // The list measures as the rows it would hold: as wide as a row, as tall as all of them.
-    double rowWidth = 0;
-    double rowHeight = 0;
-    if (!m_rows.empty()) {
-        rowWidth = m_rows.front()->width();
-        rowHeight = m_rows.front()->height();
-    } else if (count > 0) {
-        const std::unique_ptr<Element> measured(m_build(0));
-        rowWidth = measured->width();
-        rowHeight = measured->height();
-    }
-    list.setSpan(rowWidth, count == 0 ? 0 : m_pitch * static_cast<double>(count - 1) + rowHeight);
 }
 
 void RowWindow::clear() {
@@ -65,13 +87,20 @@ void RowWindow::clear() {
 RowWindow::Range RowWindow::near(double margin) const {
     const double top = -m_list->screenPosition().y() - margin;
     const double bottom = top + m_screenHeight + 2 * margin;
-    const auto position = [this](double y) {
+    // A row meets the range when its top lies above the range's bottom and it reaches below the
+    // range's top (a row reaches down to the next one's top).
+    return {rowAt(top), std::min(m_count, rowAt(bottom) + 1)};
+}
+
+std::size_t RowWindow::rowAt(double y) const {
+    if (m_tops.empty()) {
         const double p = std::floor(y / m_pitch);
         return static_cast<std::size_t>(std::clamp(p, 0.0, static_cast<double>(m_count)));
-    };
-    // A row meets the range when its top lies above the range's bottom and less than a pitch
-    // above its top.
-    return {position(top), std::min(m_count, position(bottom) + 1)};
+    }
+    if (y >= m_span)
+        return m_count;
+    const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), y);
+    return after == m_tops.begin() ? 0 : static_cast<std::size_t>(after - m_tops.begin()) - 1;
 }
 
 void RowWindow::follow() {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace platform {
 class Element;
@@ -31,9 +32,17 @@ public:
     // Shows `count` rows in the list, on a screen `screenHeight` pixels high: the rows near the
     // screen, where the list stands now, are built at once.
     void fill(platform::Element& list, std::size_t count, double screenHeight, Builder build);
+    // The same for rows of several heights (headings among rows): they stand at `tops`, from
+    // the first at 0 down, and the list is `span` pixels tall.
+    void fillAt(platform::Element& list, std::vector<double> tops, double span, double screenHeight,
+                Builder build);
     // Takes every kept row out of the list; the list then shows none.
     void clear();
     std::size_t count() const { return m_count; }
+    // Where the row at `position` stands in the list.
+    double top(std::size_t position) const {
+        return m_tops.empty() ? m_pitch * static_cast<double>(position) : m_tops[position];
+    }
 
 private:
     struct Range {
@@ -42,10 +51,16 @@ private:
     };
     // The rows that meet the screen widened by `margin` pixels above and below.
     Range near(double margin) const;
+    void start(platform::Element& list, std::size_t count, double screenHeight, Builder build);
+    // The position of the last row whose top lies at or above `y`, in 0 to the count.
+    std::size_t rowAt(double y) const;
     void follow();
     void listAll(const std::function<void(const platform::Element&)>& visit) const;
 
     double m_pitch;
+    // The rows' tops, when they are not a pitch apart.
+    std::vector<double> m_tops;
+    double m_span = 0;
     QPointer<platform::Element> m_list;
     std::size_t m_count = 0;
     double m_screenHeight = 0;

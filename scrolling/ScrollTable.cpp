@@ -14,6 +14,9 @@ constexpr std::array<ScrollLimits, kScrollRowCount> kLimits{{
     {135, 115, 115, true, true, false, true},  // speaker details
     {210, 180, 180, true, false, false, true}, // my schedule list
     {135, 110, 110, true, true, false, false}, // survey form
+    {210, 180, 180, true, false, false, true}, // search results
+    {210, 180, 180, true, false, false, true}, // now and next
+    {210, 180, 180, true, false, false, true}, // restaurants
     {210, 180, 180, true, false, false, true}, // the changes' list
 }};
 
@@ -52,14 +55,24 @@ double scrollBottom(ScrollRow row, const ScrollContent& c) {
         const double bottom = c.height - (55 + 80 + 40 * k + 100 + 40);
         return bottom > 55 ? 55 : bottom;
     }
-    case ScrollRow::Favorites:
-        return c.rows < 6 ? 180 : 800 - 100 * n;
+    case ScrollRow::Favorites: {
+        // What my schedule draws between and under its rows (free time, clash lines) adds to them.
+        const double bottom = 800 - 100 * n - c.reach;
+        if (c.rows < 6)
+            return 100 * n + c.reach <= 620 ? 180 : bottom;
+        return bottom;
+    }
     case ScrollRow::Changes:
         // Rows of 150 pixels; a list that fits rests at its top.
         return std::min(180.0, c.height - 150 * static_cast<double>(c.rows));
     case ScrollRow::Survey:
         // -20, or further up where that would leave the footer's buttons below a low display.
         return std::min(-20.0, c.height - c.reach);
+    case ScrollRow::Search:
+    case ScrollRow::Now:
+    case ScrollRow::Restaurants:
+        // The list's end comes up to the bottom edge; a list shorter than the screen rests at its top.
+        return std::min(scrollLimits(row).topRest, c.height - c.reach);
     }
     return 0;
 }

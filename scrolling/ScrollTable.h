@@ -2,10 +2,24 @@
 
 #include <cstddef>
 
-// The scrolling contents and what differs between them: the limits of a drag, the
-// resting values at a touch end, the bottom rule and two switches of the touch end.
-enum class ScrollRow { Sponsors, Schedule, Speakers, Details, SpeakerBio, Favorites, Survey, Changes };
-constexpr std::size_t kScrollRowCount = 8;
+// The scrolling contents and what differs between them: the limits of a drag, the resting values
+// at a touch end, the bottom rule and two switches of the touch end. The search's results, now
+// and next, the restaurants and the changes are the lists of the extras, which scroll as the
+// schedule does, over the height of what they hold.
+enum class ScrollRow {
+    Sponsors,
+    Schedule,
+    Speakers,
+    Details,
+    SpeakerBio,
+    Favorites,
+    Survey,
+    Search,
+    Now,
+    Restaurants,
+    Changes
+};
+constexpr std::size_t kScrollRowCount = 11;
 
 struct ScrollLimits {
     double topClamp;          // the largest y while dragging
@@ -21,7 +35,8 @@ const ScrollLimits& scrollLimits(ScrollRow row);
 
 // What the bottom rules read: the rows shown, the length in characters of the text the content
 // shows, the portrait screen size, and how far down the content reaches what must come into
-// view at its lowest resting position (the survey's footer buttons; 0 for nothing).
+// view at its lowest resting position (the survey's footer buttons, the end of an extra's list;
+// 0 for nothing).
 struct ScrollContent {
     std::size_t rows = 0;
     std::size_t textLength = 0;

@@ -1,8 +1,13 @@
 #include "TextInput.h"
 
 #include "WidgetKit.h"
+#include "display/AccessibleDeclaration.h"
 #include "display/Picture.h"
+#include "display/Stage.h"
 #include "display/TextField.h"
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -31,6 +36,40 @@ QString TextInput::getText() const {
     return m_field.plainText();
 }
 
+void TextInput::setTypedText(const QString& text) {
+    if (!isSetUp()) {
+        m_typed = text;
+        return;
+    }
+    m_field.setText(text);
+    if (text.isEmpty() && m_placeholder && !m_focus.isShown()) {
+        m_field.setText(*m_placeholder);
+        m_field.setColor(QColor(COLOR));
+    } else {
+        showTyped();
+    }
+}
+
+void TextInput::takeFocus() {
+    kit().stage.setFocus(&m_field);
+}
+
+void TextInput::setAccessibleName(const QString& name) {
+    auto named = accessibleDeclaration()
+                     ? std::make_shared<platform::AccessibleDeclaration>(*accessibleDeclaration())
+                     : std::make_shared<platform::AccessibleDeclaration>();
+    named->name = name;
+    setAccessibleDeclaration(std::move(named));
+}
+
+void TextInput::whenEdited(std::function<void()> edited) {
+    m_field.whenEdited(std::move(edited));
+}
+
+void TextInput::showTyped() {
+    m_field.setColor(QColor(Qt::black), WidgetKit::kStrongText);
+}
+
 void TextInput::setUp() {
     part(kTextInputSkin.up).setWidth(m_width - 6);
     platform::Element& down = part(kTextInputSkin.down);
@@ -42,6 +81,8 @@ void TextInput::setUp() {
     m_field.setText(m_placeholder.value_or(QString()));
     m_field.setEditable(true);
     m_field.listenFocus(QStringLiteral("textInput"), [this](bool gained) { focusChanged(gained); });
+    if (const std::optional<QString> typed = std::exchange(m_typed, std::nullopt))
+        setTypedText(*typed);
 }
 
 void TextInput::focusChanged(bool gained) {
@@ -49,7 +90,7 @@ void TextInput::focusChanged(bool gained) {
         m_focus.show();
         if (m_placeholder && m_field.format().color == QColor(COLOR))
             m_field.setText(QString());
-        m_field.setColor(QColor(Qt::black), WidgetKit::kStrongText);
+        showTyped();
         return;
     }
     m_focus.hide();

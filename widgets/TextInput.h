@@ -2,6 +2,7 @@
 
 #include "Widget.h"
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -23,13 +24,24 @@ public:
 
     // The field's text: the placeholder itself while it is shown.
     QString getText() const;
+    // Puts `text` in the field as if typed (the placeholder goes, or comes back for none).
+    void setTypedText(const QString& text);
+    // Gives the field the keyboard focus; once on the screen.
+    void takeFocus();
+    // What a screen reader calls the field while nothing is typed in it (else what is typed).
+    void setAccessibleName(const QString& name);
+    // Runs after each key that changed what is typed.
+    void whenEdited(std::function<void()> edited);
 
 private:
     void setUp() override;
     void focusChanged(bool gained);
+    void showTyped();
 
     platform::TextField& m_field;
     platform::Element& m_focus;
     std::optional<QString> m_placeholder;
+    // Text put in before the set-up, which puts it in.
+    std::optional<QString> m_typed;
     double m_width;
 };

@@ -130,6 +130,11 @@ void StreetMap::keepMarkerOnTop(int index) {
     m_view->keepMarkerOnTop(index);
 }
 
+void StreetMap::openBalloon(int index) {
+    if (index >= 0 && index < m_view->markerCount())
+        m_view->openBalloon(index);
+}
+
 void StreetMap::onProblem(const std::function<void(const QString&)>& log) {
     connect(m_view.get(), &mapview::MapView::problem, this, log);
 }

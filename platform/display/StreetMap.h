@@ -62,6 +62,9 @@ public:
     // The marker (counted from 0 in the order of adding) is drawn above the others and takes the
     // taps on both.
     void keepMarkerOnTop(int index);
+    // Opens the marker's information balloon and brings the marker into the middle, as a tap on
+    // it does; nothing for a marker it does not have.
+    void openBalloon(int index);
     // Where a problem of the map's own files (a damaged tile in the cache) is told, a line each.
     void onProblem(const std::function<void(const QString&)>& log);
 

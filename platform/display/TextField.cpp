@@ -142,13 +142,19 @@ bool TextField::keyInput(const KeyEvent& key) {
         return false;
     if (key.qtKey == Qt::Key_Backspace) {
         if (!m_text.isEmpty())
-            setText(m_text.chopped(1));
+            edit(m_text.chopped(1));
         return true;
     }
     if (key.text.isEmpty() || !key.text.at(0).isPrint())
         return false;
-    setText(m_text + key.text);
+    edit(m_text + key.text);
     return true;
+}
+
+void TextField::edit(const QString& text) {
+    setText(text);
+    if (m_edited)
+        m_edited();
 }
 
 PackageTextDocument& TextField::document() {

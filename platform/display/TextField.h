@@ -4,6 +4,7 @@
 #include "display/TextFormat.h"
 
 #include <QStaticText>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -56,11 +57,14 @@ public:
     void setLineLimit(int lines);
     void setEditable(bool editable);
     bool keyInput(const KeyEvent& key) override;
+    // Runs after each key that changed the text of an editable field (not after `setText`).
+    void whenEdited(std::function<void()> edited) { m_edited = std::move(edited); }
 
     bool hasContent() const override { return true; }
     void paintContent(QPainter* painter) override;
 
 private:
+    void edit(const QString& text);
     void relayout();
     // The colour of the field's role in the look's scheme; invalid without either.
     QColor roleColour() const;
@@ -81,6 +85,7 @@ private:
     double m_leastHeight = 0;
     QString m_text;
     QString m_html;
+    std::function<void()> m_edited;
     std::unique_ptr<PackageTextDocument> m_document;
     QFont m_font;
     QStaticText m_static;

@@ -1,6 +1,7 @@
 #include "system/PreferencesStore.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <cmath>
@@ -12,6 +13,7 @@ namespace {
 
 const QString kNumber = QStringLiteral("number");
 const QString kDateTime = QStringLiteral("dateTime");
+const QString kTexts = QStringLiteral("texts");
 
 // JSON numbers carry every finite value exactly but not the sign of zero, NaN or the
 // infinities: those are written as their names.
@@ -86,6 +88,19 @@ std::optional<QDateTime> PreferencesStore::dateTime(const QString& key) const {
     return value.isValid() ? std::optional<QDateTime>(value) : std::nullopt;
 }
 
+std::optional<QStringList> PreferencesStore::texts(const QString& key) const {
+    const QJsonObject entry = m_values.value(key).toObject();
+    if (entry.value("type").toString() != kTexts || !entry.value("value").isArray())
+        return std::nullopt;
+    QStringList texts;
+    for (const QJsonValue text : entry.value("value").toArray()) {
+        if (!text.isString())
+            return std::nullopt;
+        texts << text.toString();
+    }
+    return texts;
+}
+
 Done PreferencesStore::setNumber(const QString& key, double value) {
     m_values.insert(key, QJsonObject{{"type", kNumber}, {"value", numberValue(value)}});
     return flush();
@@ -96,6 +111,11 @@ Done PreferencesStore::setDateTime(const QString& key, const QDateTime& value) {
     // go back reads back as the same moment.
     const QDateTime withOffset = value.toOffsetFromUtc(value.offsetFromUtc());
     m_values.insert(key, QJsonObject{{"type", kDateTime}, {"value", withOffset.toString(Qt::ISODateWithMs)}});
+    return flush();
+}
+
+Done PreferencesStore::setTexts(const QString& key, const QStringList& value) {
+    m_values.insert(key, QJsonObject{{"type", kTexts}, {"value", QJsonArray::fromStringList(value)}});
     return flush();
 }
 

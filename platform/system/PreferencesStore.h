@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace platform {
@@ -28,9 +29,13 @@ public:
     // of zero included. Nothing when the key holds another kind of value.
     std::optional<double> number(const QString& key) const;
     std::optional<QDateTime> dateTime(const QString& key) const;
+    // A list of texts; nothing when the key holds another kind of value (a list that holds
+    // anything but texts among them).
+    std::optional<QStringList> texts(const QString& key) const;
     // The value is kept in memory whether or not the write to disk works.
     Done setNumber(const QString& key, double value);
     Done setDateTime(const QString& key, const QDateTime& value);
+    Done setTexts(const QString& key, const QStringList& value);
     // The key is gone from memory whether or not the write to disk works.
     Done remove(const QString& key);
 

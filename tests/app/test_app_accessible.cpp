@@ -164,7 +164,19 @@ private slots:
                                                "ComboBox:Choose:"};
         QTest::newRow("map loading") << ScreenId::MapLoading << QStringList{"AlertMessage:Loading Map\u2026"};
         QTest::newRow("static map") << ScreenId::StaticMap
-                                    << QStringList{"Graphic:Map of the venue and the restaurants around it"};
+                                    << QStringList{"Graphic:Map of the venue and the restaurants around it",
+                                                   "Button:List"};
+        QTest::newRow("search") << ScreenId::Search
+                                << QStringList{
+                                       "StaticText:Type at least 2 letters to find sessions and speakers.",
+                                       "EditableText:Search sessions and speakers"};
+        QTest::newRow("now and next")
+            << ScreenId::Now << QStringList{"StaticText:Now and next", "List:Now and next"};
+        QTest::newRow("restaurants") << ScreenId::Restaurants
+                                     << QStringList{
+                                            "List:Restaurants",
+                                            "ListItem:Quillon, 1 Ropewalk Quay, Saltmere Docks, Venue",
+                                            "ListItem:1, The Quayside Bistro, 12 Wharfside Parade, 130 m"};
         QTest::newRow("sponsors") << ScreenId::Sponsors << QStringList{"Graphic:Our sponsors"};
         QTest::newRow("credits") << ScreenId::About
                                  << QStringList{"StaticText:Quillon 2012 Guide", "Button:Back"};

@@ -97,6 +97,19 @@ public:
         platform::KeyEvent key{QStringLiteral("back"), QString(), Qt::Key_Back, false};
         stage().keyDown(key);
     }
+    // Types into the field with the focus, as the keyboard does, and waits until `until`.
+    void type(const QString& text, const std::function<bool()>& until) {
+        for (const QChar ch : text) {
+            platform::KeyEvent key{QString(ch).toLower(), QString(ch), 0, false};
+            stage().keyDown(key);
+        }
+        if (!QTest::qWaitFor(until, 10000))
+            qFatal("the screen did not answer \"%s\"", qPrintable(text));
+    }
+    bool shows(const QString& name) {
+        const Element* e = stage().root().find(name);
+        return e && e->isShown();
+    }
     void tapOnMarker() {
         Element* map = stage().root().find(QStringLiteral("myMap"));
         if (!map || map->introspectedParts().empty())
@@ -236,7 +249,33 @@ private slots:
         look("live map with a balloon");
         guide.app().showScreen(ScreenId::StaticMap);
         look("static map");
-        QCOMPARE(screens, 18);
+
+        // Two starred sessions of Monday that clash: the bar on the details, the marks and lines.
+        for (std::size_t row : {2, 3}) {
+            guide.app().selectSession(1, row);
+            guide.app().showScreen(ScreenId::Details);
+            guide.tap({441, 144});
+        }
+        look("session details, clash bar");
+        guide.app().showScreen(ScreenId::Schedule);
+        look("schedule with clashes");
+        guide.app().showScreen(ScreenId::Favorites);
+        look("my schedule with clashes");
+
+        // The search, with its hint, then with results, then with none.
+        guide.app().openExtra(ScreenId::Search);
+        look("search");
+        guide.type(QStringLiteral("de"), [&] { return guide.shows(QStringLiteral("heading0")); });
+        look("search with results");
+        guide.type(QStringLiteral("zzz"), [&] { return guide.shows(QStringLiteral("searchEmpty_txt")); });
+        look("search without results");
+        guide.app().openExtra(ScreenId::Now);
+        look("now and next");
+        guide.app().openExtra(ScreenId::Restaurants);
+        look("restaurants");
+        guide.tap({240, 300});
+        look("static map with a place marked");
+        QCOMPARE(screens, 27);
         // Well over a hundred texts: the screens were on show, with their rows.
         QVERIFY2(guide.checked() > 100, qPrintable(QString::number(guide.checked())));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));

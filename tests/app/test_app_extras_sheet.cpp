@@ -116,6 +116,19 @@ private slots:
         QCOMPARE(element(r.dumps().at(2), "extrasButton").value("visible").toBool(), true);
     }
 
+    // Over the live map the sheet stands above the map; an entry takes the map away, and Back
+    // brings the map again.
+    void opensOverTheLiveMap() {
+        const AppResult r = run("tap 125 445\nadvance 2000\nkey menu\nadvance 400\nact Search Press\nstate\n"
+                                "key back\nstate\n",
+                                QStringLiteral("WIFI:up"));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.states().at(0).value("screenID").toString(), QString("search"));
+        QVERIFY(r.states().at(0).value("map").isNull());
+        QCOMPARE(r.states().at(1).value("screenID").toString(), QString("map"));
+        QCOMPARE(r.states().at(1).value("map").toObject().value("zoom").toInt(), 14);
+    }
+
     void eachEntryOpensItsScreen_data() {
         QTest::addColumn<QString>("choose");
         QTest::addColumn<QString>("screen");

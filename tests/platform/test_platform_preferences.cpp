@@ -75,6 +75,35 @@ private slots:
             QCOMPARE(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(value));
     }
 
+    void textsRoundTrip_data() {
+        QTest::addColumn<QStringList>("value");
+        QTest::newRow("none") << QStringList();
+        QTest::newRow("words") << QStringList{"sql", "Müller", "two words"};
+        QTest::newRow("quotes and syntax") << QStringList{"\"", "NEAR(", "a\\b", "-x*"};
+        QTest::newRow("outside Latin-1") << QStringList{"日本語", "🙂"};
+    }
+    void textsRoundTrip() {
+        QFETCH(QStringList, value);
+        QVERIFY(PreferencesStore(m_dir->path(), kName).setTexts("recent", value).ok());
+        QCOMPARE(PreferencesStore(m_dir->path(), kName).texts("recent"), value);
+    }
+
+    // A hand-edited file with something else than texts under the key gives nothing.
+    void textsOfAnotherKindGiveNothing_data() {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::newRow("a number among them") << QByteArray(R"({"type": "texts", "value": ["a", 1]})");
+        QTest::newRow("not a list") << QByteArray(R"({"type": "texts", "value": "a"})");
+        QTest::newRow("a number") << QByteArray(R"({"type": "number", "value": 1})");
+    }
+    void textsOfAnotherKindGiveNothing() {
+        QFETCH(QByteArray, entry);
+        QFile file(m_dir->filePath(kName + ".store"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"recent\": " + entry + "}");
+        file.close();
+        QCOMPARE(PreferencesStore(m_dir->path(), kName).texts("recent"), std::nullopt);
+    }
+
     void removedKeysAreGoneForLaterRuns() {
         PreferencesStore writer(m_dir->path(), kName);
         QVERIFY(writer.setNumber("a", 1).ok());

@@ -84,6 +84,49 @@ private slots:
         QCOMPARE(list.width(), count == 0 ? 0.0 : 480.0);
     }
 
+    // Headings 40 pixels high among rows of 100 (a list of results): the rows kept are those
+    // that reach within 1024 pixels of the screen, wherever the list stands.
+    void keepsRowsOfSeveralHeightsNearTheScreen_data() {
+        QTest::addColumn<double>("listY");
+        QTest::newRow("at its top") << 190.0;
+        QTest::newRow("in its middle") << -20000.0;
+        QTest::newRow("on a heading's edge") << -(4 * 440.0 + 40);
+        QTest::newRow("at its end") << -43000.0;
+        QTest::newRow("far beyond its rows") << -100000.0;
+    }
+    void keepsRowsOfSeveralHeightsNearTheScreen() {
+        QFETCH(double, listY);
+        // A heading, then four rows, over and over.
+        std::vector<double> tops;
+        std::vector<double> heights;
+        double y = 0;
+        for (int i = 0; i < 500; ++i) {
+            const double height = i % 5 == 0 ? 40 : 100;
+            tops.push_back(y);
+            heights.push_back(height);
+            y += height;
+        }
+        std::vector<int> expected;
+        const double reachTop = -listY - 1024;
+        const double reachBottom = -listY + kScreenHeight + 1024;
+        for (std::size_t p = 0; p < tops.size(); ++p) {
+            if (tops[p] < reachBottom && tops[p] + heights[p] > reachTop)
+                expected.push_back(static_cast<int>(p));
+        }
+        Element list(QStringLiteral("list"));
+        list.setY(listY);
+        RowWindow window(100);
+        window.fillAt(list, tops, y, kScreenHeight, [&](std::size_t position) {
+            auto* row = new Element(QStringLiteral("row") + QString::number(position));
+            row->setWidth(480);
+            row->setHeight(heights[position]);
+            row->setPos(0, tops[position]);
+            return row;
+        });
+        QCOMPARE(keptPositions(list), expected);
+        QCOMPARE(list.height(), y);
+    }
+
     void followsTheListAsItMoves() {
         Element list(QStringLiteral("list"));
         list.setY(180);

@@ -131,6 +131,33 @@ private slots:
         QCOMPARE(scrollBuffer(row, bottom), bufferY);
     }
 
+    // Lists whose rows are not all a pitch apart reach as far as what they hold: my schedule's
+    // free time and clash lines add to its rows, and an extra's list ends at the bottom edge or
+    // rests at its top.
+    void listsReachAsFarAsTheyHold_data() {
+        QTest::addColumn<ScrollRow>("row");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("reach");
+        QTest::addColumn<double>("bottomY");
+        QTest::newRow("favorites 5 with lines that fit")
+            << ScrollRow::Favorites << 5 << 800.0 << 120.0 << 180.0;
+        QTest::newRow("favorites 5 with lines beyond the screen")
+            << ScrollRow::Favorites << 5 << 800.0 << 150.0 << 150.0;
+        QTest::newRow("favorites 8 with lines") << ScrollRow::Favorites << 8 << 800.0 << 74.0 << -74.0;
+        QTest::newRow("search, short") << ScrollRow::Search << 3 << 800.0 << 300.0 << 180.0;
+        QTest::newRow("search, long") << ScrollRow::Search << 30 << 800.0 << 2900.0 << -2100.0;
+        QTest::newRow("now, on a tall screen") << ScrollRow::Now << 6 << 1920.0 << 2000.0 << -80.0;
+    }
+    void listsReachAsFarAsTheyHold() {
+        QFETCH(ScrollRow, row);
+        QFETCH(int, rows);
+        QFETCH(double, height);
+        QFETCH(double, reach);
+        QFETCH(double, bottomY);
+        QCOMPARE(scrollBottom(row, {std::size_t(rows), 0, 480, height, reach}), bottomY);
+    }
+
     // The survey rests at -20 wherever that shows its footer's buttons, and further up where
     // the display is too low for it.
     void surveyFooterComesIntoView_data() {

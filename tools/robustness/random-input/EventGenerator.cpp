@@ -7,10 +7,32 @@ const QStringList kKeys{"back",   "back", "menu",  "Return", "Enter",    "Escape
                         "Delete", "Tab",  "Up",    "Down",   "Left",     "Right",  "Home",  "End",
                         "F1",     "F2",   "F5",    "a",      "Z",        "7",      "0",     "Minus",
                         "Period", "Plus", "Comma", "PageUp", "PageDown", "Search", "Call"};
-// Typed texts: badge numbers good and bad, words, and characters from outside Latin-1.
-const QStringList kTexts{
-    "57",        "1001",  "2012",   "4242", "0",        "-1",   "99999999999999999999", "1e300", "12a", "Ada",
-    "two words", "Grüße", "日本語", "🙂", "<b>x</b>", "%s%n", "'; DROP TABLE"};
+// Typed texts: badge numbers good and bad, words, characters from outside Latin-1, and searches
+// with the full-text index's own syntax in them.
+const QStringList kTexts{"57",
+                         "1001",
+                         "2012",
+                         "4242",
+                         "0",
+                         "-1",
+                         "99999999999999999999",
+                         "1e300",
+                         "12a",
+                         "Ada",
+                         "two words",
+                         "Grüße",
+                         "日本語",
+                         "🙂",
+                         "<b>x</b>",
+                         "%s%n",
+                         "'; DROP TABLE",
+                         "\"",
+                         "NEAR(a b)",
+                         "sql*",
+                         "-de",
+                         "title:x",
+                         "muller",
+                         "syn"};
 
 // Names of accessible objects on the screens (the extras sheet's, the attendee dialog's, which wait out of
 // view until it slides in, and an answer of the survey among them), one that none has, and the actions of the
@@ -38,6 +60,8 @@ const QStringList kAccessibleNames{"Schedule",
                                    "Search",
                                    "Now and next",
                                    "Restaurants",
+                                   "List",
+                                   "Undo",
                                    "What changed",
                                    "Off",
                                    "30 minutes",
@@ -129,10 +153,13 @@ QString EventGenerator::next() {
         startOnTheRouteToTheSurvey();
         return m_route.takeFirst();
     }
-    // Now and then the extras sheet, opened over whatever is on show, and one of its entries.
+    // Now and then the extras sheet, opened over whatever is on show, and one of its entries; in
+    // the search, something typed.
     if (below(100) == 0) {
-        m_route = {QStringLiteral("advance 400"),
-                   QStringLiteral("act %1 Press").arg(kExtras.at(below(static_cast<int>(kExtras.size()))))};
+        const QString& entry = kExtras.at(below(static_cast<int>(kExtras.size())));
+        m_route = {QStringLiteral("advance 400"), QStringLiteral("act %1 Press").arg(entry)};
+        if (entry == QLatin1String("Search"))
+            m_route << text() << QStringLiteral("settle");
         return QStringLiteral("key menu");
     }
     const int roll = below(100);

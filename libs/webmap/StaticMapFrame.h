@@ -6,7 +6,7 @@
 #include <QSize>
 #include <QSizeF>
 
-namespace streettiles {
+namespace webmap {
 
 // Where the static map picture lies on the scale: the map area under the header of the
 // 480 × 800 screen, centred on the venue at the live map's first level, its corner on a whole
@@ -17,15 +17,13 @@ struct StaticMapFrame {
     QSize size{480, 698};
 
     // The point's place on the picture.
-    QPointF pointAt(webmap::GeoPoint point) const {
-        return webmap::toWorldPixel(point, zoom) - QPointF(origin);
-    }
+    QPointF pointAt(GeoPoint point) const { return toWorldPixel(point, zoom) - QPointF(origin); }
 };
 
-StaticMapFrame staticMapFrame(webmap::GeoPoint venue);
+StaticMapFrame staticMapFrame(GeoPoint venue);
 
 // The declared sizes of the marker pictures, drawn with their centre on their position.
 inline constexpr QSizeF kEventMarkerSize{48, 48};
 inline constexpr QSizeF kFoodMarkerSize{30, 31};
 
-} // namespace streettiles
+} // namespace webmap

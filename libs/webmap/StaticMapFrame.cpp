@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-namespace streettiles {
+namespace webmap {
 
-StaticMapFrame staticMapFrame(webmap::GeoPoint venue) {
+StaticMapFrame staticMapFrame(GeoPoint venue) {
     StaticMapFrame frame;
-    const QPointF centre = webmap::toWorldPixel(venue, frame.zoom);
+    const QPointF centre = toWorldPixel(venue, frame.zoom);
     frame.origin = QPoint(static_cast<int>(std::lround(centre.x())) - frame.size.width() / 2,
                           static_cast<int>(std::lround(centre.y())) - frame.size.height() / 2);
     return frame;
 }
 
-} // namespace streettiles
+} // namespace webmap

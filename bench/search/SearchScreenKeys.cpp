@@ -13,16 +13,24 @@
 #include <QTimer>
 
 // Hears the view's paints: whether one began once the answer awaited had been handled, after
-// which the paint under way draws it.
+// which the paint under way draws it, when it began on the key's timer, and how many there were.
 class PaintWatch : public QObject {
 public:
     std::function<bool()> answered;
+    const QElapsedTimer* key = nullptr;
     bool drawn = false;
+    qint64 drawingBeganNs = 0;
+    quint64 paints = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && answered && answered())
-            drawn = true;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            if (!drawn && answered && answered()) {
+                drawn = true;
+                drawingBeganNs = key->nsecsElapsed();
+            }
+        }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -68,7 +76,7 @@ QString SearchScreenKeys::indexFile() const {
 }
 
 void SearchScreenKeys::type(const QString& text,
-                            const std::function<void(const QString& typed, double ms)>& drawn) {
+                            const std::function<void(const QString& typed, const KeyTimes& times)>& drawn) {
     platform::Activity& activity = m_device->activity();
     for (const QChar ch : text) {
         const int qtKey =
@@ -93,17 +101,26 @@ void SearchScreenKeys::type(const QString& text,
         QObject::connect(&limit, &QTimer::timeout, [&gaveUp] { gaveUp = true; });
         limit.start(kGiveUpMs);
         QElapsedTimer took;
+        m_paints->key = &took;
         took.start();
         press(qtKey, QString(ch));
+        const qint64 handledNs = took.nsecsElapsed();
         // As the event loop runs, waiting for events when there are none.
         while (!m_paints->drawn && !gaveUp)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const double ms = static_cast<double>(took.nsecsElapsed()) / 1e6;
+        const KeyTimes times{static_cast<double>(took.nsecsElapsed()) / 1e6,
+                             static_cast<double>(handledNs) / 1e6,
+                             static_cast<double>(m_paints->drawingBeganNs) / 1e6};
         m_paints->answered = nullptr;
+        m_paints->key = nullptr;
         if (gaveUp)
             qFatal("the results for \"%s\" were not drawn within %d ms", qPrintable(typed), kGiveUpMs);
+        // The results are drawn in one paint; one more would be part of the key, uncounted.
+        const quint64 paints = m_paints->paints;
         settle();
-        drawn(typed, ms);
+        if (m_paints->paints != paints)
+            qFatal("the results for \"%s\" took more than one paint", qPrintable(typed));
+        drawn(typed, times);
     }
 }
 

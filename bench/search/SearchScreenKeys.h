@@ -28,10 +28,19 @@ public:
     // The app's index file, once the screen has searched.
     QString indexFile() const;
 
+    // A key's times in milliseconds from the key event: to the end of the paint of its results,
+    // to the key event handled (the input redrawn and the search asked for), and to that paint's
+    // beginning (the answer come back and made into rows).
+    struct KeyTimes {
+        double drawn = 0;
+        double handled = 0;
+        double painting = 0;
+    };
     // Types `text` letter by letter after what the input holds. For each key that asks for a
     // search (the input then holds 2 characters or more), `drawn` gets what the input holds and
-    // the key's time in milliseconds, once the screen is idle again.
-    void type(const QString& text, const std::function<void(const QString& typed, double ms)>& drawn);
+    // the key's times, once the screen is idle again.
+    void type(const QString& text,
+              const std::function<void(const QString& typed, const KeyTimes& times)>& drawn);
     // Takes what the input holds back out with Backspace, each key's work run to its end.
     void erase();
 

@@ -5,7 +5,8 @@
 //   its search screen on show, each query typed letter by letter into the search's input (as
 //   the window system hands keys to the view), from the key event to the end of the first paint
 //   after the screen has its answer: the key, the query on the index's connection, the answer
-//   back on the event thread, the rows built, laid out and painted (SearchScreenKeys). Between
+//   back on the event thread, the rows built, laid out and painted (SearchScreenKeys), with its
+//   parts: the key event handled, then to the beginning of the results' paint, the paint. Between
 //   queries the input is emptied with Backspace, not timed.
 // - a key typed to the hits in hand: the same keys through the app's index alone, from its
 //   search to its answer on the event thread, with the hits found among the records in memory;
@@ -47,6 +48,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>
@@ -165,6 +167,10 @@ struct Keys {
     std::vector<double> app;
     std::vector<double> sqlite;
     qsizetype mostHits = 0;
+    // Through the screen: the parts of each key's time.
+    std::vector<double> handled;
+    std::vector<double> untilPaint;
+    std::vector<double> paint;
 };
 
 // Every key of every query through the app's index alone, the app's search and the baseline's
@@ -202,18 +208,22 @@ void typeKeys(SearchIndex& index, const SearchRecords& records, DirectSearch& di
 // the baseline for what the input then holds; the input emptied between queries.
 void typeIntoScreen(SearchScreenKeys& screen, DirectSearch& direct, Keys& keys) {
     for (const char* text : kTyped) {
-        screen.type(QString::fromLatin1(text), [&](const QString& typed, double ms) {
-            const DirectSearch::Answer answer = direct.run(*searchExpression(typed));
-            // What was timed is what the screen shows for the key.
-            const SearchScreenKeys::Shown shown = screen.shown();
-            if (shown.query != typed || shown.results != answer.rows)
-                qFatal("the screen shows %lld results for \"%s\", SQLite finds %lld for \"%s\"",
-                       static_cast<long long>(shown.results), qPrintable(shown.query),
-                       static_cast<long long>(answer.rows), qPrintable(typed));
-            keys.app.push_back(ms);
-            keys.sqlite.push_back(answer.ms);
-            keys.mostHits = std::max(keys.mostHits, answer.rows);
-        });
+        screen.type(QString::fromLatin1(text),
+                    [&](const QString& typed, const SearchScreenKeys::KeyTimes& times) {
+                        const DirectSearch::Answer answer = direct.run(*searchExpression(typed));
+                        // What was timed is what the screen shows for the key.
+                        const SearchScreenKeys::Shown shown = screen.shown();
+                        if (shown.query != typed || shown.results != answer.rows)
+                            qFatal("the screen shows %lld results for \"%s\", SQLite finds %lld for \"%s\"",
+                                   static_cast<long long>(shown.results), qPrintable(shown.query),
+                                   static_cast<long long>(answer.rows), qPrintable(typed));
+                        keys.app.push_back(times.drawn);
+                        keys.sqlite.push_back(answer.ms);
+                        keys.mostHits = std::max(keys.mostHits, answer.rows);
+                        keys.handled.push_back(times.handled);
+                        keys.untilPaint.push_back(times.painting - times.handled);
+                        keys.paint.push_back(times.drawn - times.painting);
+                    });
         screen.erase();
     }
 }
@@ -226,17 +236,30 @@ struct KeyFigures {
     double sqliteP99 = 0;
     qsizetype keys = 0;
     qsizetype mostHits = 0;
+    // Through the screen, p50 and p99 of each part: the key event handled, from there to the
+    // paint of the results, and that paint.
+    std::array<double, 2> handled{};
+    std::array<double, 2> untilPaint{};
+    std::array<double, 2> paint{};
     double ratio() const { return p99 / sqliteP99; }
     bool met() const { return p99 <= kFrameMs && ratio() <= 2; }
 };
 
 KeyFigures figuresOf(const Keys& keys) {
-    return {percentile(keys.app, 0.5),
-            percentile(keys.app, 0.99),
-            percentile(keys.sqlite, 0.5),
-            percentile(keys.sqlite, 0.99),
-            static_cast<qsizetype>(keys.app.size()),
-            keys.mostHits};
+    KeyFigures figures{percentile(keys.app, 0.5),
+                       percentile(keys.app, 0.99),
+                       percentile(keys.sqlite, 0.5),
+                       percentile(keys.sqlite, 0.99),
+                       static_cast<qsizetype>(keys.app.size()),
+                       keys.mostHits};
+    const auto tail = [](const std::vector<double>& part) {
+        return part.empty() ? std::array<double, 2>{}
+                            : std::array{percentile(part, 0.5), percentile(part, 0.99)};
+    };
+    figures.handled = tail(keys.handled);
+    figures.untilPaint = tail(keys.untilPaint);
+    figures.paint = tail(keys.paint);
+    return figures;
 }
 
 struct Round {
@@ -303,6 +326,11 @@ void printKeys(const char* label, const KeyFigures& k) {
 void print(const char* label, const Round& r) {
     std::printf("%s:\n", label);
     printKeys("key to results drawn (search screen)", r.screen);
+    std::printf(
+        "    of which, p50 / p99: the key event %.2f / %.2f ms, then to the results' paint %.2f / %.2f ms, "
+        "the paint %.2f / %.2f ms\n",
+        r.screen.handled[0], r.screen.handled[1], r.screen.untilPaint[0], r.screen.untilPaint[1],
+        r.screen.paint[0], r.screen.paint[1]);
     printKeys("key to hits in hand (index alone)", r.index);
     std::printf("  build %.0f ms, plain INSERT ... SELECT %.0f ms: %.2f x\n", r.appBuildMs, r.plainBuildMs,
                 r.buildRatio());
@@ -354,7 +382,7 @@ int main(int argc, char** argv) {
 
     SearchScreenKeys screen(package, storage);
     // Its first search builds its index.
-    screen.type(QStringLiteral("zz"), [](const QString&, double) {});
+    screen.type(QStringLiteral("zz"), [](const QString&, const SearchScreenKeys::KeyTimes&) {});
     screen.erase();
 
     std::vector<Round> all;

@@ -243,18 +243,16 @@ void Layouts::check(const QJsonObject& node, const QString& file, bool symbol, Q
         check(child.toObject(), file, symbol, problems);
 }
 
-QString Layouts::typeOf(const QJsonObject& node, const QString& name) const {
+void Layouts::collectTypes(const QJsonObject& node, QHash<QString, QString>& types) const {
     const QJsonObject* own = &node;
     const auto symbol = m_symbols.constFind(node.value("symbol").toString());
     if (node.contains("symbol") && symbol != m_symbols.cend())
         own = &symbol.value();
-    if (node.value("name").toString() == name)
-        return own->value("type").toString("group");
-    for (const auto& child : own->value("children").toArray()) {
-        if (QString type = typeOf(child.toObject(), name); !type.isEmpty())
-            return type;
-    }
-    return {};
+    const QString name = node.value("name").toString();
+    if (!types.contains(name))
+        types.insert(name, own->value("type").toString("group"));
+    for (const auto& child : own->value("children").toArray())
+        collectTypes(child.toObject(), types);
 }
 
 QStringList Layouts::check(const LayoutNeeds& needs) const {
@@ -263,9 +261,11 @@ QStringList Layouts::check(const LayoutNeeds& needs) const {
     const auto layout = files.constFind(needs.layout);
     if (layout == files.cend())
         return {QStringLiteral("%1: layout missing").arg(file)};
+    QHash<QString, QString> types;
+    collectTypes(*layout, types);
     QStringList problems;
     for (const NeededElement& needed : needs.elements) {
-        const QString type = typeOf(*layout, needed.name);
+        const QString type = types.value(needed.name);
         const char* wanted = needed.kind == ElementKind::Picture ? "picture"
                              : needed.kind == ElementKind::Text  ? "text"
                              : needed.kind == ElementKind::Group ? "group"

@@ -72,9 +72,10 @@ public:
 private:
     Element* build(const QJsonObject& node, QSizeF screen) const;
     void check(const QJsonObject& node, const QString& file, bool symbol, QStringList& problems) const;
-    // The type ("group", "picture", "text") of the element of that name in a layout tree,
-    // looking into the symbols it uses; empty when there is none.
-    QString typeOf(const QJsonObject& node, const QString& name) const;
+    // The type ("group", "picture", "text") of each element name in a layout tree, looking into
+    // the symbols it uses; where a name is given twice, the first in the tree's order. One walk
+    // serves all the names a screen needs, which start-up checks for every screen.
+    void collectTypes(const QJsonObject& node, QHash<QString, QString>& types) const;
 
     QString m_dir;
     PictureLibrary& m_pictures;

@@ -103,8 +103,11 @@ private slots:
             QSKIP("needs Xvfb, dbus-daemon, at-spi2-core and python3-pyatspi (tools/install-deps installs "
                   "them)");
 
-        QProcess* display =
-            start(xvfb, {"-displayfd", "1", "-screen", "0", "480x800x24", "-nolisten", "tcp"}, {});
+        // Without -noreset the server starts afresh whenever its last client leaves, as the AT-SPI
+        // launcher does after it has marked the root window; the app connecting just then finds
+        // no server, most often on a loaded machine.
+        QProcess* display = start(
+            xvfb, {"-displayfd", "1", "-screen", "0", "480x800x24", "-nolisten", "tcp", "-noreset"}, {});
         const QString displayNumber = firstLine(*display);
         if (displayNumber.isEmpty())
             QSKIP("the X server (Xvfb) did not start");

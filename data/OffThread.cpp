@@ -41,12 +41,23 @@ void OffThread::runJobs() {
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
+        std::function<void()> handBack = job();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done.push_back(std::move(handBack));
+        }
         QMetaObject::invokeMethod(
             &m_receiver,
-            [this, handBack = job()] {
+            [this] {
+                std::function<void()> next;
+                {
+                    const std::lock_guard lock(m_mutex);
+                    next = std::move(m_done.front());
+                    m_done.pop_front();
+                }
                 --m_undelivered;
                 m_activity.end();
-                handBack();
+                next();
             },
             Qt::QueuedConnection);
     }

@@ -45,6 +45,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
+    // What the jobs made, for the event thread: taken under the mutex, so that what a job built
+    // is seen there in order (Qt's queued call only wakes the event thread).
+    std::deque<std::function<void()>> m_done;
     bool m_ending = false;
     std::thread m_thread;
 };
